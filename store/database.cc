@@ -1,0 +1,281 @@
+#include "store/database.h"
+
+#include <stdexcept>
+
+#include "store/status.h"
+
+namespace store {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 15000;
+
+std::string quoteIdentifier(const std::string& name) {
+  std::string quoted = "\"";
+  for (char c : name) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+std::string keyColumn(size_t k) { return "k" + std::to_string(k); }
+std::string seqColumn(size_t k) { return "s" + std::to_string(k); }
+
+// The columns every read returns: the row id, the record, then the duplicate
+// sequence of each duplicate key (so a handle can step on from any key).
+std::string readColumns(const FileSpec& spec) {
+  std::string cols = "id, rec";
+  for (size_t k = 0; k < spec.keys.size(); ++k)
+    if (spec.keys[k].duplicates) cols += ", " + seqColumn(k);
+  return cols;
+}
+
+void prepareTable(sqlite3* db, Table& t) {
+  const FileSpec& spec = t.spec;
+  const std::string table = tableName(spec.name);
+  const std::string cols = readColumns(spec);
+  const std::string select = "SELECT " + cols + " FROM " + table;
+  for (size_t k = 0; k < spec.keys.size(); ++k) {
+    const std::string kc = keyColumn(k), sc = seqColumn(k);
+    const bool dup = spec.keys[k].duplicates;
+    const std::string asc = dup ? kc + ", " + sc : kc;
+    const std::string desc = dup ? kc + " DESC, " + sc + " DESC" : kc + " DESC";
+    Table::KeyStatements ks;
+    ks.first = Statement(db, select + " ORDER BY " + asc + " LIMIT 1");
+    ks.last = Statement(db, select + " ORDER BY " + desc + " LIMIT 1");
+    ks.equal = Statement(db, select + " WHERE " + kc + " = ?1 ORDER BY " + asc + " LIMIT 1");
+    ks.greater_or_equal = Statement(db, select + " WHERE " + kc + " >= ?1 ORDER BY " + asc + " LIMIT 1");
+    ks.greater = Statement(db, select + " WHERE " + kc + " > ?1 ORDER BY " + asc + " LIMIT 1");
+    if (dup) {
+      ks.next = Statement(db, select + " WHERE (" + kc + ", " + sc + ") > (?1, ?2) ORDER BY " + asc + " LIMIT 1");
+      ks.previous = Statement(db, select + " WHERE (" + kc + ", " + sc + ") < (?1, ?2) ORDER BY " + desc + " LIMIT 1");
+    } else {
+      ks.next = Statement(db, select + " WHERE " + kc + " > ?1 ORDER BY " + asc + " LIMIT 1");
+      ks.previous = Statement(db, select + " WHERE " + kc + " < ?1 ORDER BY " + desc + " LIMIT 1");
+    }
+    t.keys.push_back(std::move(ks));
+  }
+  // Insert: ?1 id, ?2 record, then each key column, then each duplicate sequence.
+  std::string names = "id, rec", values = "?1, ?2", sets = "rec = ?2";
+  int param = 3;
+  for (size_t k = 0; k < spec.keys.size(); ++k) {
+    names += ", " + keyColumn(k);
+    values += ", ?" + std::to_string(param);
+    sets += ", " + keyColumn(k) + " = ?" + std::to_string(param);
+    ++param;
+  }
+  for (size_t k = 0; k < spec.keys.size(); ++k) {
+    if (!spec.keys[k].duplicates) continue;
+    names += ", " + seqColumn(k);
+    values += ", ?" + std::to_string(param);
+    sets += ", " + seqColumn(k) + " = ?" + std::to_string(param);
+    ++param;
+  }
+  t.insert = Statement(db, "INSERT INTO " + table + " (" + names + ") VALUES (" + values + ")");
+  t.update = Statement(db, "UPDATE " + table + " SET " + sets + " WHERE id = ?1");
+  t.remove = Statement(db, "DELETE FROM " + table + " WHERE id = ?1");
+  t.row_by_id = Statement(db, select + " WHERE id = ?1");
+  t.bump_sequence =
+      Statement(db, "UPDATE _files SET next_seq = next_seq + 1 WHERE name = ?1 RETURNING next_seq - 1");
+}
+
+}  // namespace
+
+std::string tableName(const std::string& file_name) { return quoteIdentifier("f_" + file_name); }
+
+int statusFromSqlite(int code) {
+  switch (code & 0xff) {
+    case SQLITE_OK:
+    case SQLITE_DONE:
+    case SQLITE_ROW:
+      return status::kOk;
+    case SQLITE_CONSTRAINT:
+      return status::kDuplicateKey;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return status::kFileLocked;
+    default:
+      return status::kIoError;
+  }
+}
+
+Database::Database(sqlite3* db, std::filesystem::path directory) : db_(db), directory_(std::move(directory)) {
+  begin_ = Statement(db_, "BEGIN IMMEDIATE");
+  commit_ = Statement(db_, "COMMIT");
+  rollback_ = Statement(db_, "ROLLBACK");
+  savepoint_ = Statement(db_, "SAVEPOINT call");
+  release_ = Statement(db_, "RELEASE call");
+  rollback_to_ = Statement(db_, "ROLLBACK TO call");
+}
+
+Database::~Database() {
+  if (in_transaction_) exec("ROLLBACK");
+  tables_.clear();
+  begin_ = Statement();
+  commit_ = Statement();
+  rollback_ = Statement();
+  savepoint_ = Statement();
+  release_ = Statement();
+  rollback_to_ = Statement();
+  sqlite3_close_v2(db_);
+}
+
+std::unique_ptr<Database> Database::open(const std::filesystem::path& directory, bool create, int& result) {
+  std::error_code ec;
+  const auto file = directory / kDatabaseFileName;
+  if (!create && !std::filesystem::exists(file, ec)) {
+    result = status::kFileNotFound;
+    return nullptr;
+  }
+  sqlite3* db = nullptr;
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+  int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_close_v2(db);
+    result = status::kIoError;
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  const char* setup =
+      "PRAGMA journal_mode = WAL;"
+      "PRAGMA synchronous = FULL;"
+      "CREATE TABLE IF NOT EXISTS _files (name TEXT PRIMARY KEY, record_length INTEGER NOT NULL,"
+      " keys TEXT NOT NULL, next_seq INTEGER NOT NULL DEFAULT 1);";
+  char* error = nullptr;
+  rc = sqlite3_exec(db, setup, nullptr, nullptr, &error);
+  sqlite3_free(error);
+  if (rc != SQLITE_OK) {
+    sqlite3_close_v2(db);
+    result = statusFromSqlite(rc);
+    return nullptr;
+  }
+  result = status::kOk;
+  return std::unique_ptr<Database>(new Database(db, directory));
+}
+
+int Database::exec(const char* sql) { return statusFromSqlite(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr)); }
+
+int Database::createFile(const FileSpec& spec) {
+  if (!keysFitRecord(spec)) return status::kInvalidKeyNumber;
+  if (describe(spec.name)) return status::kDuplicateKey;
+  const std::string table = tableName(spec.name);
+  std::string sql = "CREATE TABLE " + table + " (id INTEGER PRIMARY KEY, rec BLOB NOT NULL";
+  for (size_t k = 0; k < spec.keys.size(); ++k) {
+    sql += ", " + keyColumn(k) + " BLOB NOT NULL";
+    if (spec.keys[k].duplicates) sql += ", " + seqColumn(k) + " INTEGER NOT NULL";
+  }
+  sql += ");";
+  for (size_t k = 0; k < spec.keys.size(); ++k) {
+    const std::string index = quoteIdentifier("i_" + spec.name + "_" + std::to_string(k));
+    if (spec.keys[k].duplicates)
+      sql += "CREATE INDEX " + index + " ON " + table + " (" + keyColumn(k) + ", " + seqColumn(k) + ");";
+    else
+      sql += "CREATE UNIQUE INDEX " + index + " ON " + table + " (" + keyColumn(k) + ");";
+  }
+  if (int st = beginWrite(); st != status::kOk) return st;
+  int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) {
+    Statement add(db_, "INSERT INTO _files (name, record_length, keys) VALUES (?1, ?2, ?3)");
+    add.bindText(1, spec.name).bindInt(2, spec.record_length).bindText(3, encodeKeys(spec.keys));
+    rc = add.step();
+  }
+  if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+    rollbackWrite();
+    return statusFromSqlite(rc);
+  }
+  return commitWrite();
+}
+
+std::optional<FileSpec> Database::describe(const std::string& name) {
+  Statement q(db_, "SELECT record_length, keys FROM _files WHERE name = ?1");
+  q.bindText(1, name);
+  if (q.step() != SQLITE_ROW) return std::nullopt;
+  FileSpec spec;
+  spec.name = name;
+  spec.record_length = static_cast<int>(q.columnInt(0));
+  auto keys = q.columnBlob(1);
+  spec.keys = decodeKeys(keys);
+  return spec;
+}
+
+std::vector<std::string> Database::fileNames() {
+  Statement q(db_, "SELECT name FROM _files ORDER BY name");
+  std::vector<std::string> names;
+  while (q.step() == SQLITE_ROW) names.emplace_back(q.columnBlob(0));
+  return names;
+}
+
+Table* Database::table(const std::string& name, int& result) {
+  if (auto it = tables_.find(name); it != tables_.end()) {
+    result = status::kOk;
+    return it->second.get();
+  }
+  std::optional<FileSpec> spec;
+  try {
+    spec = describe(name);
+  } catch (const std::exception&) {
+    result = status::kIoError;
+    return nullptr;
+  }
+  if (!spec) {
+    result = status::kFileNotFound;
+    return nullptr;
+  }
+  auto t = std::make_unique<Table>();
+  t->spec = std::move(*spec);
+  try {
+    prepareTable(db_, *t);
+  } catch (const std::exception&) {
+    result = status::kIoError;
+    return nullptr;
+  }
+  result = status::kOk;
+  return tables_.emplace(name, std::move(t)).first->second.get();
+}
+
+namespace {
+int run(Statement& s) {
+  StatementUse use(s);
+  return statusFromSqlite(use->step());
+}
+}  // namespace
+
+int Database::beginTransaction() {
+  if (in_transaction_) return status::kTransactionActive;
+  int st = run(begin_);
+  if (st == status::kOk) in_transaction_ = true;
+  return st;
+}
+
+int Database::endTransaction() {
+  if (!in_transaction_) return status::kNoTransaction;
+  int st = run(commit_);
+  if (st == status::kOk) in_transaction_ = false;
+  return st;
+}
+
+int Database::abortTransaction() {
+  if (!in_transaction_) return status::kNoTransaction;
+  in_transaction_ = false;
+  return run(rollback_);
+}
+
+int Database::beginWrite() { return run(in_transaction_ ? savepoint_ : begin_); }
+
+int Database::commitWrite() {
+  int st = run(in_transaction_ ? release_ : commit_);
+  if (st != status::kOk) rollbackWrite();
+  return st;
+}
+
+void Database::rollbackWrite() {
+  if (in_transaction_) {
+    run(rollback_to_);
+    run(release_);
+  } else if (!sqlite3_get_autocommit(db_)) {
+    run(rollback_);
+  }
+}
+
+}  // namespace store

@@ -1,0 +1,89 @@
+#pragma once
+// The record store of one directory: one SQLite database holding every record file
+// of that directory as a table of whole records with its keys indexed. Each record
+// file also has a row in the catalogue table `_files` with its record length, its
+// keys and the sequence counter that keeps duplicates in insertion order.
+//
+// A call made outside a transaction is durable when it returns (WAL, synchronous
+// FULL); other processes may use the same database at the same time and wait for
+// each other instead of failing at once.
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/key_spec.h"
+#include "store/statement.h"
+
+namespace store {
+
+// The prepared statements of one record file on one connection, shared by every
+// handle that has the file open.
+struct Table {
+  FileSpec spec;
+  struct KeyStatements {
+    Statement first, last, equal, greater_or_equal, greater, next, previous;
+  };
+  std::vector<KeyStatements> keys;
+  Statement insert, update, remove, row_by_id, bump_sequence;
+};
+
+// The name of the database file inside a directory.
+inline constexpr const char* kDatabaseFileName = "RECORDS.DB";
+
+class Database {
+ public:
+  // Opens the store of `directory`. With `create` the database file is made when
+  // missing; without it a directory without a store gives status 12.
+  static std::unique_ptr<Database> open(const std::filesystem::path& directory, bool create, int& result);
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  const std::filesystem::path& directory() const { return directory_; }
+
+  // Creates a record file with its keys; 0, or 5 when the name exists already.
+  int createFile(const FileSpec& spec);
+  std::optional<FileSpec> describe(const std::string& name);
+  std::vector<std::string> fileNames();
+
+  // The statements of an existing record file (nullptr when the file is missing).
+  Table* table(const std::string& name, int& result);
+
+  int beginTransaction();
+  int endTransaction();
+  int abortTransaction();
+  bool inTransaction() const { return in_transaction_; }
+
+  // A write of one call: its own transaction outside a user transaction, a
+  // savepoint inside one, so a failed call changes nothing either way.
+  int beginWrite();
+  int commitWrite();
+  void rollbackWrite();
+
+  sqlite3* handle() { return db_; }
+
+ private:
+  Database(sqlite3* db, std::filesystem::path directory);
+  int exec(const char* sql);
+
+  sqlite3* db_;
+  std::filesystem::path directory_;
+  bool in_transaction_ = false;
+  std::map<std::string, std::unique_ptr<Table>> tables_;
+  Statement begin_, commit_, rollback_, savepoint_, release_, rollback_to_;
+};
+
+// Maps an SQLite result code to the record manager's status.
+int statusFromSqlite(int code);
+
+// The SQL name of a record file's table; record file names are upper-case DOS
+// names, so quoting them keeps any character from reaching the SQL text.
+std::string tableName(const std::string& file_name);
+
+}  // namespace store

@@ -1,0 +1,218 @@
+#include "store/handle.h"
+
+#include <stdexcept>
+
+namespace store {
+
+int Handle::open(Database& db, const std::string& name) {
+  int st = status::kOk;
+  Table* t = db.table(name, st);
+  if (!t) return st;
+  db_ = &db;
+  table_ = t;
+  positioned_ = current_exists_ = false;
+  keys_.assign(t->spec.keys.size(), std::string());
+  sequences_.assign(t->spec.keys.size(), 0);
+  return status::kOk;
+}
+
+int Handle::close() {
+  if (!table_) return status::kFileNotOpen;
+  table_ = nullptr;
+  db_ = nullptr;
+  positioned_ = current_exists_ = false;
+  return status::kOk;
+}
+
+int Handle::call(Op op, std::string& data, std::string& key, int key_number) {
+  if (op == Op::Open) return status::kInvalidOperation;  // opened through open()
+  if (op == Op::Close) return close();
+  if (!table_) return status::kFileNotOpen;
+  const bool keyed = op != Op::Delete && op != Op::BeginTransaction && op != Op::EndTransaction &&
+                     op != Op::AbortTransaction;
+  if (keyed && (key_number < 0 || key_number >= static_cast<int>(table_->spec.keys.size())))
+    return status::kInvalidKeyNumber;
+  try {
+    switch (op) {
+      case Op::Insert: return insert(data, key, key_number);
+      case Op::Update: return update(data, key, key_number);
+      case Op::Delete: return remove();
+      case Op::GetEqual:
+      case Op::GetNext:
+      case Op::GetPrevious:
+      case Op::GetGreater:
+      case Op::GetGreaterOrEqual:
+      case Op::GetFirst:
+      case Op::GetLast: return get(op, data, key, key_number);
+      case Op::BeginTransaction: return db_->beginTransaction();
+      case Op::EndTransaction: return db_->endTransaction();
+      case Op::AbortTransaction: return db_->abortTransaction();
+      default: return status::kInvalidOperation;
+    }
+  } catch (const std::exception&) {
+    db_->rollbackWrite();
+    return status::kIoError;
+  }
+}
+
+int Handle::takeRow(Statement& s, std::string& data, std::string& key, int key_number) {
+  const FileSpec& spec = table_->spec;
+  std::string_view record = s.columnBlob(1);
+  if (static_cast<int>(record.size()) != spec.record_length) return status::kIoError;
+  row_ = s.columnInt(0);
+  int col = 2;
+  for (size_t k = 0; k < spec.keys.size(); ++k) {
+    keys_[k] = spec.keys[k].extract(record);
+    sequences_[k] = spec.keys[k].duplicates ? s.columnInt(col++) : 0;
+  }
+  positioned_ = current_exists_ = true;
+  key = keys_[static_cast<size_t>(key_number)];
+  if (data.size() < record.size()) {
+    data.assign(record.substr(0, data.size()));
+    return status::kDataBufferTooShort;
+  }
+  data.assign(record);
+  return status::kOk;
+}
+
+int Handle::get(Op op, std::string& data, std::string& key, int key_number) {
+  const size_t k = static_cast<size_t>(key_number);
+  auto& ks = table_->keys[k];
+  const KeySpec& spec = table_->spec.keys[k];
+  Statement* s = nullptr;
+  switch (op) {
+    case Op::GetFirst: s = &ks.first; break;
+    case Op::GetLast: s = &ks.last; break;
+    case Op::GetEqual: s = &ks.equal; break;
+    case Op::GetGreaterOrEqual: s = &ks.greater_or_equal; break;
+    case Op::GetGreater: s = &ks.greater; break;
+    case Op::GetNext: s = &ks.next; break;
+    case Op::GetPrevious: s = &ks.previous; break;
+    default: return status::kInvalidOperation;
+  }
+  StatementUse use(*s);
+  if (op == Op::GetNext || op == Op::GetPrevious) {
+    if (!positioned_) return status::kInvalidPositioning;
+    use->bindBlob(1, keys_[k]);
+    if (spec.duplicates) use->bindInt(2, sequences_[k]);
+  } else if (op == Op::GetEqual || op == Op::GetGreater || op == Op::GetGreaterOrEqual) {
+    use->bindBlob(1, spec.normalise(key));
+  }
+  int rc = use->step();
+  if (rc == SQLITE_ROW) return takeRow(*s, data, key, key_number);
+  if (rc != SQLITE_DONE) return statusFromSqlite(rc);
+  return op == Op::GetEqual ? status::kKeyNotFound : status::kEndOfFile;
+}
+
+int Handle::nextSequence(int64_t& value) {
+  StatementUse use(table_->bump_sequence);
+  use->bindText(1, table_->spec.name);
+  int rc = use->step();
+  if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? status::kIoError : statusFromSqlite(rc);
+  value = use->columnInt(0);
+  return status::kOk;
+}
+
+int Handle::insert(std::string& data, std::string& key, int key_number) {
+  const FileSpec& spec = table_->spec;
+  if (static_cast<int>(data.size()) < spec.record_length) return status::kDataBufferTooShort;
+  const std::string record = data.substr(0, static_cast<size_t>(spec.record_length));
+  if (int st = db_->beginWrite(); st != status::kOk) return st;
+  int64_t seq = 0;
+  if (int st = nextSequence(seq); st != status::kOk) {
+    db_->rollbackWrite();
+    return st;
+  }
+  std::vector<std::string> keys;
+  {
+    StatementUse use(table_->insert);
+    use->bindInt(1, seq).bindBlob(2, record);
+    int param = 3;
+    for (const auto& ks : spec.keys) {
+      keys.push_back(ks.extract(record));
+      use->bindBlob(param++, keys.back());
+    }
+    for (const auto& ks : spec.keys)
+      if (ks.duplicates) use->bindInt(param++, seq);
+    int rc = use->step();
+    if (rc != SQLITE_DONE) {
+      db_->rollbackWrite();
+      return statusFromSqlite(rc);
+    }
+  }
+  if (int st = db_->commitWrite(); st != status::kOk) return st;
+  row_ = seq;
+  keys_ = std::move(keys);
+  for (size_t k = 0; k < spec.keys.size(); ++k) sequences_[k] = spec.keys[k].duplicates ? seq : 0;
+  positioned_ = current_exists_ = true;
+  key = keys_[static_cast<size_t>(key_number)];
+  return status::kOk;
+}
+
+int Handle::update(std::string& data, std::string& key, int key_number) {
+  const FileSpec& spec = table_->spec;
+  if (!current_exists_) return status::kInvalidPositioning;
+  if (static_cast<int>(data.size()) < spec.record_length) return status::kDataBufferTooShort;
+  const std::string record = data.substr(0, static_cast<size_t>(spec.record_length));
+  if (int st = db_->beginWrite(); st != status::kOk) return st;
+  auto fail = [&](int st) {
+    db_->rollbackWrite();
+    return st;
+  };
+  // The stored keys, not our copy, decide which duplicate keys changed: a record
+  // whose duplicate key changes goes to the end of its new duplicate chain.
+  std::vector<std::string> old_keys;
+  std::vector<int64_t> old_seqs;
+  {
+    StatementUse use(table_->row_by_id);
+    use->bindInt(1, row_);
+    int rc = use->step();
+    if (rc == SQLITE_DONE) return fail(status::kInvalidPositioning);
+    if (rc != SQLITE_ROW) return fail(statusFromSqlite(rc));
+    std::string_view stored = use->columnBlob(1);
+    int col = 2;
+    for (const auto& ks : spec.keys) {
+      old_keys.push_back(ks.extract(stored));
+      old_seqs.push_back(ks.duplicates ? use->columnInt(col++) : 0);
+    }
+  }
+  std::vector<std::string> keys;
+  std::vector<int64_t> seqs = old_seqs;
+  int64_t fresh = 0;
+  for (size_t k = 0; k < spec.keys.size(); ++k) {
+    keys.push_back(spec.keys[k].extract(record));
+    if (spec.keys[k].duplicates && keys[k] != old_keys[k]) {
+      if (fresh == 0)
+        if (int st = nextSequence(fresh); st != status::kOk) return fail(st);
+      seqs[k] = fresh;
+    }
+  }
+  {
+    StatementUse use(table_->update);
+    use->bindInt(1, row_).bindBlob(2, record);
+    int param = 3;
+    for (const auto& kv : keys) use->bindBlob(param++, kv);
+    for (size_t k = 0; k < spec.keys.size(); ++k)
+      if (spec.keys[k].duplicates) use->bindInt(param++, seqs[k]);
+    int rc = use->step();
+    if (rc != SQLITE_DONE) return fail(statusFromSqlite(rc));
+  }
+  if (int st = db_->commitWrite(); st != status::kOk) return st;
+  keys_ = std::move(keys);
+  sequences_ = std::move(seqs);
+  key = keys_[static_cast<size_t>(key_number)];
+  return status::kOk;
+}
+
+int Handle::remove() {
+  if (!current_exists_) return status::kInvalidPositioning;
+  StatementUse use(table_->remove);
+  use->bindInt(1, row_);
+  int rc = use->step();
+  if (rc != SQLITE_DONE) return statusFromSqlite(rc);
+  if (sqlite3_changes(db_->handle()) == 0) return status::kInvalidPositioning;
+  current_exists_ = false;
+  return status::kOk;
+}
+
+}  // namespace store

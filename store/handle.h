@@ -1,0 +1,53 @@
+#pragma once
+// One open record file with its own position: what the record manager calls the
+// file control block and position block. Several handles may have the same file
+// open; each keeps its own current record.
+//
+// The position is the current record's row and, for every key, its key value and
+// duplicate sequence. It survives a Delete of the current record, so Get Next and
+// Get Previous go on from where that record stood, and it lets Get Next on another
+// key than the last call continue from the current record in that key's order. A
+// Get that fails (4 or 9) leaves the position as it was.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "store/database.h"
+#include "store/status.h"
+
+namespace store {
+
+class Handle {
+ public:
+  // Opens record file `name` of `db`; 12 when the database lacks it.
+  int open(Database& db, const std::string& name);
+  int close();
+  bool isOpen() const { return table_ != nullptr; }
+  const FileSpec* spec() const { return table_ ? &table_->spec : nullptr; }
+  Database* database() const { return db_; }
+
+  // The record-manager call: `data` is the data buffer (its size is the data
+  // length), `key` the key buffer. Reads fill `data` whole and put the found
+  // record's value of key `key_number` into `key`.
+  int call(Op op, std::string& data, std::string& key, int key_number);
+
+ private:
+  int get(Op op, std::string& data, std::string& key, int key_number);
+  int insert(std::string& data, std::string& key, int key_number);
+  int update(std::string& data, std::string& key, int key_number);
+  int remove();
+  // Takes the row the statement stepped onto as the new position.
+  int takeRow(Statement& s, std::string& data, std::string& key, int key_number);
+  int nextSequence(int64_t& value);
+
+  Database* db_ = nullptr;
+  Table* table_ = nullptr;
+  bool positioned_ = false;       // a position exists (possibly of a deleted record)
+  bool current_exists_ = false;   // the positioned record has not been deleted
+  int64_t row_ = 0;
+  std::vector<std::string> keys_;
+  std::vector<int64_t> sequences_;
+};
+
+}  // namespace store

@@ -1,0 +1,40 @@
+#pragma once
+// How a record file is shaped: its record length and its keys. A key is one or more
+// segments of byte positions (1-based), compared byte by byte as one string.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace store {
+
+struct KeySegment {
+  int position;  // 1-based byte position in the record
+  int length;
+};
+
+struct KeySpec {
+  std::vector<KeySegment> segments;
+  bool duplicates = false;  // duplicates are kept in the order they were inserted
+
+  int length() const;
+  // The key value of a record: its segments laid end to end.
+  std::string extract(std::string_view record) const;
+  // A key buffer as the store compares it: cut to the key length, or padded with blanks.
+  std::string normalise(std::string_view buffer) const;
+};
+
+struct FileSpec {
+  std::string name;
+  int record_length = 0;
+  std::vector<KeySpec> keys;
+};
+
+// The catalogue form of the keys, e.g. "1.5;6.25d;1.6+37.5+7.6d".
+std::string encodeKeys(const std::vector<KeySpec>& keys);
+std::vector<KeySpec> decodeKeys(std::string_view text);
+
+// True when every segment of every key lies inside the record.
+bool keysFitRecord(const FileSpec& spec);
+
+}  // namespace store

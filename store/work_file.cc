@@ -1,0 +1,111 @@
+#include "store/work_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+namespace store {
+
+namespace {
+[[noreturn]] void fail(const std::string& what, const std::filesystem::path& path) {
+  throw std::system_error(errno, std::generic_category(), what + " " + path.string());
+}
+
+void writeAll(int fd, const char* data, size_t size, off_t offset, const std::filesystem::path& path) {
+  while (size > 0) {
+    ssize_t n = pwrite(fd, data, size, offset);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail("cannot write", path);
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+    offset += n;
+  }
+}
+}  // namespace
+
+WorkFile::~WorkFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+WorkFile::WorkFile(WorkFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), record_length_(other.record_length_), path_(std::move(other.path_)) {}
+
+WorkFile& WorkFile::operator=(WorkFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    record_length_ = other.record_length_;
+    path_ = std::move(other.path_);
+  }
+  return *this;
+}
+
+WorkFile WorkFile::open(const std::filesystem::path& path, int record_length) {
+  if (record_length <= 0) throw std::invalid_argument("work file record length must be positive");
+  WorkFile f;
+  f.fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (f.fd_ < 0) fail("cannot open", path);
+  f.record_length_ = record_length;
+  f.path_ = path;
+  return f;
+}
+
+WorkFile WorkFile::create(const std::filesystem::path& path, int record_length) {
+  WorkFile f = open(path, record_length);
+  if (ftruncate(f.fd_, 0) != 0) fail("cannot empty", path);
+  return f;
+}
+
+long WorkFile::recordCount() const {
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) fail("cannot examine", path_);
+  return static_cast<long>(st.st_size / record_length_);
+}
+
+std::optional<std::string> WorkFile::read(long n) const {
+  if (n < 1 || n > recordCount()) return std::nullopt;
+  std::string record(static_cast<size_t>(record_length_), '\0');
+  size_t done = 0;
+  const off_t base = static_cast<off_t>(n - 1) * record_length_;
+  while (done < record.size()) {
+    ssize_t got = pread(fd_, record.data() + done, record.size() - done, base + static_cast<off_t>(done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      fail("cannot read", path_);
+    }
+    if (got == 0) return std::nullopt;
+    done += static_cast<size_t>(got);
+  }
+  return record;
+}
+
+void WorkFile::write(long n, std::string_view record) {
+  if (n < 1) throw std::out_of_range("work file records are numbered from 1");
+  std::string whole(record.substr(0, static_cast<size_t>(record_length_)));
+  whole.resize(static_cast<size_t>(record_length_), ' ');
+  const long count = recordCount();
+  if (n > count + 1) {
+    std::string gap(static_cast<size_t>((n - 1 - count) * record_length_), ' ');
+    writeAll(fd_, gap.data(), gap.size(), static_cast<off_t>(count) * record_length_, path_);
+  }
+  writeAll(fd_, whole.data(), whole.size(), static_cast<off_t>(n - 1) * record_length_, path_);
+}
+
+void WorkFile::sync() {
+  if (fd_ >= 0 && fdatasync(fd_) != 0) fail("cannot flush", path_);
+}
+
+void WorkFile::close() {
+  if (fd_ < 0) return;
+  sync();
+  ::close(std::exchange(fd_, -1));
+}
+
+}  // namespace store

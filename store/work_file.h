@@ -1,0 +1,47 @@
+#pragma once
+// A plain random-access file of fixed-length records, numbered from 1: the check
+// batch files and the .TMP work files. Records are read and written whole; a record
+// past the end reads as absent. Writes reach the disk at sync() and close(), so a
+// batch that was written survives a crash of the program that wrote it.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace store {
+
+class WorkFile {
+ public:
+  WorkFile() = default;
+  ~WorkFile();
+  WorkFile(WorkFile&& other) noexcept;
+  WorkFile& operator=(WorkFile&& other) noexcept;
+  WorkFile(const WorkFile&) = delete;
+  WorkFile& operator=(const WorkFile&) = delete;
+
+  // Opens the file, creating it when missing. Throws std::system_error on failure.
+  static WorkFile open(const std::filesystem::path& path, int record_length);
+  // Creates the file anew, empty.
+  static WorkFile create(const std::filesystem::path& path, int record_length);
+
+  bool isOpen() const { return fd_ >= 0; }
+  int recordLength() const { return record_length_; }
+  const std::filesystem::path& path() const { return path_; }
+  // The number of whole records in the file.
+  long recordCount() const;
+  // Record n (1-based), or nothing when it lies past the end of the file.
+  std::optional<std::string> read(long n) const;
+  // Writes record n (1-based), padding a short record with blanks; records between
+  // the old end and n are filled with blanks.
+  void write(long n, std::string_view record);
+  void sync();
+  void close();
+
+ private:
+  int fd_ = -1;
+  int record_length_ = 0;
+  std::filesystem::path path_;
+};
+
+}  // namespace store
