@@ -1,0 +1,69 @@
+#pragma once
+// The working context every program starts from: the working date, the company,
+// the drives, the printers and the run parameters of the ledger posting. It is read
+// from a TOML file (the path in AP_SYSTEM, else apsystem.toml in the current
+// folder) and validated whole before anything else happens; a bad file gives one
+// line naming the file, the key and the problem.
+
+#include <array>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace settings {
+
+struct SettingsError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+enum class PrinterType { Parallel, Serial, Screen, Captured, Unusable };
+
+struct Printer {
+  PrinterType type = PrinterType::Unusable;
+  std::filesystem::path device;  // parallel and serial: the host path written to
+  std::string command;           // captured: receives the report on its standard input
+  std::string setup;             // escapes decoded; at most 19 characters
+  std::string setup_wide;
+};
+
+struct GlpostRun {
+  int cash_account = 0;  // 0 all, 1-4 one cash account
+  std::string posting_date;  // YYMMDD
+  bool all_dates = false;
+  int expense_mode = 0;
+  int payment_mode = 0;
+};
+
+struct Settings {
+  std::filesystem::path file;   // the settings file itself
+  std::string date;             // MM/DD/YY as written (a part may be one digit and a blank)
+  std::string company;          // 1 to 6 letters or digits, as written
+  char system_drive = 'C';
+  std::string start_directory;  // DOS path, e.g. "\AP"
+  std::optional<std::string> time;  // HH:MM:SS, fixes the time of day for run stamps
+  int masters_screen = 1;
+  bool checkbook_link = false;
+  std::map<char, std::filesystem::path> drives;  // absolute host folders
+  std::array<char, 36> group_drives{};           // drive letter of each file group
+  std::array<Printer, 3> printers;
+  std::optional<GlpostRun> glpost;
+};
+
+// Reads and validates a settings file; throws SettingsError.
+Settings readSettings(const std::filesystem::path& file);
+// The settings of this run: AP_SYSTEM, or apsystem.toml in the current folder.
+Settings readSettingsFromEnvironment();
+// The settings file this run would use.
+std::filesystem::path settingsPath();
+
+// Decodes a set-up string's escapes: \e (Esc), \xNN (a byte), \\ (a backslash).
+// Throws std::invalid_argument for any other escape.
+std::string decodeSetupString(const std::string& text);
+
+// True for a plain DOS name of 1 to 8 characters without extension: letters,
+// digits and $ % ' - _ @ ~ ! ( ) { } ^ # &.
+bool isPlainDosName(std::string_view name);
+
+}  // namespace settings

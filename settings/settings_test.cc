@@ -1,0 +1,162 @@
+#include "settings/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "settings/installation.h"
+#include "store/test_support.h"
+
+namespace settings {
+namespace {
+
+const char* kGood = R"(
+date = "07/15/89"
+company = "ACME"
+system_drive = "C"
+start_directory = "\\AP"
+time = "10:15:30"
+checkbook_link = true
+
+[drives]
+C = "data/c"
+D = "/srv/d"
+
+[groups]
+"3" = "D"
+
+[printer.1]
+type = "parallel"
+device = "out/lpt1.prn"
+setup = "\\e@"
+setup_wide = "\\e\\x0f"
+
+[printer.2]
+type = "captured"
+command = "lp -d office"
+
+[glpost]
+cash_account = 2
+posting_date = "890731"
+payment_mode = 1
+)";
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  std::filesystem::path write(const std::string& text) {
+    auto path = dir_.path() / "apsystem.toml";
+    std::ofstream(path) << text;
+    return path;
+  }
+  store::testing::TempDir dir_;
+};
+
+TEST_F(SettingsTest, AGoodFileGivesEveryValue) {
+  Settings s = readSettings(write(kGood));
+  EXPECT_EQ(s.date, "07/15/89");
+  EXPECT_EQ(s.company, "ACME");
+  EXPECT_EQ(s.system_drive, 'C');
+  EXPECT_EQ(s.time, "10:15:30");
+  EXPECT_EQ(s.masters_screen, 1);
+  EXPECT_TRUE(s.checkbook_link);
+  EXPECT_EQ(s.drives.at('C'), dir_.path() / "data/c");  // relative to the file's folder
+  EXPECT_EQ(s.drives.at('D'), "/srv/d");
+  EXPECT_EQ(s.group_drives[3], 'D');
+  EXPECT_EQ(s.group_drives[1], 'C');  // not listed: the system drive
+  EXPECT_EQ(s.printers[0].type, PrinterType::Parallel);
+  EXPECT_EQ(s.printers[0].setup, "\x1b@");
+  EXPECT_EQ(s.printers[0].setup_wide, "\x1b\x0f");
+  EXPECT_EQ(s.printers[1].command, "lp -d office");
+  EXPECT_EQ(s.printers[2].type, PrinterType::Unusable);  // left out
+  ASSERT_TRUE(s.glpost.has_value());
+  EXPECT_EQ(s.glpost->cash_account, 2);
+  EXPECT_EQ(s.glpost->payment_mode, 1);
+
+  Installation inst(s);
+  EXPECT_EQ(inst.systemDirectory(), dir_.path() / "data/c/AP");
+  EXPECT_EQ(inst.companyDirectory(3), "/srv/d/AP/ACME");
+  EXPECT_EQ(inst.directoryOfRecordFile("CHKACCT"), dir_.path() / "data/c/AP");
+  EXPECT_EQ(inst.directoryOfRecordFile("INVOICE"), "/srv/d/AP/ACME");
+  EXPECT_EQ(inst.hostPath('C', "\\AP\\..\\X"), std::nullopt);
+  EXPECT_EQ(inst.hostPath('Q', "\\AP"), std::nullopt);
+  EXPECT_EQ(*inst.hostPath('C', "\\AP\\ACME\\CHKFILE.1"), dir_.path() / "data/c/AP/ACME/CHKFILE.1");
+}
+
+struct BadCase {
+  const char* from;  // text replaced in the good file
+  const char* to;
+  const char* message;  // what follows "FILE: "
+};
+
+TEST_F(SettingsTest, ABadFileNamesTheKeyAndTheProblem) {
+  const BadCase cases[] = {
+      {"date = \"07/15/89\"", "date = \"7/15/1989\"", "date: must be MM/DD/YY"},
+      {"date = \"07/15/89\"\n", "", "date: missing"},
+      {"company = \"ACME\"", "company = \"AC ME\"", "company: must be 1 to 6 letters or digits"},
+      {"company = \"ACME\"", "company = \"ACMECORP\"", "company: must be 1 to 6 letters or digits"},
+      {"system_drive = \"C\"", "system_drive = \"E\"", "system_drive: drive E is not in [drives]"},
+      {"start_directory = \"\\\\AP\"", "start_directory = \"\\\\..\"",
+       "start_directory: \"..\" is not a plain DOS directory name"},
+      {"time = \"10:15:30\"", "time = \"25:00:00\"", "time: must be HH:MM:SS"},
+      {"checkbook_link = true", "checkbook_link = \"y\"", "checkbook_link: must be true or false"},
+      {"\"3\" = \"D\"", "\"36\" = \"D\"", "groups.36: file groups are numbered 0 to 35"},
+      {"\"3\" = \"D\"", "\"3\" = \"Q\"", "groups.3: drive Q is not in [drives]"},
+      {"type = \"parallel\"", "type = \"laser\"",
+       "printer.1.type: must be parallel, serial, screen, captured or unusable"},
+      {"device = \"out/lpt1.prn\"\n", "", "printer.1.device: missing"},
+      {"setup = \"\\\\e@\"", "setup = \"\\\\q\"", "printer.1.setup: unknown escape \\q (use \\e, \\xNN or \\\\)"},
+      {"setup = \"\\\\e@\"", "setup = \"12345678901234567890\"", "printer.1.setup: is longer than 19 characters"},
+      {"posting_date = \"890731\"", "posting_date = \"7/31/89\"", "glpost.posting_date: must be YYMMDD"},
+      {"cash_account = 2", "cash_account = 5", "glpost.cash_account: must be from 0 to 4"},
+      {"checkbook_link = true", "checkbook_lnik = true", "checkbook_lnik: unknown key"},
+  };
+  for (const auto& c : cases) {
+    std::string text = kGood;
+    const size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    text.replace(at, std::string(c.from).size(), c.to);
+    const auto path = write(text);
+    try {
+      readSettings(path);
+      ADD_FAILURE() << "accepted: " << c.to;
+    } catch (const SettingsError& e) {
+      EXPECT_EQ(std::string(e.what()), path.string() + ": " + c.message);
+    }
+  }
+}
+
+TEST_F(SettingsTest, AMissingOrBrokenFileIsNamed) {
+  const auto missing = dir_.path() / "none.toml";
+  EXPECT_THROW(
+      {
+        try {
+          readSettings(missing);
+        } catch (const SettingsError& e) {
+          EXPECT_EQ(std::string(e.what()), missing.string() + ": cannot be read");
+          throw;
+        }
+      },
+      SettingsError);
+  const auto broken = write("date = \n");
+  try {
+    readSettings(broken);
+    ADD_FAILURE();
+  } catch (const SettingsError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind(broken.string() + ": line 1: ", 0), 0u) << e.what();
+  }
+}
+
+TEST(SetupStrings, Escapes) {
+  EXPECT_EQ(decodeSetupString("\\e@"), "\x1b@");
+  EXPECT_EQ(decodeSetupString("\\x1b\\x0F\\\\"), "\x1b\x0f\\");
+  EXPECT_THROW(decodeSetupString("\\x1"), std::invalid_argument);
+  EXPECT_THROW(decodeSetupString("abc\\"), std::invalid_argument);
+}
+
+TEST(DosNames, OnlyPlainNamesPass) {
+  for (auto ok : {"REPORT", "A", "$%'-_@~!", "(){}^#&1", "12345678"}) EXPECT_TRUE(isPlainDosName(ok)) << ok;
+  for (auto bad : {"", "123456789", "A.B", "..", "A/B", "A\\B", "A B", "A:"}) EXPECT_FALSE(isPlainDosName(bad)) << bad;
+}
+
+}  // namespace
+}  // namespace settings
