@@ -1,0 +1,43 @@
+#pragma once
+// Runs a program as the operator or an administrator's script would: with its own
+// environment, text on standard input, and standard output, standard error and
+// the exit status collected.
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct ProcessResult {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& input,
+                         const std::map<std::string, std::string>& env = {},
+                         const std::filesystem::path& cwd = {});
+
+// A small installation in a temporary folder: a settings file with drive C and the
+// company of the caller's choice.
+class Installation {
+ public:
+  explicit Installation(const std::string& company = "ACME", const std::string& extra = "");
+  ~Installation();
+  Installation(const Installation&) = delete;
+  Installation& operator=(const Installation&) = delete;
+
+  const std::filesystem::path& root() const { return root_; }
+  std::filesystem::path settingsFile() const { return root_ / "apsystem.toml"; }
+  std::filesystem::path companyDir() const { return root_ / "c" / "AP" / company_; }
+  std::filesystem::path systemDir() const { return root_ / "c" / "AP"; }
+  std::map<std::string, std::string> env() const { return {{"AP_SYSTEM", settingsFile().string()}}; }
+
+ private:
+  std::filesystem::path root_;
+  std::string company_;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,126 @@
+// Drives the real apdata executable on an installation in a temporary folder.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "store/work_file.h"
+#include "tests/support/process.h"
+
+namespace {
+
+using testsupport::Installation;
+using testsupport::runProcess;
+
+testsupport::ProcessResult apdata(const Installation& inst, std::vector<std::string> args,
+                                  const std::string& input = "") {
+  args.insert(args.begin(), APDATA_PATH);
+  return runProcess(args, input, inst.env());
+}
+
+TEST(Apdata, InitCreatesEveryFileOnceAndTheOneRecordFilesGetTheirRecord) {
+  Installation inst;
+  auto first = apdata(inst, {"init"});
+  ASSERT_EQ(first.exit_code, 0) << first.err;
+  EXPECT_NE(first.out.find("created VENDOR in " + inst.companyDir().string()), std::string::npos);
+  EXPECT_NE(first.out.find("created CHKACCT in " + inst.systemDir().string()), std::string::npos);
+  auto second = apdata(inst, {"init"});
+  EXPECT_EQ(second.exit_code, 0);
+  EXPECT_EQ(second.out, "");  // existing files are left alone
+  for (const char* one : {"APNAME", "APACCTS", "NAMEGL"}) {
+    auto d = apdata(inst, {"dump", one});
+    EXPECT_EQ(d.exit_code, 0);
+    EXPECT_EQ(d.out.substr(0, 22), "{\"RecordKey\":\"ONEREC\",") << one;
+  }
+  EXPECT_EQ(apdata(inst, {"dump", "VENDOR"}).out, "");
+}
+
+TEST(Apdata, LoadIsAllOrNothingAndNamesTheBadLine) {
+  Installation inst;
+  ASSERT_EQ(apdata(inst, {"init"}).exit_code, 0);
+  const std::string good = "{\"VendorKey\":\"00002\",\"VendorName\":\"SMITH/JOHN\"}\n"
+                           "{\"VendorKey\":\"00001\",\"VendorName\":\"ACME SUPPLY\",\"VendorYtdPaid\":1500.25}\n";
+  auto bad = apdata(inst, {"load", "VENDOR"}, good + "\n{\"VendorKey\":\"00003\",\"VendorZip\":\"1234567890\"}\n");
+  EXPECT_EQ(bad.exit_code, 1);
+  EXPECT_EQ(bad.err, "apdata: line 4: field VendorZip: is longer than 9 characters\n");
+  EXPECT_EQ(apdata(inst, {"dump", "VENDOR"}).out, "");
+
+  auto dup = apdata(inst, {"load", "VENDOR"}, good + good);
+  EXPECT_EQ(dup.exit_code, 1);
+  EXPECT_EQ(dup.err,
+            "apdata: line 3: a record with the same key exists (status 5); use --replace to replace it; nothing was written\n");
+  EXPECT_EQ(apdata(inst, {"dump", "VENDOR"}).out, "");
+
+  ASSERT_EQ(apdata(inst, {"load", "VENDOR"}, good).exit_code, 0);
+  auto replaced = apdata(inst, {"load", "VENDOR", "--replace"}, "{\"VendorKey\":\"00002\",\"VendorName\":\"JONES/MARY\"}\n");
+  EXPECT_EQ(replaced.exit_code, 0) << replaced.err;
+  auto dump = apdata(inst, {"dump", "VENDOR", "--key", "1"});
+  EXPECT_EQ(dump.exit_code, 0);
+  EXPECT_LT(dump.out.find("ACME SUPPLY"), dump.out.find("JONES/MARY"));  // name order
+  EXPECT_NE(dump.out.find("\"VendorYtdPaid\":1500.25"), std::string::npos);
+  EXPECT_EQ(dump.out.find("SMITH"), std::string::npos);
+
+  auto not_json = apdata(inst, {"load", "VENDOR"}, "{\"VendorKey\":\n");
+  EXPECT_EQ(not_json.exit_code, 1);
+  EXPECT_EQ(not_json.err.rfind("apdata: line 1: not a JSON object", 0), 0u) << not_json.err;
+  auto unknown = apdata(inst, {"load", "VENDORS"}, good);
+  EXPECT_EQ(unknown.exit_code, 1);
+  EXPECT_EQ(unknown.err, "apdata: VENDORS: not a record file of this system\n");
+}
+
+TEST(Apdata, OpsRunsCallsOnOneHandle) {
+  Installation inst;
+  ASSERT_EQ(apdata(inst, {"init"}).exit_code, 0);
+  const std::string calls =
+      "[2, 0, \"\", {\"VoucherNo\":\"000010\",\"VendorKey\":\"00001\",\"CheckNo\":\"000100\"}]\n"
+      "[2, 0, \"\", {\"VoucherNo\":\"000020\",\"VendorKey\":\"00001\",\"CheckNo\":\"000100\"}]\n"
+      "[\"GetGreaterOrEqual\", 3, \"000000\"]\n"
+      "[6, 3, \"\"]\n"
+      "[6, 3, \"\"]\n"
+      "[5, 0, \"0000\"]\n";
+  auto r = apdata(inst, {"ops", "INVOICE"}, calls);
+  EXPECT_EQ(r.exit_code, 1);  // two calls did not succeed
+  std::vector<std::string> lines;
+  for (size_t at = 0, nl; (nl = r.out.find('\n', at)) != std::string::npos; at = nl + 1)
+    lines.push_back(r.out.substr(at, nl - at));
+  ASSERT_EQ(lines.size(), 6u) << r.out << r.err;
+  EXPECT_EQ(lines[0].substr(0, 37), "{\"status\":0,\"key\":\"000010\",\"record\":{");
+  EXPECT_EQ(lines[2].substr(0, 27), "{\"status\":0,\"key\":\"000100\",");
+  EXPECT_NE(lines[2].find("\"VoucherNo\":\"000010\""), std::string::npos);  // duplicates in insertion order
+  EXPECT_NE(lines[3].find("\"VoucherNo\":\"000020\""), std::string::npos);
+  EXPECT_EQ(lines[4], "{\"status\":9,\"key\":\"\"}");
+  EXPECT_EQ(lines[5], "{\"status\":4,\"key\":\"0000\"}");
+
+  auto bad = apdata(inst, {"ops", "INVOICE"}, "[5, 0]\n");
+  EXPECT_EQ(bad.exit_code, 1);
+  EXPECT_EQ(bad.err,
+            "apdata: line 1: must be [operation, keyNumber, keyBuffer] or [operation, keyNumber, keyBuffer, record]\n");
+}
+
+TEST(Apdata, DumpReadsTheCheckBatchFile) {
+  Installation inst;
+  ASSERT_EQ(apdata(inst, {"init"}).exit_code, 0);
+  {
+    auto f = store::WorkFile::create(inst.companyDir() / "CHKFILE.1", 10);
+    f.write(1, std::string("\x02\x00", 2) + std::string(8, ' '));
+    f.write(2, std::string("000120") + std::string("\x00\x00\x00\x81", 4));  // check number 1
+    f.close();
+  }
+  auto d = apdata(inst, {"dump", "CHKFILE.1"});
+  EXPECT_EQ(d.exit_code, 0) << d.err;
+  EXPECT_EQ(d.out, "{\"BatchCount\":2}\n{\"BatchVoucherNo\":\"000120\",\"BatchCheckNo\":1.0}\n");
+  auto missing = apdata(inst, {"dump", "CHKFILE.2"});
+  EXPECT_EQ(missing.exit_code, 1);
+  auto keyed = apdata(inst, {"dump", "CHKFILE.1", "--key", "1"});
+  EXPECT_EQ(keyed.exit_code, 1);
+}
+
+TEST(Apdata, ABadSettingsFileIsNamed) {
+  Installation inst;
+  std::ofstream(inst.settingsFile()) << "date = \"07/15/89\"\n";
+  auto r = apdata(inst, {"init"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "apdata: " + inst.settingsFile().string() + ": company: missing\n");
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+#pragma once
+// The data tool's commands. Each reads the same settings as the programs, writes
+// its results to `out`, and throws CommandError with a one-line message for bad
+// input or a failed call (the tool then exits with status 1).
+
+#include <iosfwd>
+#include <stdexcept>
+#include <string>
+
+#include "settings/installation.h"
+
+namespace apdata {
+
+struct CommandError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+void runInit(const settings::Installation& inst, std::ostream& out);
+void runLoad(const settings::Installation& inst, const std::string& file, bool replace, std::istream& in);
+void runDump(const settings::Installation& inst, const std::string& file, int key_number, bool hex,
+             std::ostream& out);
+// Returns false when any call gave a status other than 0.
+bool runOps(const settings::Installation& inst, const std::string& file, std::istream& in, std::ostream& out);
+
+}  // namespace apdata

@@ -1,0 +1,70 @@
+#include <istream>
+#include <vector>
+
+#include "tools/apdata/commands.h"
+#include "tools/apdata/open_file.h"
+#include "tools/apdata/record_json.h"
+
+namespace apdata {
+
+namespace {
+
+struct Line {
+  int number;
+  std::string record;
+};
+
+std::vector<Line> readRecords(const records::Layout& layout, std::istream& in) {
+  std::vector<Line> lines;
+  std::string text;
+  for (int number = 1; std::getline(in, text); ++number) {
+    if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
+    nlohmann::ordered_json object;
+    try {
+      object = nlohmann::ordered_json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+      throw CommandError("line " + std::to_string(number) + ": not a JSON object: " + e.what());
+    }
+    try {
+      lines.push_back({number, recordFromJson(layout, object)});
+    } catch (const FieldError& e) {
+      throw CommandError("line " + std::to_string(number) + ": field " + e.what());
+    }
+  }
+  return lines;
+}
+
+}  // namespace
+
+void runLoad(const settings::Installation& inst, const std::string& file, bool replace, std::istream& in) {
+  auto f = openRecordFile(inst, file);
+  // Every line is checked before anything is written; the writes are one transaction.
+  const auto lines = readRecords(*f->info->layout, in);
+  store::Handle& h = f->handle;
+  std::string none;
+  if (int st = h.call(store::Op::BeginTransaction, none, none, 0); st != 0)
+    throw CommandError(file + ": cannot begin a transaction (status " + std::to_string(st) + ")");
+  auto failLine = [&](const Line& line, const std::string& what) {
+    h.call(store::Op::AbortTransaction, none, none, 0);
+    throw CommandError("line " + std::to_string(line.number) + ": " + what + "; nothing was written");
+  };
+  const store::KeySpec key0 = f->info->fileSpec().keys[0];
+  for (const Line& line : lines) {
+    std::string data = line.record, key;
+    int st = h.call(store::Op::Insert, data, key, 0);
+    if (st == store::status::kDuplicateKey && replace) {
+      std::string existing(line.record.size(), ' ');
+      key = key0.extract(line.record);
+      st = h.call(store::Op::GetEqual, existing, key, 0);
+      if (st == 0) st = h.call(store::Op::Update, data, key, 0);
+      else if (st == store::status::kKeyNotFound) st = store::status::kDuplicateKey;  // another unique key
+    }
+    if (st == store::status::kDuplicateKey)
+      failLine(line, "a record with the same key exists (status 5)" + std::string(replace ? "" : "; use --replace to replace it"));
+    if (st != 0) failLine(line, "the record manager returned status " + std::to_string(st));
+  }
+  if (int st = h.call(store::Op::EndTransaction, none, none, 0); st != 0)
+    throw CommandError(file + ": the load could not be committed (status " + std::to_string(st) + "); nothing was written");
+}
+
+}  // namespace apdata

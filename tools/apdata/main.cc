@@ -1,0 +1,55 @@
+// apdata: the administrator's data tool. It creates the record files of an
+// installation, loads and dumps records as JSON lines, and runs record-manager
+// calls by hand, through the same settings, store and layouts as the programs.
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "settings/installation.h"
+#include "tools/apdata/commands.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"apdata: create, load, dump and inspect the record files of an installation"};
+  app.require_subcommand(1);
+  std::string file;
+  bool replace = false, hex = false;
+  int key_number = 0;
+
+  auto* init = app.add_subcommand("init", "create the system and company directories and every missing record file");
+  auto* load = app.add_subcommand("load", "insert JSON records, one object per line on standard input");
+  load->add_option("FILE", file, "record file, e.g. VENDOR")->required();
+  load->add_flag("--replace", replace, "replace a record whose key 0 exists");
+  auto* dump = app.add_subcommand("dump", "print every record of a record file or work file as JSON lines");
+  dump->add_option("FILE", file, "record file or work file, e.g. INVOICE or CHKFILE.1")->required();
+  dump->add_option("--key", key_number, "key number giving the order (default 0)");
+  dump->add_flag("--hex", hex, "add each record's bytes as \"_hex\"");
+  auto* ops = app.add_subcommand("ops", "run record-manager calls, one JSON array per line, on one open handle");
+  ops->add_option("FILE", file, "record file")->required();
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e);
+    return code == 0 ? 0 : 1;
+  }
+
+  try {
+    const settings::Settings s = settings::readSettingsFromEnvironment();
+    const settings::Installation inst(s);
+    if (*init) apdata::runInit(inst, std::cout);
+    if (*load) apdata::runLoad(inst, file, replace, std::cin);
+    if (*dump) apdata::runDump(inst, file, key_number, hex, std::cout);
+    if (*ops) return apdata::runOps(inst, file, std::cin, std::cout) ? 0 : 1;
+  } catch (const settings::SettingsError& e) {
+    std::cerr << "apdata: " << e.what() << "\n";
+    return 1;
+  } catch (const apdata::CommandError& e) {
+    std::cerr << "apdata: " << e.what() << "\n";
+    return 1;
+  } catch (const std::exception& e) {
+    std::cerr << "apdata: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,173 @@
+#include "tools/apdata/record_json.h"
+
+#include <cmath>
+
+#include "records/mbf.h"
+
+namespace apdata {
+
+using records::Enc;
+using records::Field;
+
+std::string bytesToUtf8(std::string_view bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::string utf8ToBytes(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size()) {
+      out += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F));
+    } else {
+      throw std::invalid_argument("has a character that is not a single byte");
+    }
+  }
+  return out;
+}
+
+std::string toHex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += kDigits[c >> 4];
+    out += kDigits[c & 15];
+  }
+  return out;
+}
+
+std::string fromHex(std::string_view hex) {
+  auto value = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    throw std::invalid_argument("is not hexadecimal");
+  };
+  if (hex.size() % 2) throw std::invalid_argument("has an odd number of hexadecimal digits");
+  std::string out;
+  for (size_t i = 0; i < hex.size(); i += 2) out += static_cast<char>(value(hex[i]) * 16 + value(hex[i + 1]));
+  return out;
+}
+
+namespace {
+
+void writeNumber(std::string& record, const Field& f, const nlohmann::ordered_json& v) {
+  const std::string name(f.name);
+  if (!v.is_number()) throw FieldError(name, "must be a number");
+  try {
+    if (f.enc == Enc::Dbl) {
+      // A value in whole cents is stored as the real nearest its decimal value,
+      // as the programs store amounts; any other value as the double given.
+      const double x = v.get<double>();
+      if (v.is_number_integer() && std::fabs(x) < 9e13) {
+        records::setAmount(record, f, records::Cents(v.get<int64_t>() * 100));
+        return;
+      }
+      const double scaled = std::nearbyint(x * 100.0);
+      if (std::fabs(scaled) < 9e15 && scaled / 100.0 == x)
+        records::setAmount(record, f, records::Cents(static_cast<int64_t>(scaled)));
+      else
+        records::setReal(record, f, x);
+    } else {
+      records::setReal(record, f, v.get<double>());
+    }
+  } catch (const records::MbfRangeError&) {
+    throw FieldError(name, "is too large for the field");
+  }
+}
+
+void writeWhole(std::string& record, const Field& f, const nlohmann::ordered_json& v) {
+  const std::string name(f.name);
+  if (!v.is_number_integer()) throw FieldError(name, "must be a whole number");
+  const int64_t x = v.get<int64_t>();
+  if (f.enc == Enc::Int) {
+    if (x < -32768 || x > 32767) throw FieldError(name, "must be from -32768 to 32767");
+    records::setInt(record, f, static_cast<int16_t>(x));
+  } else {
+    if (x < 0 || x > 255) throw FieldError(name, "must be from 0 to 255");
+    records::setByte(record, f, static_cast<uint8_t>(x));
+  }
+}
+
+void writeText(std::string& record, const Field& f, const nlohmann::ordered_json& v) {
+  const std::string name(f.name);
+  if (!v.is_string()) throw FieldError(name, "must be a string");
+  std::string bytes;
+  try {
+    bytes = utf8ToBytes(v.get<std::string>());
+  } catch (const std::invalid_argument& e) {
+    throw FieldError(name, e.what());
+  }
+  if (static_cast<int>(bytes.size()) > f.width)
+    throw FieldError(name, "is longer than " + std::to_string(f.width) + " characters");
+  records::setText(record, f, bytes);
+}
+
+}  // namespace
+
+std::string recordFromJson(const records::Layout& layout, const nlohmann::ordered_json& object) {
+  if (!object.is_object()) throw FieldError("(record)", "must be a JSON object");
+  std::string record = layout.blankRecord();
+  if (auto hex = object.find("_hex"); hex != object.end()) {
+    if (object.size() != 1) throw FieldError("_hex", "gives the whole record; no other field may stand beside it");
+    if (!hex->is_string()) throw FieldError("_hex", "must be a string");
+    try {
+      record = fromHex(hex->get<std::string>());
+    } catch (const std::invalid_argument& e) {
+      throw FieldError("_hex", e.what());
+    }
+    if (static_cast<int>(record.size()) != layout.length)
+      throw FieldError("_hex", "must give " + std::to_string(layout.length) + " bytes");
+    return record;
+  }
+  for (const auto& [name, value] : object.items()) {
+    const Field* f = layout.find(name);
+    if (!f) throw FieldError(name, std::string("is not a field of ") + std::string(layout.name));
+    if (value.is_null()) {
+      record.replace(static_cast<size_t>(f->pos - 1), static_cast<size_t>(f->width), static_cast<size_t>(f->width), ' ');
+      continue;
+    }
+    switch (f->enc) {
+      case Enc::Dbl:
+      case Enc::Sgl: writeNumber(record, *f, value); break;
+      case Enc::Int:
+      case Enc::Byte: writeWhole(record, *f, value); break;
+      default: writeText(record, *f, value); break;
+    }
+  }
+  return record;
+}
+
+nlohmann::ordered_json recordToJson(const records::Layout& layout, std::string_view record, bool with_hex) {
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
+  for (const Field& f : layout.fields) {
+    const std::string name(f.name);
+    switch (f.enc) {
+      case Enc::Filler: break;
+      case Enc::Dbl:
+      case Enc::Sgl: out[name] = records::getReal(record, f); break;
+      case Enc::Int: out[name] = records::getInt(record, f); break;
+      case Enc::Byte: out[name] = records::getByte(record, f); break;
+      default: {
+        std::string_view text = records::getText(record, f);
+        while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+        out[name] = bytesToUtf8(text);
+      }
+    }
+  }
+  if (with_hex) out["_hex"] = toHex(record);
+  return out;
+}
+
+}  // namespace apdata

@@ -1,0 +1,38 @@
+#pragma once
+// Records as JSON objects, field by field through their layout: text, date and
+// flag fields as strings (each byte one character, so any byte survives a dump and
+// a load), dbl and sgl fields as numbers, int and byte fields as whole numbers, and
+// "_hex" for the whole record as bytes.
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "records/fields.h"
+
+namespace apdata {
+
+// A field that cannot be written as given; `field` names it.
+struct FieldError : std::runtime_error {
+  FieldError(std::string field_name, const std::string& problem)
+      : std::runtime_error(field_name + ": " + problem), field(std::move(field_name)) {}
+  std::string field;
+};
+
+// Builds a whole record from an object: fields left out are blank (text) or zero
+// (numbers), a field given as null becomes blank bytes.
+std::string recordFromJson(const records::Layout& layout, const nlohmann::ordered_json& object);
+// The record as an object: text with trailing blanks removed, numbers as decoded.
+nlohmann::ordered_json recordToJson(const records::Layout& layout, std::string_view record, bool with_hex);
+
+// Bytes as a JSON string, one character per byte (bytes above 127 as U+0080..U+00FF).
+std::string bytesToUtf8(std::string_view bytes);
+// The reverse; throws std::invalid_argument for a character above U+00FF.
+std::string utf8ToBytes(std::string_view text);
+
+std::string toHex(std::string_view bytes);
+std::string fromHex(std::string_view hex);  // throws std::invalid_argument
+
+}  // namespace apdata
