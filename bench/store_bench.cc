@@ -1,0 +1,233 @@
+// The record store beside the same work done directly with SQLite prepared
+// statements on the same database: Get Equal, a full Get Next scan on the unique
+// key 0 and on a key with duplicates, and durable single-call Insert and Update
+// beside one fdatasync on the same disk. Prints the ratios at the end.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+
+#include "records/catalogue.h"
+#include "records/voucher_layouts.h"
+#include "store/handle.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Six digits, unique for up to a million vouchers.
+std::string voucherNo(long n) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%06ld", n % 1000000);
+  return buf;
+}
+
+std::string makeRecord(long n, unsigned salt) {
+  std::string rec = records::kInvoiceLayout.blankRecord();
+  char vendor[8];
+  std::snprintf(vendor, sizeof vendor, "%05ld", (n * 7919) % 997);
+  rec.replace(0, 5, vendor);
+  rec.replace(5, 6, voucherNo(n));
+  char check[8];
+  std::snprintf(check, sizeof check, "%06ld", (n / 3) % 1000000);
+  rec.replace(64, 6, check);
+  rec[100] = static_cast<char>('A' + salt % 26);  // changes the record without touching its keys
+  return rec;
+}
+
+struct Fixture {
+  fs::path dir;
+  std::unique_ptr<store::Database> db;
+  store::Handle handle;
+  sqlite3* raw = nullptr;  // a second connection for the direct statements
+  long size = 0;
+};
+
+std::map<long, std::unique_ptr<Fixture>> g_fixtures;
+
+Fixture& fixture(long size) {
+  auto& f = g_fixtures[size];
+  if (f) return *f;
+  f = std::make_unique<Fixture>();
+  f->size = size;
+  f->dir = fs::temp_directory_path() / ("ap-bench-" + std::to_string(getpid()) + "-" + std::to_string(size));
+  fs::create_directories(f->dir);
+  int st = 0;
+  f->db = store::Database::open(f->dir, true, st);
+  f->db->createFile(records::findRecordFile("INVOICE")->fileSpec());
+  f->handle.open(*f->db, "INVOICE");
+  std::string none;
+  f->handle.call(store::Op::BeginTransaction, none, none, 0);
+  for (long n = 0; n < size; ++n) {
+    std::string rec = makeRecord(n, 0), key;
+    f->handle.call(store::Op::Insert, rec, key, 0);
+  }
+  f->handle.call(store::Op::EndTransaction, none, none, 0);
+  sqlite3_open_v2((f->dir / store::kDatabaseFileName).c_str(), &f->raw, SQLITE_OPEN_READWRITE, nullptr);
+  sqlite3_exec(f->raw, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+  return *f;
+}
+
+void StoreGetEqual(benchmark::State& state) {
+  Fixture& f = fixture(state.range(0));
+  std::mt19937 rng(1);
+  std::string data(120, ' ');
+  for (auto _ : state) {
+    std::string key = voucherNo(static_cast<long>(rng() % static_cast<unsigned>(f.size)));
+    if (f.handle.call(store::Op::GetEqual, data, key, 0) != 0) state.SkipWithError("not found");
+    benchmark::DoNotOptimize(data.data());
+  }
+}
+
+void SqliteGetEqual(benchmark::State& state) {
+  Fixture& f = fixture(state.range(0));
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(f.raw, "SELECT rec FROM \"f_INVOICE\" WHERE k0 = ?1", -1, &s, nullptr);
+  std::mt19937 rng(1);
+  std::string data;
+  for (auto _ : state) {
+    std::string key = voucherNo(static_cast<long>(rng() % static_cast<unsigned>(f.size)));
+    sqlite3_bind_blob(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(s) != SQLITE_ROW) state.SkipWithError("not found");
+    data.assign(static_cast<const char*>(sqlite3_column_blob(s, 0)), static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+    sqlite3_reset(s);
+  }
+  sqlite3_finalize(s);
+}
+
+void StoreScan(benchmark::State& state, int key_number) {
+  Fixture& f = fixture(state.range(0));
+  std::string data(120, ' '), key;
+  long rows = 0;
+  for (auto _ : state) {
+    for (int st = f.handle.call(store::Op::GetFirst, data, key, key_number); st == 0;
+         st = f.handle.call(store::Op::GetNext, data, key, key_number))
+      ++rows;
+  }
+  state.SetItemsProcessed(rows);
+}
+
+void SqliteScan(benchmark::State& state, const char* order) {
+  Fixture& f = fixture(state.range(0));
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(f.raw, (std::string("SELECT rec FROM \"f_INVOICE\" ORDER BY ") + order).c_str(), -1, &s, nullptr);
+  std::string data;
+  long rows = 0;
+  for (auto _ : state) {
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      data.assign(static_cast<const char*>(sqlite3_column_blob(s, 0)), static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+      ++rows;
+    }
+    sqlite3_reset(s);
+  }
+  sqlite3_finalize(s);
+  state.SetItemsProcessed(rows);
+}
+
+void StoreScanKey0(benchmark::State& state) { StoreScan(state, 0); }
+void SqliteScanKey0(benchmark::State& state) { SqliteScan(state, "k0"); }
+void StoreScanDupKey(benchmark::State& state) { StoreScan(state, 1); }
+void SqliteScanDupKey(benchmark::State& state) { SqliteScan(state, "k1, s1"); }
+
+void StoreInsert(benchmark::State& state) {
+  Fixture& f = fixture(state.range(0));
+  long n = f.size;  // beyond the loaded vouchers
+  for (auto _ : state) {
+    std::string rec = makeRecord(n++, 1), key;
+    if (f.handle.call(store::Op::Insert, rec, key, 0) != 0) state.SkipWithError("insert failed");
+  }
+}
+
+void StoreUpdate(benchmark::State& state) {
+  Fixture& f = fixture(state.range(0));
+  std::mt19937 rng(2);
+  std::string data(120, ' ');
+  unsigned salt = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string key = voucherNo(static_cast<long>(rng() % static_cast<unsigned>(f.size)));
+    f.handle.call(store::Op::GetEqual, data, key, 0);
+    data[100] = static_cast<char>('A' + (++salt % 26));  // different bytes every time
+    state.ResumeTiming();
+    if (f.handle.call(store::Op::Update, data, key, 0) != 0) state.SkipWithError("update failed");
+  }
+}
+
+void Fdatasync(benchmark::State& state) {
+  Fixture& f = fixture(state.range(0));
+  const int fd = ::open((f.dir / "sync-probe").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  char block[4096] = {};
+  off_t at = 0;
+  for (auto _ : state) {
+    block[0] = static_cast<char>(at);
+    if (pwrite(fd, block, sizeof block, at) < 0) state.SkipWithError("write failed");
+    at = (at + 4096) % (1 << 20);
+    fdatasync(fd);
+  }
+  ::close(fd);
+}
+
+// Collects the time per iteration of every run so the ratios can be printed.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const auto& r : runs) times_[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedRealTime();
+  }
+  void printRatios(const std::vector<long>& sizes) const {
+    std::printf("\nratios (store / direct SQLite; writes: store / one fdatasync)\n");
+    const std::pair<const char*, const char*> pairs[] = {{"StoreGetEqual", "SqliteGetEqual"},
+                                                         {"StoreScanKey0", "SqliteScanKey0"},
+                                                         {"StoreScanDupKey", "SqliteScanDupKey"},
+                                                         {"StoreInsert", "Fdatasync"},
+                                                         {"StoreUpdate", "Fdatasync"}};
+    for (long size : sizes) {
+      for (const auto& [ours, theirs] : pairs) {
+        const std::string suffix = "/" + std::to_string(size);
+        auto a = times_.find(ours + suffix), b = times_.find(theirs + suffix);
+        if (a == times_.end() || b == times_.end()) continue;
+        std::printf("  %-16s %8ld records: %6.2fx\n", ours, size, a->second / b->second);
+      }
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<long> sizes = {10000, 1000000};
+  if (const char* env = std::getenv("AP_BENCH_SMALL"); env && *env) sizes = {10000};
+  for (long size : sizes) {
+    benchmark::RegisterBenchmark("StoreGetEqual", StoreGetEqual)->Arg(size);
+    benchmark::RegisterBenchmark("SqliteGetEqual", SqliteGetEqual)->Arg(size);
+    benchmark::RegisterBenchmark("StoreScanKey0", StoreScanKey0)->Arg(size)->Unit(benchmark::kMillisecond)->Iterations(size > 100000 ? 2 : 20);
+    benchmark::RegisterBenchmark("SqliteScanKey0", SqliteScanKey0)->Arg(size)->Unit(benchmark::kMillisecond)->Iterations(size > 100000 ? 2 : 20);
+    benchmark::RegisterBenchmark("StoreScanDupKey", StoreScanDupKey)->Arg(size)->Unit(benchmark::kMillisecond)->Iterations(size > 100000 ? 2 : 20);
+    benchmark::RegisterBenchmark("SqliteScanDupKey", SqliteScanDupKey)->Arg(size)->Unit(benchmark::kMillisecond)->Iterations(size > 100000 ? 2 : 20);
+    benchmark::RegisterBenchmark("StoreInsert", StoreInsert)->Arg(size)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+    benchmark::RegisterBenchmark("StoreUpdate", StoreUpdate)->Arg(size)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+    benchmark::RegisterBenchmark("Fdatasync", Fdatasync)->Arg(size)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+  }
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.printRatios(sizes);
+  for (auto& [size, f] : g_fixtures) {
+    sqlite3_close_v2(f->raw);
+    f->handle.close();
+    f->db.reset();
+    std::error_code ec;
+    fs::remove_all(f->dir, ec);
+  }
+  benchmark::Shutdown();
+  return 0;
+}
