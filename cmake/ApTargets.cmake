@@ -3,7 +3,7 @@
 
 function(ap_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
-    -Wconversion -Wno-sign-conversion -Werror)
+    -Wconversion -Wno-sign-conversion -Wno-missing-field-initializers -Werror)
 endfunction()
 
 # ap_library(NAME SOURCES... DEPS ...)

@@ -1,0 +1,33 @@
+#pragma once
+// The one record-manager call of every program and its status policy: Close of a
+// file that is not open, and file number 5 being missing or unopened, are harmless;
+// statuses 0, 4, 5, 8, 9, 10 and 17 go back to the caller; a failed Set Directory
+// ends on the directory failure screen and every other status on the record-manager
+// error screen, both of which end the program.
+
+#include <string>
+
+#include "frame/context.h"
+#include "store/status.h"
+
+namespace frame {
+
+// Thrown to leave the program through program end with this exit status.
+struct EndOfProgram {
+  int exit_code = 0;
+};
+
+inline constexpr int kExitNormal = 0;
+inline constexpr int kExitFatal = 1;
+inline constexpr int kExitSettings = 2;
+inline constexpr int kExitScriptExhausted = 3;
+
+// Returns the status for the statuses the caller interprets; otherwise shows the
+// fatal screen and ends the program. Reads fill the file's RecordBuffer and writes
+// take it whole.
+int CallRecordManager(ProgramContext& ctx, store::Op op, int file_number, std::string& key_buffer, int key_number);
+
+[[noreturn]] void ShowRecordManagerError(ProgramContext& ctx, int status, int file_number);
+[[noreturn]] void ShowDirectoryFailure(ProgramContext& ctx);
+
+}  // namespace frame

@@ -1,0 +1,130 @@
+#include "frame/call.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "frame/data_files.h"
+#include "frame/frame_fixture.h"
+#include "frame/message.h"
+#include "store/database.h"
+
+namespace frame {
+namespace {
+
+using testing::centred;
+using testing::FrameFixture;
+
+TEST(StartUp, WorkingValuesFromTheSettings) {
+  FrameFixture f("F12");
+  f.run("", [](ProgramContext&) {});
+  const ProgramContext& ctx = f.ctx();
+  EXPECT_EQ(ctx.WorkingDate, "07/15/89");
+  EXPECT_EQ(ctx.CurrentCompany, "F12");
+  EXPECT_EQ(ctx.CurrentCompanyRaw, "F12   ");
+  EXPECT_EQ(ctx.SystemDrive, "C:");
+  EXPECT_EQ(ctx.StartDirectory, "\\AP");
+  EXPECT_EQ(ctx.StartPath, "C:\\AP");
+  EXPECT_TRUE(ctx.SingleFund);
+  EXPECT_EQ(workingDateFrom("7 /5 /89"), "07/05/89");
+  EXPECT_EQ(workingDateFrom(" 1/ 9/89"), "01/09/89");
+}
+
+TEST(DataFiles, OpensCompanyAndSystemFilesWithTheProgressLineGrowing) {
+  FrameFixture h("ABC");
+  h.createFiles();
+  int vendor_status = -1, missing_on_5 = -1, close_status = -1;
+  const int code = h.run("", [&](ProgramContext& ctx) {
+    OpenRecordFile(ctx, 2, "VENDOR");
+    EXPECT_EQ(h.row(25), "     Preparing Your Selection  . . . .");
+    ctx.DataDrive = "Q:";  // never consulted for a system file
+    OpenRecordFile(ctx, 3, "CHKACCT");
+    EXPECT_EQ(h.row(25), "     Preparing Your Selection  . . . . .");
+    OpenRecordFile(ctx, 3, "CHKACCT");  // reopened: one more dot
+    EXPECT_EQ(h.row(25), "     Preparing Your Selection  . . . . . .");
+    ctx.file(1).FileName = "APNAME";
+    ctx.file(1).RecordLength = 0;
+    ctx.DataDrive = DriveForGroup(ctx, 4);
+    OpenDataFile(ctx, 1);
+    EXPECT_EQ(ctx.file(1).RecordBuffer.size(), 255u);
+    std::string key = "00001";
+    vendor_status = CallRecordManager(ctx, store::Op::GetEqual, 2, key, 0);
+    ctx.file(5).FileName = "NOFILE";
+    ctx.DataDrive = "C:";
+    OpenDataFile(ctx, 5);  // a file on number 5 may be missing
+    std::string none;
+    missing_on_5 = CallRecordManager(ctx, store::Op::GetFirst, 5, none, 0);
+    close_status = CallRecordManager(ctx, store::Op::Close, 7, none, 0);
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(vendor_status, 4);  // not found goes back to the caller
+  EXPECT_EQ(missing_on_5, 3);
+  EXPECT_EQ(close_status, 3);
+  EXPECT_EQ(h.screen().at(25, 6).attr, console::kBright);
+  EXPECT_EQ(h.screen().at(25, 31).attr, console::kBlinkingBright);
+  EXPECT_EQ(h.screen().at(25, 79).attr, console::kBlinkingBright);
+  EXPECT_EQ(h.screen().at(25, 80).attr, console::kNormal);
+}
+
+TEST(CallRecordManager, AMissingFileEndsOnTheErrorScreen) {
+  FrameFixture f("ABC");
+  f.createFiles();
+  std::filesystem::remove_all(f.install().companyDir());
+  std::filesystem::create_directories(f.install().companyDir());
+  bool returned = false;
+  const int code = f.run("<Enter>", [&](ProgramContext& ctx) {
+    OpenRecordFile(ctx, 2, "VENDOR");
+    returned = true;
+  });
+  EXPECT_FALSE(returned);
+  EXPECT_EQ(code, kExitFatal);
+  EXPECT_EQ(f.console().keysRead(), 1u);
+  EXPECT_EQ(f.row(1), centred(" Test Program").substr(0, 46));
+  EXPECT_EQ(f.row(13), centred("Btrieve Error -  12 on VENDOR"));
+  EXPECT_EQ(f.row(14), "");
+  EXPECT_EQ(f.row(16), centred("Press ENTER to return to the menu."));
+  EXPECT_EQ(f.row(17), centred(" ", 1) + "  .");
+}
+
+TEST(CallRecordManager, ADamagedStoreAddsTheCheckLineAndPayrunHasItsOwnWording) {
+  FrameFixture f("ABC", "", ProgramKind::Payrun);
+  std::filesystem::create_directories(f.install().companyDir());
+  std::ofstream(f.install().companyDir() / store::kDatabaseFileName)
+      << "not a database, only text long enough to fill the header of one";
+  const int code = f.run("<Enter>", [&](ProgramContext& ctx) { OpenRecordFile(ctx, 2, "VENDOR"); });
+  EXPECT_EQ(code, kExitFatal);
+  EXPECT_EQ(f.row(13), centred("Btrieve Error -  2 on VENDOR"));
+  EXPECT_EQ(f.row(14), centred("Check to see that file exists on specified drive"));
+  EXPECT_EQ(f.row(16), centred("Press <ENTER> to return to the system menu"));
+}
+
+TEST(CallRecordManager, AMissingCompanyDirectoryAsksUntilEnter) {
+  FrameFixture f("NOCO");
+  std::filesystem::create_directories(f.install().systemDir());
+  const int code = f.run("x<Esc><Enter>", [&](ProgramContext& ctx) { OpenRecordFile(ctx, 2, "VENDOR"); });
+  EXPECT_EQ(code, kExitFatal);
+  EXPECT_EQ(f.console().keysRead(), 3u);
+  EXPECT_EQ(f.row(13), centred("Attempt to access data files in a non existent sub-directory"));
+  EXPECT_EQ(f.row(14), centred("or an error occured while setting directory path."));
+  EXPECT_EQ(f.row(16), centred("Press <Enter> then refer to you system manual.", 1) + "  .");
+}
+
+TEST(CallRecordManager, GlpostShowsTheShortAttentionForm) {
+  FrameFixture f("NOCO", "", ProgramKind::Glpost);
+  std::filesystem::create_directories(f.install().systemDir());
+  const int code = f.run("x", [&](ProgramContext& ctx) { OpenRecordFile(ctx, 2, "VENDOR"); });
+  EXPECT_EQ(code, kExitFatal);
+  EXPECT_EQ(f.row(18), centred("Property/Company NOCO"));
+  EXPECT_EQ(f.row(20), centred("Attempt to access data in a non existent sub-directory."));
+  EXPECT_EQ(f.screen().at(20, 12).attr, console::kBright);
+}
+
+TEST(CallRecordManager, TheScriptRunningOutEndsWithStatusThree) {
+  FrameFixture f;
+  f.createFiles();
+  const int code = f.run("", [&](ProgramContext& ctx) { ShowMessage(ctx, {.text = "Answer", .input_length = 1}); });
+  EXPECT_EQ(code, kExitScriptExhausted);
+}
+
+}  // namespace
+}  // namespace frame

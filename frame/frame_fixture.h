@@ -1,0 +1,73 @@
+#pragma once
+// A program context on a real installation in a temporary folder, driven by an
+// in-memory key script: what the frame tests run their dialogues on.
+
+#include <memory>
+#include <string>
+
+#include "console/script_console.h"
+#include "frame/context.h"
+#include "frame/program_end.h"
+#include "frame/startup.h"
+#include "records/catalogue.h"
+#include "settings/settings.h"
+#include "tests/support/process.h"
+
+namespace frame::testing {
+
+class FrameFixture {
+ public:
+  explicit FrameFixture(const std::string& company = "ACME", const std::string& extra_settings = "",
+                        ProgramKind kind = ProgramKind::Standard)
+      : install_(company, extra_settings), settings_(settings::readSettings(install_.settingsFile())) {
+    kind_ = kind;
+  }
+
+  // Creates the directories and every record file, as apdata init does.
+  void createFiles() {
+    settings::Installation inst(settings_);
+    for (const auto& f : records::recordFiles()) {
+      const auto dir = inst.directoryOfRecordFile(f.name);
+      std::filesystem::create_directories(dir);
+      int st = 0;
+      auto db = store::Database::open(dir, true, st);
+      db->createFile(f.fileSpec());
+    }
+    std::filesystem::create_directories(inst.workFileDirectory());
+  }
+
+  // Runs `dialogue` under the key script and returns the exit status.
+  int run(const std::string& keys, const std::function<void(ProgramContext&)>& dialogue,
+          const std::string& title = " Test Program ") {
+    console_ = std::make_unique<console::ScriptConsole>(console::parseKeyScript(keys, "keys"), "", false);
+    ctx_ = std::make_unique<ProgramContext>(kind_, title, settings_, *console_);
+    startUp(*ctx_);
+    return runProgram(*ctx_, dialogue);
+  }
+
+  console::ScriptConsole& console() { return *console_; }
+  ProgramContext& ctx() { return *ctx_; }
+  const console::Screen& screen() { return console_->screen(); }
+  std::string row(int r) {
+    std::string s = console_->screen().rowText(r);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+  }
+  const testsupport::Installation& install() const { return install_; }
+
+ private:
+  testsupport::Installation install_;
+  settings::Settings settings_;
+  ProgramKind kind_ = ProgramKind::Standard;
+  std::unique_ptr<console::ScriptConsole> console_;
+  std::unique_ptr<ProgramContext> ctx_;
+};
+
+// The text of `text` centred on an 80-column row, as the row reads with trailing
+// blanks removed.
+inline std::string centred(const std::string& text, int extra = 0) {
+  const int column = std::max(1, (80 - static_cast<int>(text.size()) - extra) / 2);
+  return std::string(static_cast<size_t>(column - 1), ' ') + text;
+}
+
+}  // namespace frame::testing

@@ -1,0 +1,111 @@
+#include "frame/program_end.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "frame/call.h"
+#include "frame/error_trap.h"
+#include "frame/message.h"
+#include "frame/screen_text.h"
+
+namespace frame {
+
+void EndProgram() { throw EndOfProgram{kExitNormal}; }
+
+namespace {
+
+// Starts the next program of the cycle in place of this one. Returns only when its
+// file cannot be started.
+void startNextProgram(ProgramContext& ctx) {
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return;
+  self[n] = '\0';
+  const auto next = std::filesystem::path(self).parent_path() / ctx.NextProgram;
+  ctx.console.exportForNextProgram();
+  std::string path = next.string();
+  char* argv[] = {path.data(), nullptr};
+  execv(path.c_str(), argv);
+}
+
+}  // namespace
+
+int finishProgram(ProgramContext& ctx, int exit_code, int from_step) {
+  ctx.ending = true;
+  if (from_step <= 1 && ctx.endReport) {
+    try {
+      ctx.endReport(ctx);
+    } catch (...) {
+    }
+  }
+  if (from_step <= 2) {
+    if (ctx.kind == ProgramKind::Glpost) {
+      CursorOn(ctx);
+      Locate(ctx, 1, 1);
+    } else {
+      CursorOff(ctx);
+    }
+  }
+  if (from_step <= 3) {
+    for (int n = 1; n <= kFileNumbers; ++n) {
+      if (!ctx.file(n).isOpen()) continue;
+      try {
+        std::string key;
+        CallRecordManager(ctx, store::Op::Close, n, key, 0);
+      } catch (const EndOfProgram&) {
+      }
+    }
+  }
+  if (from_step <= 4 && ctx.deleteWorkFiles) {
+    try {
+      ctx.deleteWorkFiles(ctx);
+    } catch (...) {
+    }
+  }
+  for (;;) {
+    try {
+      std::string start = ctx.StartPath + '\0';
+      CallRecordManager(ctx, store::Op::SetDirectory, 1, start, 0);
+    } catch (const EndOfProgram&) {
+    }
+    for (auto& f : ctx.files)
+      if (f.WorkFile) f.WorkFile->close();
+    if (ctx.clear_screen_at_end) ShowMessage(ctx, {.clear = true});
+    if (ctx.NextProgram.empty()) break;
+    startNextProgram(ctx);
+    // The next program's file could not be started: the program-disk message, then
+    // the directory is restored and the start tried again.
+    showProgramDiskMessage(ctx);
+  }
+  ctx.console.finish();
+  return exit_code;
+}
+
+int runProgram(ProgramContext& ctx, const std::function<void(ProgramContext&)>& dialogue) {
+  int exit_code = kExitNormal;
+  try {
+    try {
+      dialogue(ctx);
+    } catch (const EndOfProgram& end) {
+      exit_code = end.exit_code;
+    } catch (const console::ScriptExhausted&) {
+      exit_code = kExitScriptExhausted;
+    } catch (const std::exception& e) {
+      exit_code = showProgramError(ctx, e);
+    }
+  } catch (const EndOfProgram& end) {
+    exit_code = end.exit_code;
+  } catch (const console::ScriptExhausted&) {
+    exit_code = kExitScriptExhausted;
+  }
+  try {
+    return finishProgram(ctx, exit_code, 1);
+  } catch (const console::ScriptExhausted&) {
+    ctx.console.finish();
+    return kExitScriptExhausted;
+  }
+}
+
+}  // namespace frame

@@ -1,0 +1,55 @@
+#pragma once
+// The record manager as the programs reach it: the store's keyed record files behind
+// DOS drives and directories. It keeps a current drive and a current directory per
+// drive, so Open's "D:VENDOR" names VENDOR in drive D's current directory, and Set
+// Directory and Get Directory work over the drives of the settings. One database is
+// opened per host folder and shared by every file opened there.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "settings/installation.h"
+#include "store/handle.h"
+#include "store/status.h"
+
+namespace frame {
+
+// Set Directory to a folder that does not exist, or a path that is not a plain DOS path.
+inline constexpr int kDirectoryError = 35;
+
+class RecordManager {
+ public:
+  explicit RecordManager(const settings::Installation& installation);
+
+  // Opens the file named by `key_buffer` ("D:NAME" + a zero byte, relative to that
+  // drive's current directory) on `handle`.
+  int open(store::Handle& handle, const std::string& key_buffer);
+  // Set Directory: `key_buffer` is a DOS path, optionally with a drive, ending at a
+  // zero byte. The drive becomes the current drive.
+  int setDirectory(const std::string& key_buffer);
+  // Get Directory of drive `drive_number` (1 = A, 0 = the current drive): the
+  // directory without drive letter, zero-terminated inside the blank buffer.
+  int getDirectory(std::string& key_buffer, int drive_number);
+  // Every other operation on an open handle.
+  int call(store::Op op, store::Handle& handle, std::string& data, std::string& key_buffer, int key_number);
+
+  char currentDrive() const { return current_drive_; }
+  // The host folder of a DOS path ("D:\AP\ACME", "D:NAME", "\AP"), relative paths
+  // taken from the drive's current directory; nothing when it cannot be named.
+  std::optional<std::filesystem::path> hostPath(const std::string& dos_path) const;
+  // The same, as a drive letter and an absolute DOS path.
+  std::optional<std::pair<char, std::string>> absoluteDosPath(const std::string& dos_path) const;
+
+ private:
+  const settings::Installation& installation_;
+  char current_drive_;
+  std::map<char, std::string> current_directory_;
+  std::map<std::filesystem::path, std::unique_ptr<store::Database>> databases_;
+};
+
+// The text of a buffer up to its first zero byte.
+std::string beforeZero(const std::string& buffer);
+
+}  // namespace frame

@@ -1,0 +1,38 @@
+#include "frame/startup.h"
+
+#include "frame/call.h"
+#include "records/numbers.h"
+
+namespace frame {
+
+ProgramContext::ProgramContext(ProgramKind k, std::string title, const settings::Settings& s, console::Console& c)
+    : kind(k), settings(s), installation(s), console(c), record_manager(installation), ScreenTitle(std::move(title)) {}
+
+FileEntry& ProgramContext::file(int n) {
+  if (n < 1 || n > kFileNumbers) throw std::out_of_range("file numbers run from 1 to 14");
+  return files[static_cast<size_t>(n)];
+}
+
+std::string workingDateFrom(const std::string& date) {
+  // The date's parts are month, day and year, each two characters.
+  return records::ZeroFill(date.substr(0, 2), 2) + "/" + records::ZeroFill(date.substr(3, 2), 2) + "/" +
+         records::ZeroFill(date.substr(6, 2), 2);
+}
+
+void startUp(ProgramContext& ctx) {
+  ctx.WorkingDate = workingDateFrom(ctx.settings.date);
+  ctx.CurrentCompanyRaw = ctx.settings.company;
+  ctx.CurrentCompanyRaw.resize(6, ' ');
+  ctx.CurrentCompany = ctx.installation.company();
+  ctx.ProgressDots = " . . .";
+  ctx.SystemDrive = std::string(1, ctx.settings.system_drive) + ":";
+  std::string dir(65, ' ');
+  ctx.record_manager.getDirectory(dir, 0);
+  // The directory ends at its terminator, the last non-blank character.
+  const size_t last = dir.find_last_not_of(' ');
+  ctx.StartDirectory = last == std::string::npos ? "" : dir.substr(0, last);
+  ctx.StartPath = ctx.SystemDrive + ctx.StartDirectory;
+  ctx.SingleFund = !ctx.CurrentCompany.empty() && ctx.CurrentCompany[0] == 'F';
+}
+
+}  // namespace frame
