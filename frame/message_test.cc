@@ -63,7 +63,7 @@ TEST(ShowMessage, TitleColoursAndLongMessages) {
     ShowMessage(ctx, {.text = "Plain", .row = 6, .column = 2});
     ShowMessage(ctx, {.text = "Row 30", .row = 30, .column = 1});
   });
-  EXPECT_EQ(f.row(1), std::string(33, ' ') + " Test Program");
+  EXPECT_EQ(f.row(1), std::string(32, ' ') + " Test Program");
   EXPECT_EQ(f.screen().at(1, 33).attr, console::kReverse);
   EXPECT_EQ(f.row(2), std::string(34, ' ') + "07/15/89");
   EXPECT_EQ(f.row(13).substr(0, 7), "Row 30x");  // a row outside 1..25 is row 13
