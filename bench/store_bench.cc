@@ -137,9 +137,12 @@ void SqliteScanDupKey(benchmark::State& state) { SqliteScan(state, "k1, s1"); }
 
 void StoreInsert(benchmark::State& state) {
   Fixture& f = fixture(state.range(0));
-  long n = f.size;  // beyond the loaded vouchers
+  static long inserted = 0;
   for (auto _ : state) {
-    std::string rec = makeRecord(n++, 1), key;
+    std::string rec = makeRecord(0, 1), key;
+    char no[16];
+    std::snprintf(no, sizeof no, "I%05ld", inserted++ % 100000);  // beside the loaded vouchers' numbers
+    rec.replace(5, 6, no);
     if (f.handle.call(store::Op::Insert, rec, key, 0) != 0) state.SkipWithError("insert failed");
   }
 }
