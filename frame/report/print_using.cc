@@ -1,0 +1,234 @@
+#include "frame/report/print_using.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace frame {
+
+namespace {
+
+struct NumberField {
+  int before = 0;  // digit positions left of the point (fill and dollar positions included)
+  int after = 0;
+  bool point = false, comma = false, stars = false, dollar = false;
+  bool leading_plus = false, trailing_plus = false, trailing_minus = false;
+};
+
+// The exact decimal digits of |value| rounded half away from zero to `after`
+// places, from the value written with 15 significant digits (so that 1.005 is
+// taken as the 1.005 it was meant to be, not its binary neighbour).
+std::pair<std::string, std::string> decimalDigits(double value, int after) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.15e", std::fabs(value));
+  // buf: d.ddddddddddddddde[+-]XX
+  std::string mantissa;
+  mantissa += buf[0];
+  mantissa.append(buf + 2, 15);
+  const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+  // Digits with the decimal point after position exponent + 1.
+  int point_at = exponent + 1;
+  std::string digits = mantissa;
+  if (point_at <= 0) {
+    digits = std::string(static_cast<size_t>(-point_at + 1), '0') + digits;
+    point_at = 1;
+  }
+  if (static_cast<int>(digits.size()) < point_at + after + 1)
+    digits.append(static_cast<size_t>(point_at + after + 1 - static_cast<int>(digits.size())), '0');
+  const bool round_up = digits[static_cast<size_t>(point_at + after)] >= '5';
+  digits.resize(static_cast<size_t>(point_at + after));
+  if (round_up) {
+    int i = static_cast<int>(digits.size()) - 1;
+    for (; i >= 0; --i) {
+      if (digits[static_cast<size_t>(i)] == '9') {
+        digits[static_cast<size_t>(i)] = '0';
+      } else {
+        ++digits[static_cast<size_t>(i)];
+        break;
+      }
+    }
+    if (i < 0) {
+      digits.insert(digits.begin(), '1');
+      ++point_at;
+    }
+  }
+  std::string whole = digits.substr(0, static_cast<size_t>(point_at));
+  const size_t nonzero = whole.find_first_not_of('0');
+  whole = nonzero == std::string::npos ? "" : whole.substr(nonzero);
+  return {whole, digits.substr(static_cast<size_t>(point_at))};
+}
+
+std::pair<std::string, std::string> centsDigits(records::Cents c, int after) {
+  const int64_t magnitude = c.value < 0 ? -c.value : c.value;
+  if (after >= 2) {
+    std::string whole = magnitude / 100 ? std::to_string(magnitude / 100) : "";
+    char frac[4];
+    std::snprintf(frac, sizeof frac, "%02lld", static_cast<long long>(magnitude % 100));
+    return {whole, std::string(frac) + std::string(static_cast<size_t>(after - 2), '0')};
+  }
+  return decimalDigits(c.toDouble(), after);
+}
+
+std::string groupThousands(const std::string& whole) {
+  std::string out;
+  const int n = static_cast<int>(whole.size());
+  for (int i = 0; i < n; ++i) {
+    if (i > 0 && (n - i) % 3 == 0) out += ',';
+    out += whole[static_cast<size_t>(i)];
+  }
+  return out;
+}
+
+std::string formatNumber(const NumberField& f, const UsingValue& v) {
+  bool negative;
+  std::pair<std::string, std::string> parts;
+  if (auto* d = std::get_if<double>(&v)) {
+    negative = *d < 0;
+    parts = decimalDigits(*d, f.after);
+  } else if (auto* c = std::get_if<records::Cents>(&v)) {
+    negative = c->value < 0;
+    parts = centsDigits(*c, f.after);
+  } else {
+    throw std::invalid_argument("a text value for a number field");
+  }
+  auto& [whole, fraction] = parts;
+  if (whole.empty() && fraction.find_first_not_of('0') == std::string::npos) negative = false;  // -0.00 prints as 0.00
+  if (f.comma) whole = groupThousands(whole);
+  const bool sign_in_field = !f.leading_plus && !f.trailing_plus && !f.trailing_minus;
+  std::string body = whole;
+  const int room = f.before - (f.dollar ? 1 : 0);
+  // A zero before the point when there is a digit position to spare for it.
+  if (body.empty() && room - ((negative && sign_in_field) ? 1 : 0) > 0) body = "0";
+  if (f.dollar) body = "$" + body;
+  if (negative && sign_in_field) body = "-" + body;
+  std::string text = body;
+  bool overflow = static_cast<int>(body.size()) > f.before;
+  if (!overflow) text = std::string(static_cast<size_t>(f.before - static_cast<int>(body.size())), f.stars ? '*' : ' ') + body;
+  if (f.point) text += "." + fraction;
+  if (f.leading_plus) text = (negative ? "-" : "+") + text;
+  if (f.trailing_plus) text += negative ? "-" : "+";
+  if (f.trailing_minus) text += negative ? "-" : " ";
+  return overflow ? "%" + text : text;
+}
+
+bool startsNumberField(std::string_view m, size_t i) {
+  const char c = m[i];
+  auto next = [&](size_t k) { return i + k < m.size() ? m[i + k] : '\0'; };
+  if (c == '#') return true;
+  if (c == '.' && next(1) == '#') return true;
+  if (c == '+' && (next(1) == '#' || (next(1) == '.' && next(2) == '#') || (next(1) == '*' && next(2) == '*') ||
+                   (next(1) == '$' && next(2) == '$')))
+    return true;
+  if (c == '*' && next(1) == '*') return true;
+  if (c == '$' && next(1) == '$') return true;
+  return false;
+}
+
+// Parses the numeric field starting at i, leaving i after it.
+NumberField parseNumberField(std::string_view m, size_t& i) {
+  NumberField f;
+  if (m[i] == '+') {
+    f.leading_plus = true;
+    ++i;
+  }
+  if (m.substr(i, 3) == "**$") {
+    f.stars = f.dollar = true;
+    f.before += 3;
+    i += 3;
+  } else if (m.substr(i, 2) == "**") {
+    f.stars = true;
+    f.before += 2;
+    i += 2;
+  } else if (m.substr(i, 2) == "$$") {
+    f.dollar = true;
+    f.before += 2;
+    i += 2;
+  }
+  while (i < m.size() && (m[i] == '#' || (m[i] == ',' && !f.point))) {
+    if (m[i] == ',') f.comma = true;
+    ++f.before;
+    ++i;
+  }
+  if (i < m.size() && m[i] == '.') {
+    f.point = true;
+    ++i;
+    while (i < m.size() && m[i] == '#') {
+      ++f.after;
+      ++i;
+    }
+  }
+  if (!f.leading_plus && i < m.size() && m[i] == '+') {
+    f.trailing_plus = true;
+    ++i;
+  } else if (!f.leading_plus && i < m.size() && m[i] == '-') {
+    f.trailing_minus = true;
+    ++i;
+  }
+  return f;
+}
+
+const std::string& textOf(const UsingValue& v) {
+  if (auto* s = std::get_if<std::string>(&v)) return *s;
+  throw std::invalid_argument("a number for a text field");
+}
+
+}  // namespace
+
+std::string printUsing(std::string_view mask, const std::vector<UsingValue>& values) {
+  std::string out;
+  size_t next_value = 0;
+  bool any_field = false;
+  for (;;) {
+    bool used_field = false;
+    for (size_t i = 0; i < mask.size();) {
+      const char c = mask[i];
+      if (c == '_' && i + 1 < mask.size()) {
+        out += mask[i + 1];
+        i += 2;
+        continue;
+      }
+      const bool is_string_field = c == '!' || c == '&' ||
+                                   (c == '\\' && mask.find_first_not_of(' ', i + 1) != std::string_view::npos &&
+                                    mask[mask.find_first_not_of(' ', i + 1)] == '\\');
+      if (!is_string_field && !startsNumberField(mask, i)) {
+        out += c;
+        ++i;
+        continue;
+      }
+      if (next_value >= values.size()) return out;
+      const UsingValue& v = values[next_value++];
+      used_field = any_field = true;
+      if (c == '!') {
+        const std::string& s = textOf(v);
+        out += s.empty() ? ' ' : s[0];
+        ++i;
+      } else if (c == '&') {
+        out += textOf(v);
+        ++i;
+      } else if (c == '\\') {
+        const size_t close = mask.find_first_not_of(' ', i + 1);
+        const size_t width = close - i + 1;
+        std::string s = textOf(v).substr(0, width);
+        s.resize(width, ' ');
+        out += s;
+        i = close + 1;
+      } else {
+        NumberField f = parseNumberField(mask, i);
+        out += formatNumber(f, v);
+      }
+    }
+    if (next_value >= values.size() || !used_field || !any_field) return out;
+  }
+}
+
+std::string printNumber(double value) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.16g", std::fabs(value));
+  std::string digits = buf;
+  if (digits.rfind("0.", 0) == 0) digits = digits.substr(1);  // ".5", as BASIC prints it
+  return (value < 0 ? "-" : " ") + digits + " ";
+}
+
+}  // namespace frame
