@@ -11,6 +11,7 @@
 
 #include "console/console.h"
 #include "frame/record_manager.h"
+#include "frame/report/report_state.h"
 #include "settings/installation.h"
 #include "store/handle.h"
 #include "store/work_file.h"
@@ -58,13 +59,13 @@ struct ProgramContext {
   std::array<FileEntry, kFileNumbers + 1> files;
   FileEntry& file(int n);
 
+  ReportState report;
+
   // Set by a dialogue to start the next program of the payment cycle at the end.
   std::string NextProgram;
   // Program-specific end steps: the work files a program deletes before the start
   // directory is restored.
   std::function<void(ProgramContext&)> deleteWorkFiles;
-  // Closes the report channel; installed by the report output when a program prints.
-  std::function<void(ProgramContext&)> endReport;
   // The programs that can start a next one clear the screen as they end.
   bool clear_screen_at_end = false;
   bool ending = false;  // program end has begun: no second fatal screen

@@ -8,6 +8,7 @@
 #include "frame/call.h"
 #include "frame/error_trap.h"
 #include "frame/message.h"
+#include "frame/report/channel.h"
 #include "frame/screen_text.h"
 
 namespace frame {
@@ -34,9 +35,9 @@ void startNextProgram(ProgramContext& ctx) {
 
 int finishProgram(ProgramContext& ctx, int exit_code, int from_step) {
   ctx.ending = true;
-  if (from_step <= 1 && ctx.endReport) {
+  if (from_step <= 1) {
     try {
-      ctx.endReport(ctx);
+      EndReport(ctx);
     } catch (...) {
     }
   }

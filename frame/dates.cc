@@ -1,0 +1,82 @@
+#include "frame/dates.h"
+
+#include <cctype>
+
+#include "frame/keyboard.h"
+#include "frame/screen_text.h"
+
+namespace frame {
+
+namespace {
+constexpr int kMonthOffset[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+int twoDigits(const std::string& s, size_t at) { return (s[at] - '0') * 10 + (s[at + 1] - '0'); }
+}  // namespace
+
+bool isCalendarDate(const std::string& d) {
+  if (d.size() != 6) return false;
+  for (char c : d)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  const int month = twoDigits(d, 0), day = twoDigits(d, 2), year = 1900 + twoDigits(d, 4);
+  if (year < 1980 || month < 1 || month > 12 || day < 1) return false;
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  return day <= kMonthDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+DateAnswer AskDate(ProgramContext& ctx, const std::string& answer, int row, int column, int prompt_length,
+                   BareEnter bare_enter, const std::string& default_date) {
+  const int field = column + prompt_length + 2;
+  std::string typed = answer;
+  if (answer == std::string(1, static_cast<char>(key::kEnter))) {
+    if (bare_enter == BareEnter::NoLimit) {
+      WriteScreenText(ctx, "99/99/99", row, field, console::kNormal);
+      return {"99/99/99", false};
+    }
+    // The default is already MM/DD/YY; it is checked like a typed date.
+    typed = default_date.substr(0, 2) + default_date.substr(3, 2) + default_date.substr(6, 2);
+  } else if (answer == std::string(1, static_cast<char>(key::kEsc))) {
+    return {answer, false};
+  }
+  if (typed.size() >= 6 && isCalendarDate(typed.substr(0, 6))) {
+    const std::string shown = typed.substr(0, 2) + "/" + typed.substr(2, 2) + "/" + typed.substr(4, 2);
+    WriteScreenText(ctx, shown, row, field, console::kNormal);
+    return {shown, false};
+  }
+  ctx.console.beep();
+  WriteScreenText(ctx, "Invalid Date", row + 1, column + prompt_length, console::kReverse);
+  ctx.console.pause(200);
+  WriteScreenText(ctx, std::string(12, ' '), row + 1, column + prompt_length, console::kNormal);
+  return {answer, true};
+}
+
+std::string FixStoredDate(std::string date) {
+  if (date.size() >= 3 && date[2] == ' ' && date[0] != ' ') date[2] = '0';
+  return date;
+}
+
+long DayNumber(const std::string& d) {
+  if (d.size() < 8) return 0;
+  const int month = std::atoi(d.substr(0, 2).c_str());
+  const int day = std::atoi(d.substr(3, 2).c_str());
+  const int year = std::atoi(d.substr(6, 2).c_str());
+  const int offset = (month >= 1 && month <= 12) ? kMonthOffset[month - 1] : 0;
+  return offset + day + static_cast<long>(year) * 365;
+}
+
+std::string TrimRight(const std::string& text) {
+  const size_t last = text.find_last_not_of(' ');
+  return last == std::string::npos ? text : text.substr(0, last + 1);
+}
+
+std::string storedToShown(const std::string& s) {
+  if (s.size() < 6) return s;
+  return s.substr(2, 2) + "/" + s.substr(4, 2) + "/" + s.substr(0, 2);
+}
+
+std::string shownToStored(const std::string& s) {
+  if (s.size() < 8) return s;
+  return s.substr(6, 2) + s.substr(0, 2) + s.substr(3, 2);
+}
+
+}  // namespace frame

@@ -1,0 +1,56 @@
+#pragma once
+// The shared loaders: the company headings and set-up values, the cash-account
+// titles, a vendor with its printed name and address parts, and a voucher read or
+// written through the record manager.
+
+#include <array>
+#include <string>
+
+#include "frame/context.h"
+#include "records/money.h"
+#include "records/voucher.h"
+#include "store/status.h"
+
+namespace frame {
+
+struct CompanyHeadings {
+  std::string HeadingName, HeadingStreet, HeadingCityLine;  // centred on the width by leading blanks
+  std::string PayrollStubAttached;  // "y" read as "Y"
+  std::string AccountingMethod;
+  int AgingPeriod1Thru = 0, AgingPeriod2Thru = 0, AgingPeriod3Thru = 0;
+  std::string GenerateHistory;
+};
+
+// Reads APNAME through file number 1 and closes it again. `width` is the report
+// width the headings are centred on; 0 leaves them uncentred.
+CompanyHeadings LoadCompanyHeadings(ProgramContext& ctx, int width);
+
+struct CashAccounts {
+  std::array<std::string, 5> CashAccountTitle;  // 0 is "UNKNOWN        "
+  std::array<std::string, 5> AccountNumber;     // account + sub, each zero-filled to 4
+};
+// Reads APACCTS through file number 1 and closes it again.
+CashAccounts LoadCashAccountTitles(ProgramContext& ctx);
+
+struct VendorValues {
+  std::string VendorKey, VendorName, VendorAddress1, VendorAddress2, VendorCity, VendorState, VendorZip;
+  std::string VendorPhone;  // positions 115-124 as one field
+  records::Cents VendorYtdPaid;
+  std::string VendorExpenseAccount, VendorExpenseSub, VendorCashAccount, VendorType, VendorTaxId;
+  std::string VendorPrintName;  // "SURNAME/GIVEN" printed as "GIVEN SURNAME"
+  std::string VendorCityOnly, VendorStateOnly;
+  std::string CheckZip;  // the zip as a check address shows it
+};
+// The vendor in a VENDOR record.
+VendorValues LoadVendor(std::string_view record);
+std::string vendorPrintName(std::string_view name);
+
+// Reads a voucher through file number `file_number` with the caller's operation,
+// key number and key; on a status other than 0 the record buffer becomes blanks.
+// The voucher comes back with the stored dates fixed and a cash account of 1..4.
+int LoadVoucher(ProgramContext& ctx, store::Op op, int key_number, std::string& key, records::Voucher& voucher,
+                int file_number = 1);
+// Writes the voucher whole with Update or Insert on key 0.
+int SaveVoucher(ProgramContext& ctx, store::Op op, const records::Voucher& voucher, int file_number = 1);
+
+}  // namespace frame

@@ -1,0 +1,242 @@
+#include "frame/report/channel.h"
+
+#include "console/cp437.h"
+#include "frame/error_trap.h"
+#include "frame/keyboard.h"
+#include "frame/message.h"
+#include "frame/program_end.h"
+#include "frame/screen_text.h"
+#include "settings/settings.h"
+
+namespace frame {
+
+namespace {
+
+void send(ProgramContext& ctx, std::string_view bytes) {
+  ReportState& r = ctx.report;
+  if (!r.sink) return;
+  withRetry(ctx, r.OutputKind == 1, [&] { r.sink->write(bytes); });
+}
+
+void closeChannel(ProgramContext& ctx) {
+  ReportState& r = ctx.report;
+  if (!r.sink) return;
+  withRetry(ctx, r.OutputKind == 1, [&] { r.sink->close(); });
+  r.sink.reset();
+}
+
+struct Choice {
+  int column;
+  const char* text;
+};
+constexpr Choice kChoices[5] = {{33, "1"}, {37, "2"}, {41, "3"}, {45, "Screen"}, {54, "Disk File"}};
+const uint8_t kHighlight = console::attribute(0 + 24, 7);  // blinking, reverse video
+
+void showChoice(ProgramContext& ctx, int destination, bool highlighted) {
+  const Choice& c = kChoices[destination - 1];
+  WriteScreenText(ctx, c.text, 13, c.column, highlighted ? kHighlight : console::kNormal);
+}
+
+std::string paperText(char paper) {
+  if (paper == 'W') return "Standard 132 Columns";
+  if (paper == 'S') return "Special";
+  return "8 1/2'' X 11''";
+}
+
+void drawBox(ProgramContext& ctx) {
+  using namespace console;
+  const std::string line(77, kBoxHorizontal);
+  WriteScreenText(ctx, std::string(1, kBoxTopLeft) + line + kBoxTopRight, 11, 1, kNormal);
+  for (int r = 12; r <= 16; ++r) {
+    WriteScreenText(ctx, std::string(1, kBoxVertical), r, 1, kNormal);
+    WriteScreenText(ctx, std::string(1, kBoxVertical), r, 79, kNormal);
+  }
+  WriteScreenText(ctx, std::string(1, kBoxBottomLeft) + line + kBoxBottomRight, 17, 1, kNormal);
+}
+
+void drawDialogue(ProgramContext& ctx) {
+  ShowTitle(ctx);
+  WriteScreenText(ctx, "Report Destination   : 1 / 2 / 3 / Screen / Disk File", 13, 10, console::kNormal);
+  WriteScreenText(ctx, "Disk File Name       :", 14, 10, console::kNormal);
+  WriteScreenText(ctx, "Suggested Paper Type : " + paperText(ctx.report.PaperType), 15, 10, console::kNormal);
+  WriteScreenText(ctx, "Press <F10> to start printing.    <Esc> to quit.", 18, 16, console::kBright);
+  drawBox(ctx);
+  showChoice(ctx, ctx.report.Destination, true);
+}
+
+// Asks for the disk file name; nothing when the operator pressed Esc.
+std::optional<std::string> askDiskFileName(ProgramContext& ctx) {
+  for (;;) {
+    std::string answer = ShowMessage(ctx, {.text = ": ", .row = 14, .column = 31, .input_length = 8});
+    if (answer == std::string(1, static_cast<char>(key::kEsc))) return std::nullopt;
+    if (answer.size() == 1 && static_cast<uint8_t>(answer[0]) < 32) answer.clear();
+    if (answer.size() == 1 && static_cast<uint8_t>(answer[0]) >= 128) answer.clear();
+    for (char& c : answer) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    // Only a plain DOS name, so no answer can name a file outside the company directory.
+    if (!answer.empty() && settings::isPlainDosName(answer)) return answer;
+    ctx.console.beep();
+    WriteScreenText(ctx, std::string(12, ' '), 14, 31, console::kNormal);
+  }
+}
+
+void sendSetup(ProgramContext& ctx, const settings::Printer& printer) {
+  ShowMessage(ctx, {.text = std::string(80, ' '), .row = 18, .column = 1});
+  ShowMessage(ctx, {.text = "Printing", .row = 18, .blink = true});
+  const std::string& setup = ctx.report.PaperType == 'W' ? printer.setup_wide : printer.setup;
+  if (!setup.empty()) send(ctx, setup);
+  ctx.report.column = 1;  // set-up codes take no place on the paper
+}
+
+// Opens logical printer n; false when its port type refuses the choice.
+bool openPrinter(ProgramContext& ctx, int n) {
+  const settings::Printer& p = ctx.settings.printers[static_cast<size_t>(n - 1)];
+  ReportState& r = ctx.report;
+  switch (p.type) {
+    case settings::PrinterType::Unusable: return false;
+    case settings::PrinterType::Screen:
+      r.sink = openScreenSink(ctx.console.screen());
+      break;
+    case settings::PrinterType::Captured:
+      r.CaptureActive = true;
+      withRetry(ctx, true, [&] { r.sink = openSpoolSink(p.command, ctx.settings.file.parent_path()); });
+      break;
+    case settings::PrinterType::Parallel:
+    case settings::PrinterType::Serial: {
+      const bool serial = p.type == settings::PrinterType::Serial;
+      // A device that cannot be opened is a printer that is not ready.
+      withRetry(ctx, true, [&] {
+        try {
+          r.sink = openFileSink(p.device, FileMode::Append, serial);
+        } catch (const std::system_error& e) {
+          throw ProgramFailure(error::kDeviceFault, 0, e.what());
+        }
+      });
+      break;
+    }
+  }
+  r.OutputKind = 1;
+  sendSetup(ctx, p);
+  return true;
+}
+
+bool openDiskFile(ProgramContext& ctx, const std::string& name) {
+  const std::string drive = ctx.DataDrive.empty() ? std::string(1, ctx.installation.driveForGroup(0)) + ":" : ctx.DataDrive;
+  const auto path =
+      ctx.record_manager.hostPath(drive + ctx.StartDirectory + "\\" + ctx.CurrentCompany + "\\" + name + ".OUT");
+  if (!path) return false;
+  withRetry(ctx, false, [&] { ctx.report.sink = openFileSink(*path, FileMode::Create, false); });
+  ctx.report.OutputKind = 3;
+  sendSetup(ctx, ctx.settings.printers[2]);
+  return true;
+}
+
+}  // namespace
+
+void ChooseDestination(ProgramContext& ctx) {
+  ReportState& r = ctx.report;
+  for (;;) {
+    closeChannel(ctx);
+    r.Destination = 1;
+    r.OutputKind = 1;
+    r.LinesPerPage = 60;
+    r.PageLength = 66;
+    r.Aborted = false;
+    r.column = 1;
+    drawDialogue(ctx);
+    bool restart = false;
+    while (!restart) {
+      const console::RawKey k = ctx.console.waitKey();
+      const int before = r.Destination;
+      bool start = false;
+      if (!k.extended) {
+        switch (k.code) {
+          case 27: EndProgram();
+          case 13: start = r.Destination == 5; break;
+          case '1': case '2': case '3': r.Destination = k.code - '0'; break;
+          case 'S': case 's': r.Destination = 4; break;
+          case 'D': case 'd': r.Destination = 5; break;
+          case 9: case ' ': r.Destination = r.Destination % 5 + 1; break;
+          default: break;
+        }
+      } else if (k.code == console::scan::kRight) {
+        r.Destination = r.Destination % 5 + 1;
+      } else if (k.code == console::scan::kLeft) {
+        r.Destination = r.Destination == 1 ? 5 : r.Destination - 1;
+      } else if (k.code == console::scan::kF1 + 9) {
+        start = true;
+      }
+      if (r.Destination != before) {
+        showChoice(ctx, before, false);
+        showChoice(ctx, r.Destination, true);
+      }
+      if (!start) continue;
+      if (r.Destination <= 3) {
+        if (openPrinter(ctx, r.Destination)) return;
+      } else if (r.Destination == 4) {
+        r.sink = openScreenSink(ctx.console.screen());
+        r.OutputKind = 2;
+        r.LinesPerPage = r.PageLength = 22;
+        return;
+      } else {
+        auto name = askDiskFileName(ctx);
+        if (!name) {
+          restart = true;
+          continue;
+        }
+        if (openDiskFile(ctx, *name)) return;
+      }
+    }
+  }
+}
+
+void EndReport(ProgramContext& ctx) {
+  ReportState& r = ctx.report;
+  if (r.OutputKind != 0) {
+    if (r.Aborted) {
+      ctx.console.discardTypeAhead();
+      if (r.OutputKind != 2) {
+        PrintLine(ctx, "** PRINTING ABORTED **");
+        PrintFormFeed(ctx);
+        r.AbortSignalled = true;
+      }
+    }
+    closeChannel(ctx);
+    r.OutputKind = 0;
+  }
+  r.Aborted = false;
+  r.CaptureActive = false;
+}
+
+void PrintText(ProgramContext& ctx, std::string_view text) {
+  ReportState& r = ctx.report;
+  std::string bytes;
+  for (char c : text) {
+    if (r.column > kChannelWidth) {
+      bytes += "\r\n";
+      r.column = 1;
+    }
+    bytes += c;
+    ++r.column;
+  }
+  send(ctx, bytes);
+}
+
+void PrintLine(ProgramContext& ctx, std::string_view text) {
+  PrintText(ctx, text);
+  send(ctx, "\r\n");
+  ctx.report.column = 1;
+}
+
+void PrintFromColumn(ProgramContext& ctx, int column, std::string_view text) {
+  ReportState& r = ctx.report;
+  if (r.column > column) {
+    send(ctx, "\r\n");
+    r.column = 1;
+  }
+  if (column > r.column) PrintText(ctx, std::string(static_cast<size_t>(column - r.column), ' '));
+  PrintText(ctx, text);
+}
+
+void PrintFormFeed(ProgramContext& ctx) { send(ctx, "\f"); }
+
+}  // namespace frame

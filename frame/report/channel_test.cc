@@ -1,0 +1,247 @@
+#include "frame/report/channel.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "frame/call.h"
+#include "frame/dates.h"
+#include "frame/data_files.h"
+#include "frame/error_trap.h"
+#include "frame/frame_fixture.h"
+#include "frame/report/page_machine.h"
+
+namespace frame {
+namespace {
+
+using testing::centred;
+using testing::FrameFixture;
+
+const char* kPrinters = R"(
+[printer.1]
+type = "parallel"
+device = "lpt1.prn"
+setup = "N1"
+setup_wide = "W1"
+
+[printer.2]
+type = "unusable"
+
+[printer.3]
+type = "screen"
+setup = "\\e@"
+)";
+
+std::string slurp(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(ChooseDestination, TheDialogueScreenAndItsKeys) {
+  FrameFixture f("ACME", kPrinters);
+  f.createFiles();
+  int destination = 0;
+  // Left from "1" is Disk File; Enter there asks for the name; Esc goes back to the
+  // dialogue with 1 chosen; Enter on "1" is ignored; "2" is unusable; F10 on "1".
+  f.run("<Left><Enter><Esc><Enter>2<F10><Right><Right><Left><Left><Left><F10>", [&](ProgramContext& ctx) {
+    ctx.report.PaperType = 'W';
+    ChooseDestination(ctx);
+    destination = ctx.report.Destination;
+    EndReport(ctx);
+  });
+  EXPECT_EQ(destination, 1);
+  EXPECT_EQ(f.row(13), "\xB3        Report Destination   : 1 / 2 / 3 / Screen / Disk File" + std::string(16, ' ') + "\xB3");
+  EXPECT_EQ(f.row(15), "\xB3        Suggested Paper Type : Standard 132 Columns" + std::string(26, ' ') + "\xB3");
+  EXPECT_EQ(f.row(18), centred("Printing"));
+  EXPECT_EQ(f.row(11), "\xDA" + std::string(77, '\xC4') + "\xBF");
+  EXPECT_EQ(f.row(14).substr(0, 1), "\xB3");
+  EXPECT_EQ(slurp(f.install().root() / "lpt1.prn"), "W1");  // the wide set-up string, no line end
+}
+
+TEST(ChooseDestination, HighlightFollowsTheChoice) {
+  FrameFixture f("ACME", kPrinters);
+  f.createFiles();
+  f.run("<Left>", [&](ProgramContext& ctx) { ChooseDestination(ctx); });
+  const uint8_t highlight = console::attribute(24, 7);
+  EXPECT_EQ(f.screen().at(13, 54).attr, highlight);  // Disk File
+  EXPECT_EQ(f.screen().at(13, 33).attr, console::kNormal);
+  EXPECT_EQ(f.row(14), "\xB3        Disk File Name       :" + std::string(47, ' ') + "\xB3");
+  EXPECT_EQ(f.row(18), "               Press <F10> to start printing.    <Esc> to quit.");
+}
+
+TEST(ChooseDestination, ADiskFileGetsAPlainDosNameAndPrinterThreesSetUp) {
+  FrameFixture f("ACME", kPrinters);
+  f.createFiles();
+  // "../x" and a blank answer are refused at the prompt; "jul89" is taken as JUL89.
+  f.run("d<F10>../x<Enter><Enter>jul89<Enter>", [&](ProgramContext& ctx) {
+    ChooseDestination(ctx);
+    PrintLine(ctx, "First line");
+    PrintFromColumn(ctx, 5, "at five");
+    PrintFromColumn(ctx, 3, "next line");
+    PrintLine(ctx);
+    EndReport(ctx);
+  });
+  EXPECT_EQ(f.console().keysRead(), 14u);
+  EXPECT_FALSE(std::filesystem::exists(f.install().companyDir().parent_path() / "x.OUT"));
+  EXPECT_EQ(slurp(f.install().companyDir() / "JUL89.OUT"), "\x1b@First line\r\n    at five\r\n  next line\r\n");
+}
+
+TEST(ChooseDestination, EscEndsTheProgram) {
+  FrameFixture f("ACME", kPrinters);
+  f.createFiles();
+  bool after = false;
+  EXPECT_EQ(f.run("<Esc>", [&](ProgramContext& ctx) {
+    ChooseDestination(ctx);
+    after = true;
+  }), kExitNormal);
+  EXPECT_FALSE(after);
+}
+
+// A printer that fails a number of times and then works.
+class FlakySink : public OutputSink {
+ public:
+  FlakySink(int failures, int err, std::string& out) : failures_(failures), err_(err), out_(out) {}
+  void write(std::string_view bytes) override {
+    if (failures_ > 0) {
+      --failures_;
+      throw std::system_error(err_, std::generic_category(), "device");
+    }
+    out_ += bytes;
+  }
+  void close() override {}
+
+ private:
+  int failures_, err_;
+  std::string& out_;
+};
+
+TEST(ErrorTrap, APrinterThatFailsAndThenWorksPrintsTheLineOnce) {
+  FrameFixture f;
+  std::string out;
+  f.run("<Enter>", [&](ProgramContext& ctx) {
+    ctx.report.OutputKind = 1;
+    ctx.report.sink = std::make_unique<FlakySink>(1, EIO, out);
+    PrintLine(ctx, "line one");
+    ctx.report.sink.reset();
+    ctx.report.OutputKind = 0;
+  });
+  EXPECT_EQ(out, "line one\r\n");
+  EXPECT_EQ(f.console().keysRead(), 1u);
+  EXPECT_EQ(f.row(13), centred("PRINTING"));  // the retry's screen
+}
+
+TEST(ErrorTrap, ThePrinterScreenAndEsc) {
+  FrameFixture f;
+  std::string out;
+  const int code = f.run("<Esc>", [&](ProgramContext& ctx) {
+    ctx.report.OutputKind = 1;
+    ctx.report.sink = std::make_unique<FlakySink>(5, ETIMEDOUT, out);
+    PrintLine(ctx, "never");
+  });
+  EXPECT_EQ(code, kExitFatal);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(f.row(13), centred("Your printer is not ready"));
+  EXPECT_EQ(f.row(15), centred("Prepare the printer and press ENTER or press ESC to return to the menu."));
+}
+
+TEST(ErrorTrap, ADiskFullOffersRecoveryUntilEnterOrEsc) {
+  FrameFixture f;
+  std::string out;
+  f.run("x<Enter><Enter>", [&](ProgramContext& ctx) {
+    ctx.report.OutputKind = 3;
+    ctx.report.sink = std::make_unique<FlakySink>(1, ENOSPC, out);
+    PrintLine(ctx, "kept");
+    ctx.report.sink.reset();
+    ctx.report.OutputKind = 0;
+  });
+  EXPECT_EQ(out, "kept\r\n");
+  EXPECT_EQ(f.console().keysRead(), 3u);  // "x" then Enter asks again; Enter retries
+
+  FrameFixture g("ACME", "", ProgramKind::Payrun);
+  const int code = g.run("<Esc>", [&](ProgramContext& ctx) {
+    ctx.report.OutputKind = 3;
+    ctx.report.sink = std::make_unique<FlakySink>(9, ENOSPC, out);
+    PrintLine(ctx, "lost");
+  });
+  EXPECT_EQ(code, kExitFatal);
+  EXPECT_EQ(g.row(13), TrimRight(centred(" Disk Full Error ")));
+  EXPECT_EQ(g.row(17), centred("<ESC> to return to Menu", 1) + "  .");
+}
+
+TEST(ErrorTrap, AnUnexpectedFailureShowsItsNumberAndEndsNormally) {
+  FrameFixture f;
+  f.createFiles();
+  const int code = f.run("<Enter>", [&](ProgramContext& ctx) {
+    OpenRecordFile(ctx, 2, "VENDOR");
+    throw ProgramFailure(5, 120, "illegal function call");
+  });
+  EXPECT_EQ(code, kExitFatal);
+  EXPECT_EQ(f.row(13), centred("Basic Error  5 in line  120"));
+  EXPECT_EQ(f.row(15), centred("Press ENTER to return to the system menu", 1) + "  .");
+  EXPECT_FALSE(f.ctx().file(2).isOpen());  // program end closed it
+}
+
+TEST(ProgramEnd, AMissingNextProgramAsksForTheProgramDisk) {
+  FrameFixture f;
+  const int code = f.run("<Enter>", [&](ProgramContext& ctx) { ctx.NextProgram = "NOSUCHPROGRAM"; });
+  EXPECT_EQ(code, kExitScriptExhausted);  // asked again after Enter, until the script ran out
+  EXPECT_EQ(f.row(13), centred("Mount the proper program disk in default drive."));
+  EXPECT_EQ(f.row(15), centred("Press ENTER when ready", 1) + "  .");
+}
+
+TEST(PageMachine, PagesOnADiskFileAndEscTypedAheadAbandons) {
+  FrameFixture f("ACME", kPrinters);
+  f.createFiles();
+  f.run("D<Enter>OUT<Enter>", [&](ProgramContext& ctx) {
+    ChooseDestination(ctx);
+    PageMachine pm(ctx, [&](PageMachine& m) { PrintLine(ctx, "Page " + std::to_string(m.page)); });
+    pm.newPage();
+    PrintLine(ctx, "detail");
+    pm.newPage();
+    EndReport(ctx);
+  });
+  EXPECT_EQ(slurp(f.install().companyDir() / "OUT.OUT"), "\x1b@Page 1\r\ndetail\r\n\fPage 2\r\n");
+  EXPECT_EQ(f.row(25), std::string(kStatusLine));
+  EXPECT_EQ(f.screen().at(25, 80).attr, console::kReverse);
+
+  FrameFixture g("ACME", kPrinters);
+  g.createFiles();
+  bool abandoned = false;
+  g.run("D<Enter>ESC<Enter>~<Esc>", [&](ProgramContext& ctx) {
+    ChooseDestination(ctx);
+    PageMachine pm(ctx, [&](PageMachine&) { PrintLine(ctx, "never"); });
+    try {
+      pm.newPage();
+    } catch (const ReportAbandoned&) {
+      abandoned = true;
+      EndReport(ctx);
+    }
+  });
+  EXPECT_TRUE(abandoned);
+  EXPECT_EQ(slurp(g.install().companyDir() / "ESC.OUT"), "\x1b@** PRINTING ABORTED **\r\n\f");
+}
+
+TEST(PageMachine, ScreenPagesClearAndTheEndWaitsForEnter) {
+  FrameFixture f("ACME", kPrinters);
+  f.createFiles();
+  f.run("S<F10>x<Enter>", [&](ProgramContext& ctx) {
+    ChooseDestination(ctx);
+    PageMachine pm(ctx, [&](PageMachine& m) { PrintLine(ctx, "Heading " + std::to_string(m.page)); });
+    pm.newPage();
+    PrintLine(ctx, "one");
+    pm.newPage();
+    PrintLine(ctx, "two");
+    pm.waitAtEndOfScreen();
+    EndReport(ctx);
+  });
+  EXPECT_EQ(f.row(1), "Heading 2");
+  EXPECT_EQ(f.row(2), "two");
+  EXPECT_EQ(f.row(25), "                           Press <ENTER> to continue.");
+  EXPECT_EQ(f.console().keysRead(), 4u);
+}
+
+}  // namespace
+}  // namespace frame

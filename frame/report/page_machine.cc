@@ -1,0 +1,47 @@
+#include "frame/report/page_machine.h"
+
+#include "frame/keyboard.h"
+#include "frame/report/channel.h"
+#include "frame/screen_text.h"
+
+namespace frame {
+
+void PageMachine::checkForEsc() {
+  while (auto k = LookForKey(ctx_)) {
+    if (*k == key::kEsc) {
+      ctx_.report.Aborted = true;
+      throw ReportAbandoned{};
+    }
+  }
+}
+
+void PageMachine::newPage() {
+  checkForEsc();
+  auto& screen = ctx_.console.screen();
+  if (first_page_of_section_) {
+    first_page_of_section_ = false;
+    if (onScreen()) screen.clear();
+  } else if (onScreen()) {
+    ctx_.console.pause(ctx_.report.ScreenPauseCount / 2);
+    screen.clear();
+  } else {
+    PrintFormFeed(ctx_);
+  }
+  std::string status = kStatusLine;
+  status.resize(80, ' ');
+  WriteScreenText(ctx_, status, 25, 1, console::kReverse);
+  if (onScreen()) Locate(ctx_, 1, 1);
+  ++page;
+  lines = 0;
+  heading_(*this);
+}
+
+void PageMachine::waitAtEndOfScreen() {
+  if (!onScreen()) return;
+  WriteScreenText(ctx_, std::string(80, ' '), 25, 1, console::kNormal);
+  WriteScreenText(ctx_, "Press <ENTER> to continue.", 25, 28, console::kNormal);
+  while (ReadKey(ctx_) != key::kEnter) {
+  }
+}
+
+}  // namespace frame

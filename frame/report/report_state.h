@@ -1,0 +1,25 @@
+#pragma once
+// The one report channel of a program and its page settings.
+
+#include <memory>
+#include <string>
+
+#include "frame/report/sinks.h"
+
+namespace frame {
+
+struct ReportState {
+  char PaperType = ' ';       // 'W' wide, 'S' special, else letter size
+  int Destination = 1;        // 1..3 logical printers, 4 screen, 5 disk file
+  int OutputKind = 0;         // 0 none, 1 printer or serial port, 2 screen, 3 disk file
+  int LinesPerPage = 60;
+  int PageLength = 66;
+  bool CaptureActive = false;
+  int ScreenPauseCount = 5000;
+  bool Aborted = false;       // the operator quit the report with Esc
+  bool AbortSignalled = false;  // told to the system menu: a report was aborted on a printer
+  std::unique_ptr<OutputSink> sink;
+  int column = 1;             // print position of the channel, from 1
+};
+
+}  // namespace frame

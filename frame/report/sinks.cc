@@ -1,0 +1,154 @@
+#include "frame/report/sinks.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+extern char** environ;
+
+namespace frame {
+
+namespace {
+
+[[noreturn]] void fail(int err, const std::string& what) { throw std::system_error(err, std::generic_category(), what); }
+
+class FileSink : public OutputSink {
+ public:
+  FileSink(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+  ~FileSink() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  void write(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        fail(errno, "cannot write to " + name_);
+      }
+      bytes.remove_prefix(static_cast<size_t>(n));
+    }
+  }
+  void close() override {
+    if (fd_ < 0) return;
+    const int fd = fd_;
+    fd_ = -1;
+    if (fsync(fd) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTTY) {
+      const int err = errno;
+      ::close(fd);
+      fail(err, "cannot finish " + name_);
+    }
+    if (::close(fd) != 0) fail(errno, "cannot close " + name_);
+  }
+
+ private:
+  int fd_;
+  std::string name_;
+};
+
+class ScreenSink : public OutputSink {
+ public:
+  explicit ScreenSink(console::Screen& s) : screen_(s) {}
+  void write(std::string_view bytes) override {
+    for (char c : bytes) {
+      if (c == '\n') screen_.newLine();
+      else if (c == '\r' || c == '\f') continue;
+      else screen_.print(std::string_view(&c, 1));
+    }
+  }
+  void close() override {}
+
+ private:
+  console::Screen& screen_;
+};
+
+class SpoolSink : public OutputSink {
+ public:
+  SpoolSink(std::string command, std::filesystem::path folder) : command_(std::move(command)), folder_(std::move(folder)) {
+    char name[] = "/tmp/ap-spool-XXXXXX";
+    fd_ = mkstemp(name);
+    if (fd_ < 0) fail(errno, "cannot make the printer spool");
+    unlink(name);  // the spool lives only as long as its descriptor
+  }
+  ~SpoolSink() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  void write(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        fail(errno, "cannot write the printer spool");
+      }
+      bytes.remove_prefix(static_cast<size_t>(n));
+    }
+  }
+  void close() override {
+    if (fd_ < 0) return;
+    if (lseek(fd_, 0, SEEK_SET) < 0) fail(errno, "cannot read the printer spool");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fd_, 0);
+    const std::string script = "cd \"$1\" && exec /bin/sh -c \"$2\"";
+    const std::string dir = folder_.string();
+    char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"), const_cast<char*>(script.c_str()),
+                    const_cast<char*>("sh"), const_cast<char*>(dir.c_str()), const_cast<char*>(command_.c_str()),
+                    nullptr};
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) fail(rc, "cannot start the printer command");
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fail(EIO, "the printer command failed: " + command_);
+    ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  std::string command_;
+  std::filesystem::path folder_;
+  int fd_ = -1;
+};
+
+void setSerialLine(int fd) {
+  if (!isatty(fd)) return;
+  termios t{};
+  if (tcgetattr(fd, &t) != 0) fail(errno, "cannot set the serial line");
+  cfmakeraw(&t);
+  cfsetispeed(&t, B1200);
+  cfsetospeed(&t, B1200);
+  t.c_cflag &= ~static_cast<tcflag_t>(PARENB | CSTOPB | CSIZE);
+  t.c_cflag |= CS8 | CLOCAL;
+  if (tcsetattr(fd, TCSANOW, &t) != 0) fail(errno, "cannot set the serial line");
+}
+
+}  // namespace
+
+std::unique_ptr<OutputSink> openFileSink(const std::filesystem::path& path, FileMode mode, bool serial) {
+  const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | (mode == FileMode::Append ? O_APPEND | O_CREAT : O_CREAT | O_TRUNC);
+  const int fd = ::open(path.c_str(), flags, 0666);
+  if (fd < 0) fail(errno, "cannot open " + path.string());
+  if (serial) {
+    try {
+      setSerialLine(fd);
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+  }
+  return std::make_unique<FileSink>(fd, path.string());
+}
+
+std::unique_ptr<OutputSink> openScreenSink(console::Screen& screen) { return std::make_unique<ScreenSink>(screen); }
+
+std::unique_ptr<OutputSink> openSpoolSink(const std::string& command, const std::filesystem::path& folder) {
+  return std::make_unique<SpoolSink>(command, folder);
+}
+
+}  // namespace frame

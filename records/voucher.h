@@ -1,0 +1,30 @@
+#pragma once
+// A voucher's fields as values, read from and written to the INVOICE (and APHIST)
+// or SFINV layout. Amounts are whole cents.
+
+#include <string>
+#include <string_view>
+
+#include "records/money.h"
+
+namespace records {
+
+struct Voucher {
+  std::string VendorKey, VoucherNo, DueDate, InvoiceNo;
+  Cents InvoiceAmount;
+  std::string InvoiceDate, DiscountDate;
+  Cents DiscountAmount, PartialPayAmount;
+  std::string CashAccount, CheckNo, CheckDate, PoNumber, InvoicePosted, PayStatus;
+  Cents SplitAmount;
+  std::string PaymentPosted;
+  Cents PaidToDate;
+  std::string Recurring;
+  std::string PostingStamp;        // INVOICE only
+  std::string VoucherDescription;  // SFINV only (INVOICE keeps it in INVDESC)
+};
+
+Voucher readVoucher(std::string_view record, bool single_fund);
+// The whole record; fields wider than their place are cut, shorter ones padded.
+std::string writeVoucher(const Voucher& v, bool single_fund);
+
+}  // namespace records
