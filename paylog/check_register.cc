@@ -1,0 +1,193 @@
+#include "paylog/check_register.h"
+
+#include "frame/call.h"
+#include "frame/dates.h"
+#include "frame/keyboard.h"
+#include "frame/message.h"
+#include "frame/program_end.h"
+#include "frame/report/channel.h"
+#include "frame/report/page_machine.h"
+#include "frame/report/print_using.h"
+#include "frame/screen_text.h"
+#include "records/voucher_layouts.h"
+
+namespace paylog {
+
+namespace {
+
+using frame::PrintFromColumn;
+using frame::PrintLine;
+using frame::PrintText;
+using records::Cents;
+
+constexpr int kVoucherFile = 1;
+constexpr int kVendorFile = 2;
+constexpr const char* kTotalsMask = "####,###.## ####,###.## ####,###.##";
+constexpr const char* kDetailMask =
+    "        \\\\/\\\\/\\\\     \\    \\   \\        \\   ####,###.## ####,###.## ####,###.##";
+const std::string kDashes(79, '-');
+
+std::string centredIn80(const std::string& text) {
+  return std::string(static_cast<size_t>(frame::CentreColumn(text, 80)), ' ') + text;
+}
+
+class Register {
+ public:
+  Register(frame::ProgramContext& ctx, const Setup& setup, const Selection& s)
+      : ctx_(ctx), setup_(setup), sel_(s), pages_(ctx, [this](frame::PageMachine&) { heading(); }) {}
+
+  AfterRegister run() {
+    for (;;) {
+      listCashAccount();
+      if (const auto after = endCashAccount()) return *after;
+      if (!sel_.all_cash_accounts || ctx_.SingleFund || sel_.cash_account == '4') return AfterRegister::EndProgram;
+      ++sel_.cash_account;
+    }
+  }
+
+ private:
+  void heading() {
+    started_ = true;
+    PrintLine(ctx_, kDashes);
+    PrintLine(ctx_, centredIn80("A/P Check Register"));
+    PrintLine(ctx_, centredIn80(sel_.heading_line));
+    if (!pages_.onScreen()) {
+      PrintLine(ctx_, setup_.headings.HeadingName);
+      PrintLine(ctx_, setup_.headings.HeadingStreet);
+      PrintLine(ctx_, setup_.headings.HeadingCityLine);
+    }
+    PrintText(ctx_, "Report Date: " + ctx_.WorkingDate);
+    PrintFromColumn(ctx_, 27, "From: " + sel_.begin_date + " To: " + sel_.end_date);
+    PrintFromColumn(ctx_, 72, "Page " + frame::printNumber(pages_.page));
+    PrintLine(ctx_);
+    PrintLine(ctx_, kDashes);
+    PrintLine(ctx_, "Check No. Date    Vendor");
+    PrintLine(ctx_, "    Inv. Date        Voucher    Invoice        Inv Amt   Dsc't Amt    Paid Amt");
+    PrintLine(ctx_, kDashes);
+    pages_.lines = pages_.onScreen() ? 9 : 14;
+  }
+
+  void checkHeading(const records::Voucher& v) {
+    if (pages_.wouldOverflow(2)) pages_.newPage();
+    std::string key = v.VendorKey;
+    const int st = frame::CallRecordManager(ctx_, store::Op::GetEqual, kVendorFile, key, 0);
+    const std::string payee =
+        st == store::status::kOk ? frame::LoadVendor(ctx_.file(kVendorFile).RecordBuffer).VendorPrintName
+                                 : "VENDOR NOT FOUND";
+    PrintLine(ctx_, v.CheckNo + "  " + frame::storedToShown(v.CheckDate) + "  " + payee + " - " + v.VendorKey);
+    ++pages_.lines;
+  }
+
+  void detailLine(const records::Voucher& v) {
+    if (pages_.wouldOverflow(3)) pages_.newPage();
+    // The discount is re-derived from the dates: taken when the check is dated on
+    // or before the discount date.
+    const Cents discount = v.CheckDate <= v.DiscountDate ? v.DiscountAmount : Cents(0);
+    const Cents paid = v.InvoiceAmount - discount;
+    PrintLine(ctx_, frame::printUsing(kDetailMask, {v.InvoiceDate.substr(2, 2), v.InvoiceDate.substr(4, 2),
+                                                    v.InvoiceDate.substr(0, 2), v.VoucherNo.substr(0, 5), v.InvoiceNo,
+                                                    v.InvoiceAmount, discount, paid}));
+    ++pages_.lines;
+    check_.add(v.InvoiceAmount, discount, paid);
+    account_.add(v.InvoiceAmount, discount, paid);
+  }
+
+  void checkTotal() {
+    if (!check_.invoice.isZero()) {
+      PrintFromColumn(ctx_, 44, "----------- ----------- -----------");
+      PrintLine(ctx_);
+      PrintFromColumn(ctx_, 28, "Check Total===> " + frame::printUsing(kTotalsMask, {check_.invoice, check_.discount, check_.paid}));
+      PrintLine(ctx_);
+      PrintLine(ctx_, " ");
+      pages_.lines += 3;
+    }
+    check_ = Totals{};
+  }
+
+  void listCashAccount() {
+    started_ = false;
+    check_ = Totals{};
+    pages_.startSection();
+    const std::string begin = frame::shownToStored(sel_.begin_date), end = frame::shownToStored(sel_.end_date);
+    std::string key = "000000";
+    records::Voucher v;
+    int st = frame::LoadVoucher(ctx_, store::Op::GetGreaterOrEqual, 3, key, v, kVoucherFile);
+    if (st != store::status::kOk) noChecksAtAll();
+    std::string previous_check, previous_vendor;
+    for (; st == store::status::kOk; st = frame::LoadVoucher(ctx_, store::Op::GetNext, 3, key, v, kVoucherFile)) {
+      pages_.checkForEsc();
+      if (ctx_.SingleFund) v.CashAccount = std::string(1, sel_.cash_account);
+      if (v.CashAccount[0] != sel_.cash_account || v.CheckNo == "      " || v.VoucherNo == records::kHeaderVoucherNo)
+        continue;
+      if (v.CheckDate < begin || v.CheckDate > end) continue;
+      if (!started_) {
+        pages_.newPage();
+        checkHeading(v);
+      } else if (v.CheckNo != previous_check || v.VendorKey != previous_vendor) {
+        checkTotal();
+        checkHeading(v);
+      }
+      previous_check = v.CheckNo;
+      previous_vendor = v.VendorKey;
+      detailLine(v);
+    }
+    checkTotal();
+  }
+
+  [[noreturn]] void noChecksAtAll() {
+    frame::ShowMessage(ctx_, {.text = "No checks were found for any of the current vouchers.", .centre = true, .clear = true});
+    frame::ShowMessage(ctx_, {.text = "Press ENTER to return to the menu.", .row = 15});
+    while (frame::ReadKey(ctx_) != frame::key::kEnter) {
+    }
+    frame::EndProgram();
+  }
+
+  // Nothing when the register goes on with the next cash account or ends normally.
+  std::optional<AfterRegister> endCashAccount() {
+    if (account_.invoice.isZero()) {
+      if (sel_.all_cash_accounts && !ctx_.SingleFund) return std::nullopt;
+      return noChecksScreen();
+    }
+    if (pages_.wouldOverflow(4)) pages_.newPage();
+    PrintFromColumn(ctx_, 44, "----------- ----------- -----------");
+    PrintLine(ctx_);
+    PrintFromColumn(ctx_, 26, "Company Total===> " + frame::printUsing(kTotalsMask, {account_.invoice, account_.discount, account_.paid}));
+    PrintLine(ctx_);
+    PrintFromColumn(ctx_, 44, "=========== =========== ===========");
+    PrintLine(ctx_);
+    pages_.lines += 3;
+    account_ = Totals{};
+    if (pages_.onScreen()) pages_.waitAtEndOfScreen();
+    else frame::PrintFormFeed(ctx_);
+    return std::nullopt;
+  }
+
+  AfterRegister noChecksScreen() {
+    const std::string title =
+        ctx_.SingleFund ? "SINGLE FUND" : setup_.accounts.CashAccountTitle[static_cast<size_t>(sel_.cash_account - '0')];
+    frame::ShowMessage(ctx_, {.clear = true});
+    frame::ShowMessage(ctx_, {.text = "No checks drawn on cash account " + title + " within specified dates",
+                              .row = 12, .column = 5, .bright = true});
+    frame::ShowMessage(ctx_, {.text = "Press <ESC> to return to menu or <F10> to select a new register", .row = 24, .column = 1});
+    for (;;) {
+      const uint8_t k = frame::ReadKey(ctx_);
+      if (k == frame::key::kEsc) return AfterRegister::EndProgram;
+      if (k == frame::key::kF10) return AfterRegister::NewRegister;
+    }
+  }
+
+  frame::ProgramContext& ctx_;
+  const Setup& setup_;
+  Selection sel_;
+  frame::PageMachine pages_;
+  bool started_ = false;
+  Totals check_, account_;
+};
+
+}  // namespace
+
+AfterRegister printRegister(frame::ProgramContext& ctx, const Setup& setup, Selection selection) {
+  return Register(ctx, setup, selection).run();
+}
+
+}  // namespace paylog
