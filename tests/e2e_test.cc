@@ -1,0 +1,83 @@
+// Runs the real programs on a store made by apdata in a temporary folder, under key
+// scripts, and compares their report files and screens with the expected output of
+// each case file in tests/cases/.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/case_file.h"
+#include "tests/support/process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::CaseFile;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> caseFiles() {
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator(AP_CASES_DIR))
+    if (e.path().extension() == ".case") files.push_back(e.path().string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+class EndToEnd : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(EndToEnd, MatchesTheExpectedReportsAndScreens) {
+  const CaseFile c = testsupport::readCaseFile(GetParam());
+  testsupport::Installation inst(c.company, c.settings);
+  const fs::path bin = AP_BIN_DIR;
+  auto apdata = [&](std::vector<std::string> args, const std::string& input) {
+    args.insert(args.begin(), (bin / "apdata").string());
+    auto r = testsupport::runProcess(args, input, inst.env());
+    ASSERT_EQ(r.exit_code, 0) << args[1] << " " << (args.size() > 2 ? args[2] : "") << ": " << r.err;
+  };
+  apdata({"init"}, "");
+  for (const auto& [file, records] : c.loads) {
+    const bool one_record = file == "APNAME" || file == "APACCTS" || file == "NAMEGL";
+    if (one_record) apdata({"load", file, "--replace"}, records);
+    else apdata({"load", file}, records);
+  }
+  const fs::path keys = inst.root() / "keys.txt", screens = inst.root() / "screens.txt";
+  std::ofstream(keys) << c.keys;
+  auto env = inst.env();
+  env["AP_KEYS"] = keys.string();
+  env["AP_SCREEN"] = screens.string();
+  const std::string program = c.program.empty() ? "PAYLOG" : c.program;
+  const auto run = testsupport::runProcess({(bin / program).string()}, "", env, inst.root());
+  EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
+  for (const auto& [name, expected] : c.files) {
+    const fs::path actual = inst.companyDir() / name;
+    ASSERT_TRUE(fs::exists(actual)) << name;
+    EXPECT_EQ(testsupport::renderReport(slurp(actual)), expected) << name;
+  }
+  const auto snapshots = testsupport::transcriptScreens(slurp(screens));
+  for (const auto& [which, expected] : c.screens) {
+    ASSERT_FALSE(snapshots.empty());
+    const size_t index = which == "last" ? snapshots.size() - 1 : std::stoul(which) - 1;
+    ASSERT_LT(index, snapshots.size()) << "screen " << which;
+    EXPECT_EQ(testsupport::withoutTrailingEmptyLines(snapshots[index]), testsupport::withoutTrailingEmptyLines(expected))
+        << "screen " << which;
+  }
+}
+
+std::string caseName(const ::testing::TestParamInfo<std::string>& info) {
+  std::string name = fs::path(info.param).stem().string();
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, ::testing::ValuesIn(caseFiles()), caseName);
+
+}  // namespace

@@ -1,0 +1,95 @@
+#include "tests/support/case_file.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace testsupport {
+
+CaseFile readCaseFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  CaseFile c;
+  c.name = path;
+  std::string line, section, argument, body;
+  auto flush = [&] {
+    if (section.empty()) return;
+    if (section == "company") c.company = argument;
+    else if (section == "settings") c.settings = body;
+    else if (section == "load") c.loads.emplace_back(argument, body);
+    else if (section == "run") c.program = argument;
+    else if (section == "keys") c.keys = body;
+    else if (section == "exit") c.exit_code = std::stoi(argument);
+    else if (section == "file") c.files.emplace_back(argument, body.empty() ? body : body.substr(0, body.size() - 1));
+    else if (section == "screen") c.screens.emplace_back(argument, body);
+    else throw std::runtime_error(path + ": unknown section " + section);
+  };
+  while (std::getline(in, line)) {
+    if (line.rfind("=== ", 0) == 0) {
+      flush();
+      const std::string rest = line.substr(4);
+      const size_t blank = rest.find(' ');
+      section = rest.substr(0, blank);
+      argument = blank == std::string::npos ? "" : rest.substr(blank + 1);
+      body.clear();
+      continue;
+    }
+    if (section.empty()) continue;
+    if ((section == "load" || section == "settings") && line.rfind("#", 0) == 0) continue;
+    body += line + "\n";
+  }
+  flush();
+  return c;
+}
+
+std::string renderReport(const std::string& bytes) {
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+      out += '\n';
+      ++i;
+    } else if (c == '\n') {
+      out += "<LF>";  // a line end without CR is a fault the comparison must show
+    } else if (c == '\f') {
+      out += "<FF>";
+    } else if (c == 27) {
+      out += "<ESC>";
+    } else if (c < 32) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "<x%02X>", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> transcriptScreens(const std::string& transcript) {
+  std::vector<std::string> screens;
+  std::istringstream in(transcript);
+  std::string line;
+  bool in_attributes = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("--- screen ", 0) == 0) {
+      screens.emplace_back();
+      in_attributes = false;
+      continue;
+    }
+    if (line == "--- attributes ---") {
+      in_attributes = true;
+      continue;
+    }
+    if (!screens.empty() && !in_attributes) screens.back() += line + "\n";
+  }
+  return screens;
+}
+
+std::string withoutTrailingEmptyLines(std::string text) {
+  while (text.size() >= 2 && text[text.size() - 1] == '\n' && text[text.size() - 2] == '\n') text.pop_back();
+  if (text == "\n") text.clear();
+  return text;
+}
+
+}  // namespace testsupport

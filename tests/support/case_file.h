@@ -1,0 +1,49 @@
+#pragma once
+// An end-to-end case in one file: the settings, the records to load, the key script,
+// the exit status and the expected report files and screens, each after a line
+// "=== WHAT". Lines before the first section and lines starting with "#" inside
+// "load" and "settings" sections are comments.
+//
+//   === company ACME             the company code (default ACME)
+//   === settings                 extra top-level settings lines and tables
+//   === load FILE                JSON records for `apdata load` (--replace for one-record files)
+//   === run PROGRAM              the program to run (default: the suite's program)
+//   === keys                     the key script
+//   === exit N                   the expected exit status
+//   === file NAME                the expected report file in the company directory; CR LF
+//                                line ends are written as plain lines, a form feed as <FF>,
+//                                Esc as <ESC>, other control bytes as <xNN>; the section's
+//                                last line end is not part of the file
+//   === screen last|N            the expected 25 rows of a screen snapshot (trailing empty
+//                                rows may be left out)
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testsupport {
+
+struct CaseFile {
+  std::string name;
+  std::string company = "ACME";
+  std::string settings;
+  std::vector<std::pair<std::string, std::string>> loads;  // file, JSON lines
+  std::string program;
+  std::string keys;
+  int exit_code = 0;
+  std::vector<std::pair<std::string, std::string>> files;    // name, expected text
+  std::vector<std::pair<std::string, std::string>> screens;  // "last" or a number, expected rows
+};
+
+CaseFile readCaseFile(const std::string& path);
+
+// A report file as the case files write it.
+std::string renderReport(const std::string& bytes);
+
+// The snapshots of a screen transcript, each as its 25 rows (without the header line).
+std::vector<std::string> transcriptScreens(const std::string& transcript);
+
+// Text with trailing empty lines removed.
+std::string withoutTrailingEmptyLines(std::string text);
+
+}  // namespace testsupport
