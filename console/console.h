@@ -19,6 +19,11 @@ struct ScriptExhausted : std::runtime_error {
   ScriptExhausted() : std::runtime_error("the key script ran out") {}
 };
 
+// The terminal's input was closed while the program waited for a key.
+struct InputClosed : std::runtime_error {
+  InputClosed() : std::runtime_error("the terminal's input was closed") {}
+};
+
 class Console {
  public:
   virtual ~Console() = default;

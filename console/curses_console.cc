@@ -73,10 +73,16 @@ class CursesConsole : public Console {
 
   RawKey waitKey() override {
     show();
+    int failed_reads = 0;
     for (;;) {
       wint_t ch = 0;
       const int kind = get_wch(&ch);
-      if (kind == ERR) continue;
+      if (kind == ERR) {
+        // A blocking read that fails means the input is gone (a closed terminal).
+        if (++failed_reads > 100) throw InputClosed();
+        continue;
+      }
+      failed_reads = 0;
       if (kind == KEY_CODE_YES && ch == KEY_RESIZE) {
         show();
         continue;

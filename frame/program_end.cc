@@ -93,6 +93,8 @@ int runProgram(ProgramContext& ctx, const std::function<void(ProgramContext&)>& 
       exit_code = end.exit_code;
     } catch (const console::ScriptExhausted&) {
       exit_code = kExitScriptExhausted;
+    } catch (const console::InputClosed&) {
+      exit_code = kExitScriptExhausted;
     } catch (const std::exception& e) {
       exit_code = showProgramError(ctx, e);
     }
@@ -100,10 +102,15 @@ int runProgram(ProgramContext& ctx, const std::function<void(ProgramContext&)>& 
     exit_code = end.exit_code;
   } catch (const console::ScriptExhausted&) {
     exit_code = kExitScriptExhausted;
+  } catch (const console::InputClosed&) {
+    exit_code = kExitScriptExhausted;
   }
   try {
     return finishProgram(ctx, exit_code, 1);
   } catch (const console::ScriptExhausted&) {
+    ctx.console.finish();
+    return kExitScriptExhausted;
+  } catch (const console::InputClosed&) {
     ctx.console.finish();
     return kExitScriptExhausted;
   }

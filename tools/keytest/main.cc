@@ -1,0 +1,48 @@
+// keytest: shows the code the key filter gives for each key pressed, so an
+// administrator can check that a terminal sends the function, cursor, shifted,
+// control and alt keys the programs use. Esc twice in a row ends it.
+
+#include <iostream>
+
+#include "console/console.h"
+#include "frame/keyboard.h"
+#include "frame/message.h"
+#include "frame/program_end.h"
+#include "frame/screen_text.h"
+#include "frame/startup.h"
+#include "settings/settings.h"
+
+namespace {
+
+void showKeys(frame::ProgramContext& ctx) {
+  frame::ShowMessage(ctx, {.title = true});
+  frame::ShowMessage(ctx, {.text = "Press keys to see their codes; Esc twice to end.", .row = 4, .column = 1});
+  int row = 6;
+  uint8_t previous = 0;
+  for (;;) {
+    frame::CursorOff(ctx);
+    const uint8_t k = frame::ReadKey(ctx);
+    if (row > 23) {
+      for (int r = 6; r <= 23; ++r) frame::WriteScreenText(ctx, std::string(80, ' '), r, 1, console::kNormal);
+      row = 6;
+    }
+    frame::WriteScreenText(ctx, "key code" + frame::signedNumber(k), row++, 1, console::kBright);
+    if (k == frame::key::kEsc && previous == frame::key::kEsc) return;
+    previous = k;
+  }
+}
+
+}  // namespace
+
+int main() {
+  try {
+    const settings::Settings s = settings::readSettingsFromEnvironment();
+    auto terminal = console::openConsole();
+    frame::ProgramContext ctx(frame::ProgramKind::Standard, " Key Test ", s, *terminal);
+    frame::startUp(ctx);
+    return frame::runProgram(ctx, showKeys);
+  } catch (const std::exception& e) {
+    std::cerr << "keytest: " << e.what() << "\n";
+    return 2;
+  }
+}
