@@ -12,15 +12,23 @@ namespace frame {
 
 namespace {
 
+// Sends the line printed so far and `bytes` in one write, so a failing printer gets
+// the whole line again when the operator retries.
 void send(ProgramContext& ctx, std::string_view bytes) {
   ReportState& r = ctx.report;
-  if (!r.sink) return;
-  withRetry(ctx, r.OutputKind == 1, [&] { r.sink->write(bytes); });
+  if (!r.sink) {
+    r.line.clear();
+    return;
+  }
+  r.line += bytes;
+  withRetry(ctx, r.OutputKind == 1, [&] { r.sink->write(r.line); });
+  r.line.clear();
 }
 
 void closeChannel(ProgramContext& ctx) {
   ReportState& r = ctx.report;
   if (!r.sink) return;
+  if (!r.line.empty()) send(ctx, "");
   withRetry(ctx, r.OutputKind == 1, [&] { r.sink->close(); });
   r.sink.reset();
 }
@@ -209,16 +217,14 @@ void EndReport(ProgramContext& ctx) {
 
 void PrintText(ProgramContext& ctx, std::string_view text) {
   ReportState& r = ctx.report;
-  std::string bytes;
   for (char c : text) {
-    if (r.column > kChannelWidth) {
-      bytes += "\r\n";
+    if (r.column > kChannelWidth) {  // the channel is 255 wide: a longer line wraps
+      r.line += "\r\n";
       r.column = 1;
     }
-    bytes += c;
+    r.line += c;
     ++r.column;
   }
-  send(ctx, bytes);
 }
 
 void PrintLine(ProgramContext& ctx, std::string_view text) {

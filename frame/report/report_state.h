@@ -20,6 +20,7 @@ struct ReportState {
   bool AbortSignalled = false;  // told to the system menu: a report was aborted on a printer
   std::unique_ptr<OutputSink> sink;
   int column = 1;             // print position of the channel, from 1
+  std::string line;           // the line being printed, sent whole at its end
 };
 
 }  // namespace frame

@@ -87,6 +87,16 @@ std::string zeroFill(long value, int width) {
   return buf;
 }
 
+// A five-character number: zero-filled digits below 100000, beyond that a letter
+// and four base-36 digits, so large generated files keep unique keys.
+std::string key5(long n) {
+  if (n < 100000) return zeroFill(n, 5);
+  static constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::string s(1, static_cast<char>('A' + (n / (36L * 36 * 36 * 36)) % 26));
+  for (long div = 36L * 36 * 36; div >= 1; div /= 36) s += kDigits[(n / div) % 36];
+  return s;
+}
+
 struct Output {
   std::filesystem::path dir;
   std::map<std::string, std::ofstream> files;
@@ -147,7 +157,7 @@ std::vector<Vendor> writeVendors(Output& out, Dice& dice, int count) {
   const int companies = static_cast<int>(std::size(kCompanies)), people = static_cast<int>(std::size(kPeople));
   for (int i = 0; i < count; ++i) {
     Vendor v;
-    v.key = zeroFill(100 + i * 10, 5);
+    v.key = key5(100 + static_cast<long>(i) * 10);
     std::string name;
     if (i < companies + people) {
       name = i % 5 == 4 && i / 5 < people ? kPeople[i / 5] : kCompanies[(i - (i + 1) / 5) % companies];
@@ -206,7 +216,7 @@ void writeVouchers(Output& out, Dice& dice, const std::vector<Vendor>& vendors, 
     v.discount_day = takes_discount ? v.invoice_day + 10 : 0;
     v.own_check = dice.chance(8);
     const int due_day = v.invoice_day + (dice.chance(50) ? 30 : 15);
-    const std::string voucher_no = zeroFill(n, 5) + "0";
+    const std::string voucher_no = key5(n) + "0";
     v.rec = {{"VendorKey", v.vendor->key},
              {"VoucherNo", voucher_no},
              {"DueDate", storedDate(due_day)},
