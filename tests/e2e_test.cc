@@ -81,3 +81,16 @@ std::string caseName(const ::testing::TestParamInfo<std::string>& info) {
 INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, ::testing::ValuesIn(caseFiles()), caseName);
 
 }  // namespace
+
+namespace {
+
+TEST(Settings, AProgramRefusesABadSettingsFileWithOneLineAndStatusTwo) {
+  testsupport::Installation inst;
+  std::ofstream(inst.settingsFile()) << "date = \"13/45/89\"\n";
+  const auto r = testsupport::runProcess({(fs::path(AP_BIN_DIR) / "PAYLOG").string()}, "", inst.env(), inst.root());
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.err, "PAYLOG: " + inst.settingsFile().string() + ": company: missing\n");
+  EXPECT_EQ(r.out, "");
+}
+
+}  // namespace

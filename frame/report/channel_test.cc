@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -241,6 +245,56 @@ TEST(PageMachine, ScreenPagesClearAndTheEndWaitsForEnter) {
   EXPECT_EQ(f.row(2), "two");
   EXPECT_EQ(f.row(25), "                           Press <ENTER> to continue.");
   EXPECT_EQ(f.console().keysRead(), 4u);
+}
+
+}  // namespace
+}  // namespace frame
+
+namespace frame {
+namespace {
+
+TEST(Printers, ACapturedPrinterHandsTheReportToItsCommandAtTheEnd) {
+  FrameFixture f("ACME", "[printer.1]\ntype = \"captured\"\ncommand = \"tr a-z A-Z > captured.txt\"\nsetup = \"<\"\n");
+  f.createFiles();
+  f.run("<F10>", [&](ProgramContext& ctx) {
+    ChooseDestination(ctx);
+    EXPECT_TRUE(ctx.report.CaptureActive);
+    PrintLine(ctx, "spooled line");
+    EXPECT_FALSE(std::filesystem::exists(f.install().root() / "captured.txt"));  // not before the end
+    EndReport(ctx);
+    EXPECT_FALSE(ctx.report.CaptureActive);
+  });
+  EXPECT_EQ(slurp(f.install().root() / "captured.txt"), "<SPOOLED LINE\r\n");
+}
+
+TEST(Printers, ASerialPrinterRunsAt1200BaudEightBitsNoParity) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string slave = ptsname(master);
+  FrameFixture f("ACME", "[printer.1]\ntype = \"serial\"\ndevice = \"" + slave + "\"\n");
+  f.createFiles();
+  speed_t speed = 0;
+  tcflag_t cflag = 0;
+  f.run("<F10>", [&](ProgramContext& ctx) {
+    ChooseDestination(ctx);
+    const int probe = open(slave.c_str(), O_RDWR | O_NOCTTY);
+    termios t{};
+    tcgetattr(probe, &t);
+    speed = cfgetospeed(&t);
+    cflag = t.c_cflag;
+    close(probe);
+    PrintLine(ctx, "to the line");
+    EndReport(ctx);
+  });
+  EXPECT_EQ(speed, static_cast<speed_t>(B1200));
+  EXPECT_EQ(cflag & CSIZE, static_cast<tcflag_t>(CS8));
+  EXPECT_EQ(cflag & PARENB, 0u);
+  char buffer[64] = {};
+  const ssize_t n = read(master, buffer, sizeof buffer - 1);
+  EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0), "to the line\r\n");
+  close(master);
 }
 
 }  // namespace
