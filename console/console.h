@@ -14,14 +14,16 @@
 
 namespace console {
 
-// The key script ran out while the program waited for a key.
+// The keys ran out while the program waited for one: the key script is exhausted.
 struct ScriptExhausted : std::runtime_error {
   ScriptExhausted() : std::runtime_error("the key script ran out") {}
+  explicit ScriptExhausted(const char* what) : std::runtime_error(what) {}
 };
 
-// The terminal's input was closed while the program waited for a key.
-struct InputClosed : std::runtime_error {
-  InputClosed() : std::runtime_error("the terminal's input was closed") {}
+// The terminal's input was closed while the program waited for a key; the program
+// ends as when a key script runs out.
+struct InputClosed : ScriptExhausted {
+  InputClosed() : ScriptExhausted("the terminal's input was closed") {}
 };
 
 class Console {

@@ -84,36 +84,39 @@ int finishProgram(ProgramContext& ctx, int exit_code, int from_step) {
   return exit_code;
 }
 
-int runProgram(ProgramContext& ctx, const std::function<void(ProgramContext&)>& dialogue) {
-  int exit_code = kExitNormal;
+namespace {
+
+// Runs one stage of the program and turns each way out of it into an exit status.
+int exitStatusOf(const std::function<int()>& stage) {
   try {
+    return stage();
+  } catch (const EndOfProgram& end) {
+    return end.exit_code;
+  } catch (const console::ScriptExhausted&) {
+    return kExitScriptExhausted;
+  }
+}
+
+}  // namespace
+
+int runProgram(ProgramContext& ctx, const std::function<void(ProgramContext&)>& dialogue) {
+  const int exit_code = exitStatusOf([&] {
     try {
       dialogue(ctx);
-    } catch (const EndOfProgram& end) {
-      exit_code = end.exit_code;
+      return kExitNormal;
+    } catch (const EndOfProgram&) {
+      throw;
     } catch (const console::ScriptExhausted&) {
-      exit_code = kExitScriptExhausted;
-    } catch (const console::InputClosed&) {
-      exit_code = kExitScriptExhausted;
+      throw;
     } catch (const std::exception& e) {
-      exit_code = showProgramError(ctx, e);
+      return showProgramError(ctx, e);  // its screen may end the program itself
+    } catch (...) {
+      return showProgramError(ctx, std::runtime_error("unknown failure"));
     }
-  } catch (const EndOfProgram& end) {
-    exit_code = end.exit_code;
-  } catch (const console::ScriptExhausted&) {
-    exit_code = kExitScriptExhausted;
-  } catch (const console::InputClosed&) {
-    exit_code = kExitScriptExhausted;
-  }
-  try {
-    return finishProgram(ctx, exit_code, 1);
-  } catch (const console::ScriptExhausted&) {
-    ctx.console.finish();
-    return kExitScriptExhausted;
-  } catch (const console::InputClosed&) {
-    ctx.console.finish();
-    return kExitScriptExhausted;
-  }
+  });
+  const int status = exitStatusOf([&] { return finishProgram(ctx, exit_code, 1); });
+  ctx.console.finish();
+  return status;
 }
 
 }  // namespace frame

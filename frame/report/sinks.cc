@@ -17,22 +17,24 @@ namespace {
 
 [[noreturn]] void fail(int err, const std::string& what) { throw std::system_error(err, std::generic_category(), what); }
 
+void writeAll(int fd, std::string_view bytes, const std::string& what) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(errno, what);
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
 class FileSink : public OutputSink {
  public:
   FileSink(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
   ~FileSink() override {
     if (fd_ >= 0) ::close(fd_);
   }
-  void write(std::string_view bytes) override {
-    while (!bytes.empty()) {
-      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        fail(errno, "cannot write to " + name_);
-      }
-      bytes.remove_prefix(static_cast<size_t>(n));
-    }
-  }
+  void write(std::string_view bytes) override { writeAll(fd_, bytes, "cannot write to " + name_); }
   void close() override {
     if (fd_ < 0) return;
     const int fd = fd_;
@@ -77,16 +79,7 @@ class SpoolSink : public OutputSink {
   ~SpoolSink() override {
     if (fd_ >= 0) ::close(fd_);
   }
-  void write(std::string_view bytes) override {
-    while (!bytes.empty()) {
-      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        fail(errno, "cannot write the printer spool");
-      }
-      bytes.remove_prefix(static_cast<size_t>(n));
-    }
-  }
+  void write(std::string_view bytes) override { writeAll(fd_, bytes, "cannot write the printer spool"); }
   void close() override {
     if (fd_ < 0) return;
     if (lseek(fd_, 0, SEEK_SET) < 0) fail(errno, "cannot read the printer spool");
