@@ -94,3 +94,24 @@ TEST(Settings, AProgramRefusesABadSettingsFileWithOneLineAndStatusTwo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProgramChain, TheNextProgramGoesOnWithTheSameKeysAndTranscript) {
+  testsupport::Installation inst;
+  const fs::path keys = inst.root() / "keys.txt", screens = inst.root() / "screens.txt";
+  std::ofstream(keys) << "y<Enter>A<Esc><Esc>";
+  auto env = inst.env();
+  env["AP_KEYS"] = keys.string();
+  env["AP_SCREEN"] = screens.string();
+  const auto r = testsupport::runProcess({(fs::path(AP_BIN_DIR) / "chain_probe").string()}, "", env, inst.root());
+  EXPECT_EQ(r.exit_code, 0) << r.err;  // the status of the last program of the chain
+  const std::string transcript = slurp(screens);
+  EXPECT_NE(transcript.find("--- screen 2 key 1 "), std::string::npos);  // the probe's own answer
+  EXPECT_NE(transcript.find("--- screen 3 key 2 "), std::string::npos);  // keytest's first wait
+  EXPECT_NE(transcript.find(" Key Test"), std::string::npos);
+  EXPECT_NE(transcript.find("key code 65"), std::string::npos);
+  EXPECT_EQ(transcript.find("--- screen 1 key", 10), std::string::npos);  // numbering did not start again
+}
+
+}  // namespace
