@@ -5,14 +5,6 @@
 
 namespace frame {
 
-ProgramContext::ProgramContext(ProgramKind k, std::string title, const settings::Settings& s, console::Console& c)
-    : kind(k), settings(s), installation(s), console(c), record_manager(installation), ScreenTitle(std::move(title)) {}
-
-FileEntry& ProgramContext::file(int n) {
-  if (n < 1 || n > kFileNumbers) throw std::out_of_range("file numbers run from 1 to 14");
-  return files[static_cast<size_t>(n)];
-}
-
 std::string workingDateFrom(const std::string& date) {
   // The date's parts are month, day and year, each two characters.
   return records::ZeroFill(date.substr(0, 2), 2) + "/" + records::ZeroFill(date.substr(3, 2), 2) + "/" +
