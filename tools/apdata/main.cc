@@ -10,6 +10,7 @@
 #include "tools/apdata/commands.h"
 
 int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);  // loads and dumps of a million records read and write whole lines
   CLI::App app{"apdata: create, load, dump and inspect the record files of an installation"};
   app.require_subcommand(1);
   std::string file;
