@@ -57,23 +57,18 @@ void prepareTable(sqlite3* db, Table& t) {
     t.keys.push_back(std::move(ks));
   }
   // Insert: ?1 id, ?2 record, then each key column, then each duplicate sequence.
-  std::string names = "id, rec", values = "?1, ?2", sets = "rec = ?2";
+  std::string names = "id, rec", values = "?1, ?2";
   int param = 3;
   for (size_t k = 0; k < spec.keys.size(); ++k) {
     names += ", " + keyColumn(k);
-    values += ", ?" + std::to_string(param);
-    sets += ", " + keyColumn(k) + " = ?" + std::to_string(param);
-    ++param;
+    values += ", ?" + std::to_string(param++);
   }
   for (size_t k = 0; k < spec.keys.size(); ++k) {
     if (!spec.keys[k].duplicates) continue;
     names += ", " + seqColumn(k);
-    values += ", ?" + std::to_string(param);
-    sets += ", " + seqColumn(k) + " = ?" + std::to_string(param);
-    ++param;
+    values += ", ?" + std::to_string(param++);
   }
   t.insert = Statement(db, "INSERT INTO " + table + " (" + names + ") VALUES (" + values + ")");
-  t.update = Statement(db, "UPDATE " + table + " SET " + sets + " WHERE id = ?1");
   t.remove = Statement(db, "DELETE FROM " + table + " WHERE id = ?1");
   t.row_by_id = Statement(db, select + " WHERE id = ?1");
   t.bump_sequence =
@@ -81,6 +76,22 @@ void prepareTable(sqlite3* db, Table& t) {
 }
 
 }  // namespace
+
+Statement& Table::update(sqlite3* db, unsigned changed_keys) {
+  auto it = updates_.find(changed_keys);
+  if (it != updates_.end()) return it->second;
+  // ?1 id, ?2 record, then for each changed key its value and, for a duplicate key,
+  // its new sequence.
+  std::string sets = "rec = ?2";
+  int param = 3;
+  for (size_t k = 0; k < spec.keys.size(); ++k) {
+    if (!(changed_keys & (1u << k))) continue;
+    sets += ", " + keyColumn(k) + " = ?" + std::to_string(param++);
+    if (spec.keys[k].duplicates) sets += ", " + seqColumn(k) + " = ?" + std::to_string(param++);
+  }
+  return updates_.emplace(changed_keys, Statement(db, "UPDATE " + tableName(spec.name) + " SET " + sets + " WHERE id = ?1"))
+      .first->second;
+}
 
 std::string tableName(const std::string& file_name) { return quoteIdentifier("f_" + file_name); }
 

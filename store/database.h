@@ -30,7 +30,13 @@ struct Table {
     Statement first, last, equal, greater_or_equal, greater, next, previous;
   };
   std::vector<KeyStatements> keys;
-  Statement insert, update, remove, row_by_id, bump_sequence;
+  Statement insert, remove, row_by_id, bump_sequence;
+  // Rewrites of the record that also set the keys in `changed_keys` (bit k for key
+  // k): an update whose keys stay as they were touches no index.
+  Statement& update(sqlite3* db, unsigned changed_keys);
+
+ private:
+  std::map<unsigned, Statement> updates_;
 };
 
 // The name of the database file inside a directory.

@@ -178,22 +178,27 @@ int Handle::update(std::string& data, std::string& key, int key_number) {
   }
   std::vector<std::string> keys;
   std::vector<int64_t> seqs = old_seqs;
+  unsigned changed = 0;
   int64_t fresh = 0;
   for (size_t k = 0; k < spec.keys.size(); ++k) {
     keys.push_back(spec.keys[k].extract(record));
-    if (spec.keys[k].duplicates && keys[k] != old_keys[k]) {
+    if (keys[k] == old_keys[k]) continue;
+    changed |= 1u << k;
+    if (spec.keys[k].duplicates) {
       if (fresh == 0)
         if (int st = nextSequence(fresh); st != status::kOk) return fail(st);
       seqs[k] = fresh;
     }
   }
   {
-    StatementUse use(table_->update);
+    StatementUse use(table_->update(db_->handle(), changed));
     use->bindInt(1, row_).bindBlob(2, record);
     int param = 3;
-    for (const auto& kv : keys) use->bindBlob(param++, kv);
-    for (size_t k = 0; k < spec.keys.size(); ++k)
+    for (size_t k = 0; k < spec.keys.size(); ++k) {
+      if (!(changed & (1u << k))) continue;
+      use->bindBlob(param++, keys[k]);
       if (spec.keys[k].duplicates) use->bindInt(param++, seqs[k]);
+    }
     int rc = use->step();
     if (rc != SQLITE_DONE) return fail(statusFromSqlite(rc));
   }
