@@ -35,7 +35,7 @@ TOML
   (cd "$dir" && AP_KEYS="$dir/keys" "$bin/PAYLOG")
   end_run=$(date +%s.%N)
   size_kb=$(( $(stat -c %s "$dir/c/AP/DEMO/BENCH.OUT") / 1024 ))
-  awk -v n="$n" -v l="$(echo "$loaded - $start" | bc)" -v r="$(echo "$end_run - $start_run" | bc)" -v k="$size_kb" \
-    'BEGIN { printf "%10d %10.2f %10.2f %12.2f %10d\n", n, l, r, r * 1e6 / n, k }'
+  awk -v n="$n" -v s="$start" -v l="$loaded" -v a="$start_run" -v b="$end_run" -v k="$size_kb" \
+    'BEGIN { r = b - a; printf "%10d %10.2f %10.2f %12.2f %10d\n", n, l - s, r, r * 1e6 / n, k }'
   rm -rf "$dir"
 done
