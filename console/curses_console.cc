@@ -118,6 +118,7 @@ class CursesConsole : public Console {
   void exportForNextProgram() override { restoreTerminal(); }
 
   void show() override {
+    g_active = true;  // drawing again after endwin() takes the terminal back
     if (tooSmall()) {
       erase();
       const std::string msg = "This program needs a terminal of at least 80 columns and 25 rows (this one has " +

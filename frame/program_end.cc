@@ -71,8 +71,12 @@ int finishProgram(ProgramContext& ctx, int exit_code, int from_step) {
       CallRecordManager(ctx, store::Op::SetDirectory, 1, start, 0);
     } catch (const EndOfProgram&) {
     }
-    for (auto& f : ctx.files)
-      if (f.WorkFile) f.WorkFile->close();
+    for (auto& f : ctx.files) {
+      try {
+        if (f.WorkFile) f.WorkFile->close();
+      } catch (const std::exception&) {
+      }
+    }
     if (ctx.clear_screen_at_end) ShowMessage(ctx, {.clear = true});
     if (ctx.NextProgram.empty()) break;
     startNextProgram(ctx);
@@ -94,6 +98,8 @@ int exitStatusOf(const std::function<int()>& stage) {
     return end.exit_code;
   } catch (const console::ScriptExhausted&) {
     return kExitScriptExhausted;
+  } catch (const std::exception&) {
+    return kExitFatal;  // a failure while ending: the program still ends, never with a raw crash
   }
 }
 
