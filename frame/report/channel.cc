@@ -205,7 +205,6 @@ void EndReport(ProgramContext& ctx) {
       if (r.OutputKind != 2) {
         PrintLine(ctx, "** PRINTING ABORTED **");
         PrintFormFeed(ctx);
-        r.AbortSignalled = true;
       }
     }
     closeChannel(ctx);

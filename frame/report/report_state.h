@@ -17,7 +17,6 @@ struct ReportState {
   bool CaptureActive = false;
   int ScreenPauseCount = 5000;
   bool Aborted = false;       // the operator quit the report with Esc
-  bool AbortSignalled = false;  // told to the system menu: a report was aborted on a printer
   std::unique_ptr<OutputSink> sink;
   int column = 1;             // print position of the channel, from 1
   std::string line;           // the line being printed, sent whole at its end
