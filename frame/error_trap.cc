@@ -131,6 +131,7 @@ void withRetry(ProgramContext& ctx, bool printer_channel, const std::function<vo
       output();
       return;
     } catch (const std::exception& e) {
+      if (ctx.ending) throw;  // the program is leaving: no screen asks to try again
       const FailureClass c = classify(errorNumberOf(e), printer_channel);
       if (c == FailureClass::Printer) {
         if (!printerScreen(ctx)) throw EndOfProgram{kExitFatal};

@@ -21,16 +21,19 @@ void send(ProgramContext& ctx, std::string_view bytes) {
     return;
   }
   r.line += bytes;
+  struct Sent {
+    std::string& line;
+    ~Sent() { line.clear(); }  // sent, or given up with the program's end
+  } sent{r.line};
   withRetry(ctx, r.OutputKind == 1, [&] { r.sink->write(r.line); });
-  r.line.clear();
 }
 
 void closeChannel(ProgramContext& ctx) {
   ReportState& r = ctx.report;
   if (!r.sink) return;
   if (!r.line.empty()) send(ctx, "");
-  withRetry(ctx, r.OutputKind == 1, [&] { r.sink->close(); });
-  r.sink.reset();
+  auto sink = std::move(r.sink);  // closed once, whatever the outcome
+  withRetry(ctx, r.OutputKind == 1, [&] { sink->close(); });
 }
 
 struct Choice {
