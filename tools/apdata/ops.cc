@@ -42,7 +42,7 @@ bool runOps(const settings::Installation& inst, const std::string& file, std::is
     if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
     const std::string where = "line " + std::to_string(number) + ": ";
     int op = 0, key_number = 0;
-    std::string key, data(static_cast<size_t>(layout.length), ' ');
+    std::string key, data = layout.blankRecord();
     try {
       const Json call = Json::parse(text);
       if (!call.is_array() || call.size() < 3 || call.size() > 4)
@@ -65,8 +65,7 @@ bool runOps(const settings::Installation& inst, const std::string& file, std::is
     Json result = Json::object();
     result["status"] = st;
     result["key"] = bytesToUtf8(key);
-    const bool positions = op >= 2 && op <= 13 && op != 4;
-    if (st == 0 && positions) result["record"] = recordToJson(layout, data, false);
+    if (st == 0) result["record"] = recordToJson(layout, data, false);
     out << result.dump() << "\n";
     if (st != 0) all_ok = false;
   }
