@@ -80,6 +80,7 @@ TEST(Apdata, OpsRunsCallsOnOneHandle) {
       "[5, 0, \"0000\"]\n";
   auto r = apdata(inst, {"ops", "INVOICE"}, calls);
   EXPECT_EQ(r.exit_code, 1);  // two calls did not succeed
+  EXPECT_EQ(r.err, "apdata: INVOICE: a call returned a status other than 0\n");
   std::vector<std::string> lines;
   for (size_t at = 0, nl; (nl = r.out.find('\n', at)) != std::string::npos; at = nl + 1)
     lines.push_back(r.out.substr(at, nl - at));

@@ -41,7 +41,11 @@ int main(int argc, char** argv) {
     if (*init) apdata::runInit(inst, std::cout);
     if (*load) apdata::runLoad(inst, file, replace, std::cin);
     if (*dump) apdata::runDump(inst, file, key_number, hex, std::cout);
-    if (*ops) return apdata::runOps(inst, file, std::cin, std::cout) ? 0 : 1;
+    if (*ops && !apdata::runOps(inst, file, std::cin, std::cout)) {
+      std::cout.flush();
+      std::cerr << "apdata: " << file << ": a call returned a status other than 0\n";
+      return 1;
+    }
   } catch (const settings::SettingsError& e) {
     std::cerr << "apdata: " << e.what() << "\n";
     return 1;
