@@ -144,7 +144,9 @@ class Register {
 
   // Nothing when the register goes on with the next cash account or ends normally.
   std::optional<AfterRegister> endCashAccount() {
-    if (account_.invoice.isZero()) {
+    // Whether any check was listed, not whether the amounts add up to something: a
+    // check whose credit and invoice cancel out is still a check of the period.
+    if (!started_) {
       if (sel_.all_cash_accounts && !ctx_.SingleFund) return std::nullopt;
       return noChecksScreen();
     }
