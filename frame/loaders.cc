@@ -31,10 +31,7 @@ std::string readOneRecord(ProgramContext& ctx, const std::string& name, int grou
   return record;
 }
 
-std::string centredOn(const std::string& text, int width) {
-  if (width <= 0) return text;
-  return std::string(static_cast<size_t>(CentreColumn(text, width)), ' ') + text;
-}
+std::string centredOn(const std::string& text, int width) { return width > 0 ? CentredOn(text, width) : text; }
 
 }  // namespace
 

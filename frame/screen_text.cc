@@ -13,6 +13,10 @@ int CentreColumn(std::string_view text, int width) {
   return (width == 80 && column < 1) ? 1 : column;
 }
 
+std::string CentredOn(std::string_view text, int width) {
+  return std::string(static_cast<size_t>(CentreColumn(text, width)), ' ') + std::string(text);
+}
+
 std::string BlanksToLineEnd(const ProgramContext& ctx) {
   const int n = 80 - ctx.console.screen().cursorColumn();
   return std::string(static_cast<size_t>(n > 0 ? n : 0), ' ');

@@ -12,6 +12,9 @@ namespace frame {
 void WriteScreenText(ProgramContext& ctx, std::string_view text, int row, int column, uint8_t attr);
 // int(|width - length| / 2); on the screen (width 80) a result below 1 is 1.
 int CentreColumn(std::string_view text, int width);
+// The text preceded by the CentreColumn blanks that centre it on a report of `width`
+// columns, as report headings are printed.
+std::string CentredOn(std::string_view text, int width);
 // 80 minus the cursor column, in blanks.
 std::string BlanksToLineEnd(const ProgramContext& ctx);
 void CursorOn(ProgramContext& ctx);

@@ -27,10 +27,6 @@ constexpr const char* kDetailMask =
     "        \\\\/\\\\/\\\\     \\    \\   \\        \\   ####,###.## ####,###.## ####,###.##";
 const std::string kDashes(79, '-');
 
-std::string centredIn80(const std::string& text) {
-  return std::string(static_cast<size_t>(frame::CentreColumn(text, 80)), ' ') + text;
-}
-
 class Register {
  public:
   Register(frame::ProgramContext& ctx, const Setup& setup, const Selection& s)
@@ -49,8 +45,8 @@ class Register {
   void heading() {
     started_ = true;
     PrintLine(ctx_, kDashes);
-    PrintLine(ctx_, centredIn80("A/P Check Register"));
-    PrintLine(ctx_, centredIn80(sel_.heading_line));
+    PrintLine(ctx_, frame::CentredOn("A/P Check Register", 80));
+    PrintLine(ctx_, frame::CentredOn(sel_.heading_line, 80));
     if (!pages_.onScreen()) {
       PrintLine(ctx_, setup_.headings.HeadingName);
       PrintLine(ctx_, setup_.headings.HeadingStreet);
