@@ -102,6 +102,29 @@ void WorkFile::sync() {
   if (fd_ >= 0 && fdatasync(fd_) != 0) fail("cannot flush", path_);
 }
 
+std::filesystem::path WorkFile::pendingPath(const std::filesystem::path& path) {
+  return path.string() + ".NEW";
+}
+
+void WorkFile::replaceWhole(const std::filesystem::path& path, int record_length,
+                            const std::vector<std::string>& records) {
+  const auto pending = pendingPath(path);
+  {
+    WorkFile f = create(pending, record_length);
+    for (size_t i = 0; i < records.size(); ++i) f.write(static_cast<long>(i + 1), records[i]);
+    f.close();  // synced: the new contents are on the disk before they get the name
+  }
+  if (::rename(pending.c_str(), path.c_str()) != 0) fail("cannot put in place", path);
+  // The rename itself lives in the folder: sync it too, or a crash could bring the
+  // old name back after the caller was told the new file is in place.
+  const auto folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) fail("cannot open folder of", path);
+  const int synced = fsync(dir);
+  ::close(dir);
+  if (synced != 0) fail("cannot flush folder of", path);
+}
+
 void WorkFile::close() {
   if (fd_ < 0) return;
   sync();

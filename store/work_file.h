@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace store {
 
@@ -37,6 +38,16 @@ class WorkFile {
   void write(long n, std::string_view record);
   void sync();
   void close();
+
+  // Puts `records` (1, 2, ...) in place of the file at `path`, whole: they are
+  // written to a file beside it and made durable, and only then is that file
+  // renamed over the old one and the rename made durable. A crash at any moment
+  // therefore leaves either the old file or the complete new one, never a part.
+  // No handle may have the old file open for writing while this runs.
+  static void replaceWhole(const std::filesystem::path& path, int record_length,
+                           const std::vector<std::string>& records);
+  // The file beside `path` that replaceWhole writes before the rename.
+  static std::filesystem::path pendingPath(const std::filesystem::path& path);
 
  private:
   int fd_ = -1;

@@ -33,6 +33,30 @@ TEST(WorkFile, CreateEmptiesAnOldFile) {
   EXPECT_EQ(f.recordCount(), 0);
 }
 
+TEST(WorkFile, ReplaceWholePutsTheNewRecordsInPlaceAndLeavesNothingBeside) {
+  testing::TempDir dir;
+  const auto path = dir.path() / "CHKFILE.2";
+  WorkFile::create(path, 10).write(4, "OLD");
+  WorkFile::replaceWhole(path, 10, {"first", "second"});
+  WorkFile f = WorkFile::open(path, 10);
+  EXPECT_EQ(f.recordCount(), 2);
+  EXPECT_EQ(*f.read(1), "first     ");
+  EXPECT_EQ(*f.read(2), "second    ");
+  EXPECT_FALSE(std::filesystem::exists(WorkFile::pendingPath(path)));
+  WorkFile::replaceWhole(path, 10, {});
+  EXPECT_EQ(WorkFile::open(path, 10).recordCount(), 0);
+}
+
+TEST(WorkFile, ReplaceWholeThatCannotWriteLeavesTheOldFile) {
+  testing::TempDir dir;
+  const auto path = dir.path() / "CHKFILE.3";
+  WorkFile::create(path, 10).write(1, "KEEP");
+  // A folder in the way of the file written beside: the replace fails before the rename.
+  std::filesystem::create_directory(WorkFile::pendingPath(path));
+  EXPECT_THROW(WorkFile::replaceWhole(path, 10, {"NEW"}), std::system_error);
+  EXPECT_EQ(*WorkFile::open(path, 10).read(1), "KEEP      ");
+}
+
 TEST(WorkFile, OpenInAMissingFolderFails) {
   EXPECT_THROW(WorkFile::open("/nonexistent-folder/X.TMP", 10), std::system_error);
 }
