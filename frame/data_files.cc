@@ -92,8 +92,7 @@ void DeleteWorkFile(ProgramContext& ctx, int n) {
   f.WorkFile.reset();
   auto path = ctx.record_manager.hostPath(ctx.DataDrive + f.FileName);
   SwitchBack(ctx);
-  std::error_code ec;
-  if (path) std::filesystem::remove(*path, ec);
+  if (path) store::WorkFile::remove(*path);
 }
 
 }  // namespace frame

@@ -10,6 +10,7 @@
 #include "frame/message.h"
 #include "frame/report/channel.h"
 #include "frame/screen_text.h"
+#include "store/fault_injection.h"
 
 namespace frame {
 
@@ -28,6 +29,7 @@ void startNextProgram(ProgramContext& ctx) {
   ctx.console.exportForNextProgram();
   std::string path = next.string();
   char* argv[] = {path.data(), nullptr};
+  store::fault::beforeExec();
   execv(path.c_str(), argv);
 }
 

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "store/fault_injection.h"
 #include "store/status.h"
 
 namespace store {
@@ -261,6 +262,8 @@ int Database::beginTransaction() {
 
 int Database::endTransaction() {
   if (!in_transaction_) return status::kNoTransaction;
+  // A commit that fails leaves the transaction open, as SQLite's does: the caller aborts it.
+  if (int st = fault::beforeWrite(); st != status::kOk) return st;
   int st = run(commit_);
   if (st == status::kOk) in_transaction_ = false;
   return st;

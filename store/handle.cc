@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "store/fault_injection.h"
+
 namespace store {
 
 int Handle::open(Database& db, const std::string& name) {
@@ -32,6 +34,8 @@ int Handle::call(Op op, std::string& data, std::string& key, int key_number) {
                      op != Op::AbortTransaction;
   if (keyed && (key_number < 0 || key_number >= static_cast<int>(table_->spec.keys.size())))
     return status::kInvalidKeyNumber;
+  if (op == Op::Insert || op == Op::Update || op == Op::Delete)
+    if (int st = fault::beforeWrite(); st != status::kOk) return st;
   try {
     switch (op) {
       case Op::Insert: return insert(data, key, key_number);

@@ -9,11 +9,21 @@
 #include <system_error>
 #include <utility>
 
+#include "store/fault_injection.h"
+
 namespace store {
 
 namespace {
 [[noreturn]] void fail(const std::string& what, const std::filesystem::path& path) {
   throw std::system_error(errno, std::generic_category(), what + " " + path.string());
+}
+
+// The seam's verdict on the next write of `path`: go ahead, or fail as a full disk.
+void checkWritePoint(const std::string& what, const std::filesystem::path& path) {
+  if (fault::beforeWrite() != 0) {
+    errno = ENOSPC;
+    fail(what, path);
+  }
 }
 
 void writeAll(int fd, const char* data, size_t size, off_t offset, const std::filesystem::path& path) {
@@ -58,6 +68,7 @@ WorkFile WorkFile::open(const std::filesystem::path& path, int record_length) {
 }
 
 WorkFile WorkFile::create(const std::filesystem::path& path, int record_length) {
+  checkWritePoint("cannot empty", path);
   WorkFile f = open(path, record_length);
   if (ftruncate(f.fd_, 0) != 0) fail("cannot empty", path);
   return f;
@@ -88,6 +99,7 @@ std::optional<std::string> WorkFile::read(long n) const {
 
 void WorkFile::write(long n, std::string_view record) {
   if (n < 1) throw std::out_of_range("work file records are numbered from 1");
+  checkWritePoint("cannot write", path_);
   std::string whole(record.substr(0, static_cast<size_t>(record_length_)));
   whole.resize(static_cast<size_t>(record_length_), ' ');
   const long count = recordCount();
@@ -96,6 +108,13 @@ void WorkFile::write(long n, std::string_view record) {
     writeAll(fd_, gap.data(), gap.size(), static_cast<off_t>(count) * record_length_, path_);
   }
   writeAll(fd_, whole.data(), whole.size(), static_cast<off_t>(n - 1) * record_length_, path_);
+}
+
+void WorkFile::remove(const std::filesystem::path& path) {
+  checkWritePoint("cannot delete", path);
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+  if (ec) throw std::system_error(ec, "cannot delete " + path.string());
 }
 
 void WorkFile::sync() {

@@ -2,7 +2,9 @@
 // A plain random-access file of fixed-length records, numbered from 1: the check
 // batch files and the .TMP work files. Records are read and written whole; a record
 // past the end reads as absent. Writes reach the disk at sync() and close(), so a
-// batch that was written survives a crash of the program that wrote it.
+// batch that was written survives a crash of the program that wrote it. Every
+// record write, emptying and removal is a write point of the fault-injection seam;
+// a write failed there throws as a full disk would (ENOSPC).
 
 #include <filesystem>
 #include <optional>
@@ -25,6 +27,8 @@ class WorkFile {
   static WorkFile open(const std::filesystem::path& path, int record_length);
   // Creates the file anew, empty.
   static WorkFile create(const std::filesystem::path& path, int record_length);
+  // Deletes the file; a file that is not there is already gone.
+  static void remove(const std::filesystem::path& path);
 
   bool isOpen() const { return fd_ >= 0; }
   int recordLength() const { return record_length_; }
