@@ -171,6 +171,27 @@ std::string contents(const std::filesystem::path& path) {
   return text.str();
 }
 
+// Runs `scenario` in a child process that is killed at write n; false when the
+// child was not killed there.
+template <typename F>
+bool killedAt(int n, F scenario) {
+  const pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    fault::setPlan({.at = n});
+    scenario();
+    _exit(0);
+  }
+  int wstatus = 0;
+  return waitpid(pid, &wstatus, 0) == pid && WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGKILL;
+}
+
+void writeOld(const std::filesystem::path& path) {
+  WorkFile old = WorkFile::create(path, 4);
+  old.write(1, "OLD1");
+  old.write(2, "OLD2");
+}
+
 TEST_F(FaultTest, AKillAtEachWorkFileWriteLeavesExactlyTheWritesBeforeIt) {
   // What a restart finds after a kill at write N: the writes 1 .. N-1 and no more.
   const char* after_kill_at[] = {
@@ -183,27 +204,30 @@ TEST_F(FaultTest, AKillAtEachWorkFileWriteLeavesExactlyTheWritesBeforeIt) {
   testing::TempDir dir;
   const auto path = dir.path() / "CHKFILE.1";
   for (int n = 1; n <= 5; ++n) {
-    {
-      WorkFile old = WorkFile::create(path, 4);
-      old.write(1, "OLD1");
-      old.write(2, "OLD2");
-    }
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      fault::setPlan({.at = n});
-      writeBatch(path);
-      _exit(0);
-    }
-    int wstatus = 0;
-    ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGKILL) << "write " << n << " did not end the writer";
+    writeOld(path);
+    ASSERT_TRUE(killedAt(n, [&] { writeBatch(path); })) << "write " << n << " did not end the writer";
     EXPECT_EQ(contents(path), after_kill_at[n - 1]) << "kill at write " << n;
   }
   fault::setPlan({});
   writeBatch(path);
   EXPECT_EQ(fault::writesMade(), 5);  // the walk above covered every write
   EXPECT_EQ(contents(path), "H2  E1  E2  ");
+}
+
+TEST_F(FaultTest, AKillAnywhereInAWholeReplacementLeavesTheOldFile) {
+  testing::TempDir dir;
+  const auto path = dir.path() / "CHKFILE.2";
+  auto replace = [&] { WorkFile::replaceWhole(path, 4, {"NEW1", "NEW2"}); };
+  // The file beside is emptied and gets two records (writes 1-3), then the rename (4).
+  for (int n = 1; n <= 4; ++n) {
+    writeOld(path);
+    ASSERT_TRUE(killedAt(n, replace)) << "write " << n << " did not end the writer";
+    EXPECT_EQ(contents(path), "OLD1OLD2") << "kill at write " << n;
+  }
+  fault::setPlan({});
+  replace();
+  EXPECT_EQ(fault::writesMade(), 4);
+  EXPECT_EQ(contents(path), "NEW1NEW2");
 }
 
 }  // namespace

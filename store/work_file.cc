@@ -133,6 +133,8 @@ void WorkFile::replaceWhole(const std::filesystem::path& path, int record_length
     for (size_t i = 0; i < records.size(); ++i) f.write(static_cast<long>(i + 1), records[i]);
     f.close();  // synced: the new contents are on the disk before they get the name
   }
+  // The rename is the write that replaces the old file: a write point of its own.
+  checkWritePoint("cannot put in place", path);
   if (::rename(pending.c_str(), path.c_str()) != 0) fail("cannot put in place", path);
   // The rename itself lives in the folder: sync it too, or a crash could bring the
   // old name back after the caller was told the new file is in place.
