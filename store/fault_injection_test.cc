@@ -1,10 +1,7 @@
 #include "store/fault_injection.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -171,21 +168,6 @@ std::string contents(const std::filesystem::path& path) {
   return text.str();
 }
 
-// Runs `scenario` in a child process that is killed at write n; false when the
-// child was not killed there.
-template <typename F>
-bool killedAt(int n, F scenario) {
-  const pid_t pid = fork();
-  if (pid < 0) return false;
-  if (pid == 0) {
-    fault::setPlan({.at = n});
-    scenario();
-    _exit(0);
-  }
-  int wstatus = 0;
-  return waitpid(pid, &wstatus, 0) == pid && WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGKILL;
-}
-
 void writeOld(const std::filesystem::path& path) {
   WorkFile old = WorkFile::create(path, 4);
   old.write(1, "OLD1");
@@ -205,7 +187,7 @@ TEST_F(FaultTest, AKillAtEachWorkFileWriteLeavesExactlyTheWritesBeforeIt) {
   const auto path = dir.path() / "CHKFILE.1";
   for (int n = 1; n <= 5; ++n) {
     writeOld(path);
-    ASSERT_TRUE(killedAt(n, [&] { writeBatch(path); })) << "write " << n << " did not end the writer";
+    ASSERT_TRUE(testing::killedAtWrite(n, [&] { writeBatch(path); })) << "write " << n << " did not end the writer";
     EXPECT_EQ(contents(path), after_kill_at[n - 1]) << "kill at write " << n;
   }
   fault::setPlan({});
@@ -221,7 +203,7 @@ TEST_F(FaultTest, AKillAnywhereInAWholeReplacementLeavesTheOldFile) {
   // The file beside is emptied and gets two records (writes 1-3), then the rename (4).
   for (int n = 1; n <= 4; ++n) {
     writeOld(path);
-    ASSERT_TRUE(killedAt(n, replace)) << "write " << n << " did not end the writer";
+    ASSERT_TRUE(testing::killedAtWrite(n, replace)) << "write " << n << " did not end the writer";
     EXPECT_EQ(contents(path), "OLD1OLD2") << "kill at write " << n;
   }
   fault::setPlan({});

@@ -1,10 +1,16 @@
 #pragma once
-// A fresh directory under the system's temporary folder, removed at the end of a test.
+// What the store's tests share: a fresh directory under the system's temporary
+// folder, removed at the end of a test; a child process killed at a chosen write.
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <string>
+
+#include "store/fault_injection.h"
 
 namespace store::testing {
 
@@ -25,5 +31,20 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// Runs `scenario` in a child process that the fault-injection seam kills at write
+// `n`; false when the child was not killed there (it made fewer writes).
+template <typename F>
+bool killedAtWrite(long n, F scenario) {
+  const pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    fault::setPlan({.at = n});
+    scenario();
+    _exit(0);
+  }
+  int wstatus = 0;
+  return waitpid(pid, &wstatus, 0) == pid && WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGKILL;
+}
 
 }  // namespace store::testing
