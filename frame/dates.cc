@@ -4,12 +4,12 @@
 
 #include "frame/keyboard.h"
 #include "frame/screen_text.h"
+#include "records/calendar.h"
 
 namespace frame {
 
 namespace {
 constexpr int kMonthOffset[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 int twoDigits(const std::string& s, size_t at) { return (s[at] - '0') * 10 + (s[at + 1] - '0'); }
 }  // namespace
@@ -18,10 +18,7 @@ bool isCalendarDate(const std::string& d) {
   if (d.size() != 6) return false;
   for (char c : d)
     if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-  const int month = twoDigits(d, 0), day = twoDigits(d, 2), year = 1900 + twoDigits(d, 4);
-  if (year < 1980 || month < 1 || month > 12 || day < 1) return false;
-  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-  return day <= kMonthDays[month - 1] + (month == 2 && leap ? 1 : 0);
+  return records::isCalendarDay(twoDigits(d, 0), twoDigits(d, 2), twoDigits(d, 4));
 }
 
 DateAnswer AskDate(ProgramContext& ctx, const std::string& answer, int row, int column, int prompt_length,

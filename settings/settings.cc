@@ -7,6 +7,9 @@
 #include <string_view>
 #include <toml++/toml.h>
 
+#include "records/calendar.h"
+#include "records/numbers.h"
+
 namespace settings {
 
 namespace {
@@ -95,6 +98,11 @@ class Reader {
     if (date.size() != 8 || date[2] != '/' || date[5] != '/' || !part(date.substr(0, 2)) ||
         !part(date.substr(3, 2)) || !part(date.substr(6, 2)))
       fail(file_, "date", "must be MM/DD/YY");
+    // Reports print the working date and the date prompts offer it, so it must be a
+    // day the programs' own calendar accepts.
+    auto value = [&](size_t at) { return static_cast<int>(records::numericValue(date.substr(at, 2))); };
+    if (!records::isCalendarDay(value(0), value(3), value(6)))
+      fail(file_, "date", "\"" + date + "\" is not a day of the calendar from 1980 to 1999");
   }
   void checkCompany(const std::string& company) {
     if (company.empty() || company.size() > 6) fail(file_, "company", "must be 1 to 6 letters or digits");
@@ -135,6 +143,8 @@ class Reader {
       const std::string key = "drives." + std::string(k.str());
       const char letter = driveLetter(std::string(k.str()), key);
       if (!v.is_string()) fail(file_, key, "must be a string");
+      // "c" and "C" are one drive; taking either would silently drop the other.
+      if (s.drives.count(letter)) fail(file_, key, std::string("drive ") + letter + " is given twice");
       s.drives[letter] = hostPath(**v.as_string());
     }
     if (!s.drives.count(s.system_drive))
@@ -144,12 +154,14 @@ class Reader {
     s.group_drives.fill(s.system_drive);
     const toml::table* groups = optionalTable(root_, "groups");
     if (!groups) return;
+    std::set<int> seen;
     for (const auto& [k, v] : *groups) {
       const std::string name(k.str());
       const std::string key = "groups." + name;
       int g = -1;
       if (!name.empty() && name.size() <= 2 && std::all_of(name.begin(), name.end(), ::isdigit)) g = std::stoi(name);
       if (g < 0 || g > 35) fail(file_, key, "file groups are numbered 0 to 35");
+      if (!seen.insert(g).second) fail(file_, key, "file group " + std::to_string(g) + " is given twice");
       if (!v.is_string()) fail(file_, key, "must be a string");
       const char letter = driveLetter(**v.as_string(), key);
       if (!s.drives.count(letter)) fail(file_, key, std::string("drive ") + letter + " is not in [drives]");

@@ -92,6 +92,13 @@ TEST_F(SettingsTest, ABadFileNamesTheKeyAndTheProblem) {
   const BadCase cases[] = {
       {"date = \"07/15/89\"", "date = \"7/15/1989\"", "date: must be MM/DD/YY"},
       {"date = \"07/15/89\"\n", "", "date: missing"},
+      {"date = \"07/15/89\"", "date = \"99/99/99\"", "date: \"99/99/99\" is not a day of the calendar from 1980 to 1999"},
+      {"date = \"07/15/89\"", "date = \"02/30/89\"", "date: \"02/30/89\" is not a day of the calendar from 1980 to 1999"},
+      {"date = \"07/15/89\"", "date = \"00/00/00\"", "date: \"00/00/00\" is not a day of the calendar from 1980 to 1999"},
+      {"date = \"07/15/89\"", "date = \"02/29/89\"", "date: \"02/29/89\" is not a day of the calendar from 1980 to 1999"},
+      {"date = \"07/15/89\"", "date = \"07/15/79\"", "date: \"07/15/79\" is not a day of the calendar from 1980 to 1999"},
+      {"C = \"data/c\"", "C = \"data/c\"\nc = \"/srv/c\"", "drives.c: drive C is given twice"},
+      {"\"3\" = \"D\"", "\"3\" = \"D\"\n\"03\" = \"C\"", "groups.3: file group 3 is given twice"},
       {"company = \"ACME\"", "company = \"AC ME\"", "company: must be 1 to 6 letters or digits"},
       {"company = \"ACME\"", "company = \"ACMECORP\"", "company: must be 1 to 6 letters or digits"},
       {"system_drive = \"C\"", "system_drive = \"E\"", "system_drive: drive E is not in [drives]"},
@@ -122,6 +129,14 @@ TEST_F(SettingsTest, ABadFileNamesTheKeyAndTheProblem) {
     } catch (const SettingsError& e) {
       EXPECT_EQ(std::string(e.what()), path.string() + ": " + c.message);
     }
+  }
+}
+
+TEST_F(SettingsTest, EveryDayOfTheCalendarIsAWorkingDate) {
+  for (const char* date : {"02/29/88", "01/01/80", "12/31/99", " 7/4 /89"}) {
+    std::string text = kGood;
+    text.replace(text.find("07/15/89"), 8, date);
+    EXPECT_EQ(readSettings(write(text)).date, date);
   }
 }
 

@@ -89,7 +89,8 @@ TEST(Settings, AProgramRefusesABadSettingsFileWithOneLineAndStatusTwo) {
   std::ofstream(inst.settingsFile()) << "date = \"13/45/89\"\n";
   const auto r = testsupport::runProcess({(fs::path(AP_BIN_DIR) / "PAYLOG").string()}, "", inst.env(), inst.root());
   EXPECT_EQ(r.exit_code, 2);
-  EXPECT_EQ(r.err, "PAYLOG: " + inst.settingsFile().string() + ": company: missing\n");
+  EXPECT_EQ(r.err, "PAYLOG: " + inst.settingsFile().string() +
+                       ": date: \"13/45/89\" is not a day of the calendar from 1980 to 1999\n");
   EXPECT_EQ(r.out, "");
 }
 
