@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "store/work_file.h"
@@ -60,12 +61,60 @@ TEST(Apdata, LoadIsAllOrNothingAndNamesTheBadLine) {
   EXPECT_NE(dump.out.find("\"VendorYtdPaid\":1500.25"), std::string::npos);
   EXPECT_EQ(dump.out.find("SMITH"), std::string::npos);
 
-  auto not_json = apdata(inst, {"load", "VENDOR"}, "{\"VendorKey\":\n");
+  auto not_json = apdata(inst, {"load", "VENDOR"}, "[1,\n");
   EXPECT_EQ(not_json.exit_code, 1);
-  EXPECT_EQ(not_json.err.rfind("apdata: line 1: not a JSON object", 0), 0u) << not_json.err;
+  EXPECT_EQ(not_json.err.rfind("apdata: line 1: not valid JSON: ", 0), 0u) << not_json.err;
   auto unknown = apdata(inst, {"load", "VENDORS"}, good);
   EXPECT_EQ(unknown.exit_code, 1);
   EXPECT_EQ(unknown.err, "apdata: VENDORS: not a record file of this system\n");
+}
+
+// Hostile values and texts: each gives one line naming the line and the field,
+// short however long the input, and the good line before it is not written.
+TEST(Apdata, ABadValueIsNamedInOneShortLineAndNothingIsWritten) {
+  Installation inst;
+  ASSERT_EQ(apdata(inst, {"init"}).exit_code, 0);
+  const std::string ten_mb(10 << 20, 'A');
+  struct Case {
+    const char* file;
+    std::string line;
+    std::string message;  // the whole message, or its start when `starts` is set
+    bool starts;
+  };
+  const Case cases[] = {
+      {"VENDOR", R"({"VendorKey":"00002","VendorYtdPaid":1e400})",
+       "apdata: line 2: field VendorYtdPaid: the number '1e400' is too large\n", false},
+      {"VENDOR", R"({"VendorKey":"00002","VendorName":")" + ten_mb,
+       "apdata: line 2: field VendorName: not valid JSON: ", true},
+      {"VENDOR", "{\"" + ten_mb + "\":1}",
+       "apdata: line 2: field " + std::string(40, 'A') + "...: is not a field of VENDOR\n", false},
+      {"VENDOR", R"({"VendorKey":"00002","VendorYtdPaid":)" + std::string(5000, '9') + "e9999}",
+       "apdata: line 2: field VendorYtdPaid: the number '" + std::string(40, '9') + "...' is too large\n", false},
+      {"CHKTRAN", R"({"TranSequence":18446744073709551615})",
+       "apdata: line 2: field TranSequence: must be from -32768 to 32767\n", false},
+      {"CHKTRAN", R"({"TranSequence":-9223372036854775809})",
+       "apdata: line 2: field TranSequence: must be a whole number\n", false},
+  };
+  for (const auto& c : cases) {
+    const std::string good = std::string(c.file) == "VENDOR" ? R"({"VendorKey":"00001"})" : R"({"CheckBookId":"1"})";
+    auto r = apdata(inst, {"load", c.file}, good + "\n" + c.line + "\n");
+    EXPECT_EQ(r.exit_code, 1) << c.message;
+    if (c.starts) {
+      EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err.substr(0, 300);
+      EXPECT_NE(r.err.find("missing closing quote"), std::string::npos) << r.err.substr(0, 300);
+      EXPECT_LT(r.err.size(), 300u);
+    } else {
+      EXPECT_EQ(r.err, c.message);
+    }
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+    EXPECT_EQ(apdata(inst, {"dump", c.file}).out, "") << c.message;
+  }
+
+  // A number that would wrap into a valid operation or key number is refused too.
+  auto op = apdata(inst, {"ops", "VENDOR"}, "[4294967301, 0, \"\"]\n");
+  EXPECT_EQ(op.err, "apdata: line 1: the operation must be a number or a name such as \"GetEqual\"\n");
+  auto key = apdata(inst, {"ops", "VENDOR"}, "[12, 4294967296, \"\"]\n");
+  EXPECT_EQ(key.err, "apdata: line 1: the key number must be a small whole number\n");
 }
 
 TEST(Apdata, OpsRunsCallsOnOneHandle) {
@@ -96,6 +145,29 @@ TEST(Apdata, OpsRunsCallsOnOneHandle) {
   EXPECT_EQ(bad.exit_code, 1);
   EXPECT_EQ(bad.err,
             "apdata: line 1: must be [operation, keyNumber, keyBuffer] or [operation, keyNumber, keyBuffer, record]\n");
+}
+
+TEST(Apdata, OpsEndingInsideATransactionSaysItWasRolledBackAndFails) {
+  Installation inst;
+  ASSERT_EQ(apdata(inst, {"init"}).exit_code, 0);
+  const std::string begin = "[\"BeginTransaction\", 0, \"\"]\n",
+                    insert = "[2, 0, \"\", {\"VendorKey\":\"00001\"}]\n";
+  auto open = apdata(inst, {"ops", "VENDOR"}, begin + insert);
+  EXPECT_EQ(open.exit_code, 1);
+  EXPECT_EQ(open.err, "apdata: VENDOR: the input ended inside a transaction; the transaction was left open and rolled back\n");
+  EXPECT_EQ(std::count(open.out.begin(), open.out.end(), '\n'), 2);
+  EXPECT_EQ(apdata(inst, {"dump", "VENDOR"}).out, "");
+
+  auto bad = apdata(inst, {"ops", "VENDOR"}, begin + insert + "[5, 0]\n");
+  EXPECT_EQ(bad.exit_code, 1);
+  EXPECT_EQ(bad.err,
+            "apdata: line 3: must be [operation, keyNumber, keyBuffer] or [operation, keyNumber, keyBuffer, record]; "
+            "the transaction was left open and rolled back\n");
+  EXPECT_EQ(apdata(inst, {"dump", "VENDOR"}).out, "");
+
+  auto ended = apdata(inst, {"ops", "VENDOR"}, begin + insert + "[20, 0, \"\"]\n");
+  EXPECT_EQ(ended.exit_code, 0) << ended.err;
+  EXPECT_EQ(apdata(inst, {"dump", "VENDOR"}).out.substr(0, 21), "{\"VendorKey\":\"00001\",");
 }
 
 TEST(Apdata, DumpReadsTheCheckBatchFile) {

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "tools/apdata/commands.h"
+#include "tools/apdata/json_line.h"
 #include "tools/apdata/open_file.h"
 #include "tools/apdata/record_json.h"
 
@@ -19,12 +20,7 @@ std::vector<Line> readRecords(const records::Layout& layout, std::istream& in) {
   std::string text;
   for (int number = 1; std::getline(in, text); ++number) {
     if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
-    nlohmann::ordered_json object;
-    try {
-      object = nlohmann::ordered_json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-      throw CommandError("line " + std::to_string(number) + ": not a JSON object: " + e.what());
-    }
+    const nlohmann::ordered_json object = parseJsonLine(text, number);
     try {
       lines.push_back({number, recordFromJson(layout, object)});
     } catch (const FieldError& e) {

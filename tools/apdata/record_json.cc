@@ -1,6 +1,7 @@
 #include "tools/apdata/record_json.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "records/mbf.h"
 
@@ -35,6 +36,13 @@ std::string utf8ToBytes(std::string_view text) {
     }
   }
   return out;
+}
+
+std::string cutForMessage(std::string_view text, size_t limit) {
+  if (text.size() <= limit) return std::string(text);
+  size_t cut = limit;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // inside a UTF-8 character
+  return std::string(text.substr(0, cut)) + "...";
 }
 
 std::string toHex(std::string_view bytes) {
@@ -90,7 +98,10 @@ void writeNumber(std::string& record, const Field& f, const nlohmann::ordered_js
 void writeWhole(std::string& record, const Field& f, const nlohmann::ordered_json& v) {
   const std::string name(f.name);
   if (!v.is_number_integer()) throw FieldError(name, "must be a whole number");
-  const int64_t x = v.get<int64_t>();
+  // A value above the largest signed 64-bit number would wrap to a small negative
+  // one; it is as far out of range as any other too large value.
+  const bool beyond = v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX);
+  const int64_t x = beyond ? INT64_MAX : v.get<int64_t>();
   if (f.enc == Enc::Int) {
     if (x < -32768 || x > 32767) throw FieldError(name, "must be from -32768 to 32767");
     records::setInt(record, f, static_cast<int16_t>(x));
@@ -133,7 +144,7 @@ std::string recordFromJson(const records::Layout& layout, const nlohmann::ordere
   }
   for (const auto& [name, value] : object.items()) {
     const Field* f = layout.find(name);
-    if (!f) throw FieldError(name, std::string("is not a field of ") + std::string(layout.name));
+    if (!f) throw FieldError(cutForMessage(name), std::string("is not a field of ") + std::string(layout.name));
     if (value.is_null()) {
       record.replace(static_cast<size_t>(f->pos - 1), static_cast<size_t>(f->width), static_cast<size_t>(f->width), ' ');
       continue;

@@ -32,6 +32,10 @@ std::string bytesToUtf8(std::string_view bytes);
 // The reverse; throws std::invalid_argument for a character above U+00FF.
 std::string utf8ToBytes(std::string_view text);
 
+// A text of the input as a message shows it: at most `limit` bytes, cut on a
+// character boundary, "..." marking the cut.
+std::string cutForMessage(std::string_view text, size_t limit = 40);
+
 std::string toHex(std::string_view bytes);
 std::string fromHex(std::string_view hex);  // throws std::invalid_argument
 
