@@ -1,9 +1,16 @@
 # One place for the warning set and the shape of each kind of target, so the
 # libraries, programs and tests cannot drift apart.
 
+# Warnings become errors only where the project's own scripts and CI ask for it:
+# a user's build with another compiler or mode must not fail on a new warning.
+option(AP_WERROR "Treat compiler warnings as errors" OFF)
+
 function(ap_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
-    -Wconversion -Wno-sign-conversion -Wno-missing-field-initializers -Werror)
+    -Wconversion -Wno-sign-conversion -Wno-missing-field-initializers)
+  if(AP_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # ap_library(NAME SOURCES... DEPS ...)

@@ -20,8 +20,14 @@ std::string quoteIdentifier(const std::string& name) {
   return quoted + "\"";
 }
 
-std::string keyColumn(size_t k) { return "k" + std::to_string(k); }
-std::string seqColumn(size_t k) { return "s" + std::to_string(k); }
+// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "k" + std::to_string(k).
+std::string numberedColumn(char prefix, size_t k) {
+  std::string name(1, prefix);
+  name += std::to_string(k);
+  return name;
+}
+std::string keyColumn(size_t k) { return numberedColumn('k', k); }
+std::string seqColumn(size_t k) { return numberedColumn('s', k); }
 
 // The columns every read returns: the row id, the record, then the duplicate
 // sequence of each duplicate key (so a handle can step on from any key).

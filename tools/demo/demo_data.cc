@@ -76,7 +76,7 @@ std::string storedDate(int day) {
   }
   int month = 1;
   while (day > kMonthStart[month]) ++month;
-  char buf[8];
+  char buf[40];  // room for any int, so the compiler sees no truncation
   std::snprintf(buf, sizeof buf, "%02d%02d%02d", year % 100, month, day - kMonthStart[month - 1]);
   return buf;
 }
