@@ -1,0 +1,30 @@
+#pragma once
+// Reads the vouchers of a scan through the shared voucher loader, and keeps a
+// voucher whose amounts the record cannot hold from ending the program: it comes
+// back marked damaged, with the fields that are plain text, so it can be named.
+
+#include <optional>
+#include <string>
+
+#include "frame/context.h"
+#include "records/voucher.h"
+#include "store/status.h"
+
+namespace preselect {
+
+struct ReadVoucher {
+  int status = 0;
+  records::Voucher voucher;
+  std::optional<std::string> damage;  // what could not be read
+};
+
+ReadVoucher readVoucher(frame::ProgramContext& ctx, store::Op op, int key_number, std::string& key);
+
+// Marks the voucher just read as selected ("S" in its PayStatus) and writes the
+// record back unchanged otherwise, keeping the scan's place in key-1 order.
+void markSelected(frame::ProgramContext& ctx);
+
+// The line that names a voucher left out because it could not be judged.
+std::string damagedLine(const records::Voucher& v, const std::string& damage);
+
+}  // namespace preselect
