@@ -79,6 +79,11 @@ int RecordManager::open(store::Handle& handle, const std::string& key_buffer) {
   return handle.open(*db, name);
 }
 
+store::Transaction RecordManager::beginTransaction(store::Handle& handle) {
+  if (!handle.isOpen()) return store::Transaction::notBegun(store::status::kFileNotOpen);
+  return store::Transaction(*handle.database());
+}
+
 int RecordManager::call(store::Op op, store::Handle& handle, std::string& data, std::string& key_buffer,
                         int key_number) {
   return handle.call(op, data, key_buffer, key_number);

@@ -13,6 +13,7 @@
 #include "settings/installation.h"
 #include "store/handle.h"
 #include "store/status.h"
+#include "store/transaction.h"
 
 namespace frame {
 
@@ -32,6 +33,10 @@ class RecordManager {
   // Get Directory of drive `drive_number` (1 = A, 0 = the current drive): the
   // directory without drive letter, zero-terminated inside the blank buffer.
   int getDirectory(std::string& key_buffer, int drive_number);
+  // Begins a transaction over the store of the directory that holds `handle`'s
+  // file: the changes to every record file there up to its commit become durable
+  // together. Not begun (status 3) when the handle has no open file.
+  store::Transaction beginTransaction(store::Handle& handle);
   // Every other operation on an open handle.
   int call(store::Op op, store::Handle& handle, std::string& data, std::string& key_buffer, int key_number);
 
