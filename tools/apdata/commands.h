@@ -21,5 +21,12 @@ void runDump(const settings::Installation& inst, const std::string& file, int ke
              std::ostream& out);
 // Returns false when any call gave a status other than 0.
 bool runOps(const settings::Installation& inst, const std::string& file, std::istream& in, std::ostream& out);
+// The check-book locks held now, one line each: the lock id and its holder.
+void runLockShow(const settings::Installation& inst, std::ostream& out);
+// Holds the check-book lock of `check_book_id` for `seconds`; refused when another holds it.
+void runLockHold(const settings::Installation& inst, const std::string& check_book_id, double seconds,
+                 std::ostream& out);
+// The home directory the check-book lock names first: system drive and start directory.
+std::string homeDirectory(const settings::Installation& inst);
 
 }  // namespace apdata

@@ -27,6 +27,14 @@ int main(int argc, char** argv) {
   dump->add_flag("--hex", hex, "add each record's bytes as \"_hex\"");
   auto* ops = app.add_subcommand("ops", "run record-manager calls, one JSON array per line, on one open handle");
   ops->add_option("FILE", file, "record file")->required();
+  auto* lock = app.add_subcommand("lock", "show who holds a check-book lock, or hold one for a time");
+  lock->require_subcommand(1);
+  auto* lock_show = lock->add_subcommand("show", "list the check-book locks held now and their holders");
+  auto* lock_hold = lock->add_subcommand("hold", "hold the lock of a check-book account for some seconds");
+  std::string check_book_id;
+  double seconds = 0;
+  lock_hold->add_option("CHECKBOOKID", check_book_id, "the CheckBookId of CHKACCT")->required();
+  lock_hold->add_option("SECONDS", seconds, "how long to hold it")->required();
 
   try {
     app.parse(argc, argv);
@@ -41,6 +49,8 @@ int main(int argc, char** argv) {
     if (*init) apdata::runInit(inst, std::cout);
     if (*load) apdata::runLoad(inst, file, replace, std::cin);
     if (*dump) apdata::runDump(inst, file, key_number, hex, std::cout);
+    if (*lock_show) apdata::runLockShow(inst, std::cout);
+    if (*lock_hold) apdata::runLockHold(inst, check_book_id, seconds, std::cout);
     if (*ops && !apdata::runOps(inst, file, std::cin, std::cout)) {
       std::cout.flush();
       std::cerr << "apdata: " << file << ": a call returned a status other than 0\n";
