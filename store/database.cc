@@ -1,6 +1,8 @@
 #include "store/database.h"
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "store/fault_injection.h"
 #include "store/status.h"
@@ -82,6 +84,40 @@ void prepareTable(sqlite3* db, Table& t) {
       Statement(db, "UPDATE _files SET next_seq = next_seq + 1 WHERE name = ?1 RETURNING next_seq - 1");
 }
 
+// Journal and sync modes, then the catalogue. Processes that open a directory
+// whose store does not exist yet may all arrive at once: the catalogue is made
+// under the write lock (BEGIN IMMEDIATE waits for the other writer), so a reader
+// that found no catalogue cannot then fail to write because another was quicker.
+// A store that has its catalogue is opened without writing, so an open never
+// waits for another process's transaction.
+int setUpStore(sqlite3* db) {
+  // Switching a new file to WAL takes it whole, and SQLite does not wait for that
+  // lock through the busy timeout; so the switch is tried again for as long.
+  int rc = SQLITE_BUSY;
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  while ((rc = sqlite3_exec(db, "PRAGMA journal_mode = WAL;", nullptr, nullptr, nullptr)) == SQLITE_BUSY &&
+         std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA synchronous = FULL;", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  bool has_catalogue = false;
+  auto found = [](void* flag, int, char**, char**) {
+    *static_cast<bool*>(flag) = true;
+    return 0;
+  };
+  rc = sqlite3_exec(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = '_files'", found,
+                    &has_catalogue, nullptr);
+  if (rc != SQLITE_OK || has_catalogue) return rc;
+  rc = sqlite3_exec(db,
+                    "BEGIN IMMEDIATE;"
+                    "CREATE TABLE IF NOT EXISTS _files (name TEXT PRIMARY KEY, record_length INTEGER NOT NULL,"
+                    " keys TEXT NOT NULL, next_seq INTEGER NOT NULL DEFAULT 1);"
+                    "COMMIT;",
+                    nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  return rc;
+}
+
 }  // namespace
 
 Statement& Table::update(sqlite3* db, unsigned changed_keys) {
@@ -155,14 +191,7 @@ std::unique_ptr<Database> Database::open(const std::filesystem::path& directory,
     return nullptr;
   }
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  const char* setup =
-      "PRAGMA journal_mode = WAL;"
-      "PRAGMA synchronous = FULL;"
-      "CREATE TABLE IF NOT EXISTS _files (name TEXT PRIMARY KEY, record_length INTEGER NOT NULL,"
-      " keys TEXT NOT NULL, next_seq INTEGER NOT NULL DEFAULT 1);";
-  char* error = nullptr;
-  rc = sqlite3_exec(db, setup, nullptr, nullptr, &error);
-  sqlite3_free(error);
+  rc = setUpStore(db);
   if (rc != SQLITE_OK) {
     sqlite3_close_v2(db);
     result = statusFromSqlite(rc);
@@ -192,6 +221,11 @@ int Database::createFile(const FileSpec& spec) {
       sql += "CREATE UNIQUE INDEX " + index + " ON " + table + " (" + keyColumn(k) + ");";
   }
   if (int st = beginWrite(); st != status::kOk) return st;
+  // Asked again under the write lock: another process may have made it meanwhile.
+  if (describe(spec.name)) {
+    rollbackWrite();
+    return status::kDuplicateKey;
+  }
   int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) {
     Statement add(db_, "INSERT INTO _files (name, record_length, keys) VALUES (?1, ?2, ?3)");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 
 #include "store/work_file.h"
 #include "tests/support/process.h"
@@ -34,6 +35,34 @@ TEST(Apdata, InitCreatesEveryFileOnceAndTheOneRecordFilesGetTheirRecord) {
     EXPECT_EQ(d.out.substr(0, 22), "{\"RecordKey\":\"ONEREC\",") << one;
   }
   EXPECT_EQ(apdata(inst, {"dump", "VENDOR"}).out, "");
+}
+
+// Several administrators setting up the same fresh installation at once: each
+// creation waits for the other, every file is made once and whole, and no one fails.
+TEST(Apdata, InitsAtTheSameTimeAllSucceedAndMakeEachFileOnce) {
+  for (int round = 0; round < 5; ++round) {
+    Installation inst;
+    const std::string script =
+        "for i in 1 2 3 4; do (\"$0\" init >out.$i 2>err.$i; echo $? >rc.$i) & done; wait";
+    ASSERT_EQ(runProcess({"/bin/sh", "-c", script, APDATA_PATH}, "", inst.env(), inst.root()).exit_code, 0);
+    std::string created;
+    for (int i = 1; i <= 4; ++i) {
+      auto slurp = [&](const std::string& name) {
+        std::ifstream f(inst.root() / (name + "." + std::to_string(i)));
+        return std::string(std::istreambuf_iterator<char>(f), {});
+      };
+      EXPECT_EQ(slurp("rc"), "0\n") << slurp("err");
+      created += slurp("out");
+    }
+    for (const char* name : {"VENDOR", "INVOICE", "APNAME", "CHKACCT", "JOURTRAN"}) {
+      const std::string line = std::string("created ") + name + " in ";
+      const size_t first = created.find(line);
+      EXPECT_NE(first, std::string::npos) << name;
+      EXPECT_EQ(created.find(line, first + 1), std::string::npos) << name << " created twice";
+    }
+    auto one = apdata(inst, {"dump", "APNAME"});
+    EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), 1) << one.out << one.err;
+  }
 }
 
 TEST(Apdata, LoadIsAllOrNothingAndNamesTheBadLine) {

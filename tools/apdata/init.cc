@@ -4,12 +4,35 @@
 #include "records/catalogue.h"
 #include "records/company_layouts.h"
 #include "store/handle.h"
+#include "store/transaction.h"
 #include "tools/apdata/commands.h"
 
 namespace apdata {
 
 namespace {
 bool isOneRecordFile(std::string_view name) { return name == "APNAME" || name == "APACCTS" || name == "NAMEGL"; }
+
+// Makes one record file and, for a one-record file, its ONEREC record, as one act
+// under the store's write lock: another `apdata init` at the same time waits, and
+// finds the file whole or not at all. False when the file was there by then.
+bool createFile(store::Database& db, const records::RecordFileInfo& file) {
+  const std::string name(file.name);
+  store::Transaction creation(db);
+  int st = creation.status();
+  if (st != 0) throw CommandError(name + ": cannot create (status " + std::to_string(st) + ")");
+  if (db.describe(name)) return false;
+  if ((st = db.createFile(file.fileSpec())) != 0)
+    throw CommandError(name + ": cannot create (status " + std::to_string(st) + ")");
+  if (isOneRecordFile(file.name)) {
+    store::Handle h;
+    std::string record(static_cast<size_t>(file.layout->length), ' '), key;
+    record.replace(0, records::kOneRecordKey.size(), records::kOneRecordKey);
+    if ((st = h.open(db, name)) != 0 || (st = h.call(store::Op::Insert, record, key, 0)) != 0)
+      throw CommandError(name + ": cannot write its ONEREC record (status " + std::to_string(st) + ")");
+  }
+  if ((st = creation.commit()) != 0) throw CommandError(name + ": cannot create (status " + std::to_string(st) + ")");
+  return true;
+}
 }  // namespace
 
 void runInit(const settings::Installation& inst, std::ostream& out) {
@@ -24,15 +47,7 @@ void runInit(const settings::Installation& inst, std::ostream& out) {
     auto db = store::Database::open(dir, true, st);
     if (!db) throw CommandError(dir.string() + ": cannot open the record store (status " + std::to_string(st) + ")");
     if (db->describe(std::string(file.name))) continue;  // existing files are left alone
-    if ((st = db->createFile(file.fileSpec())) != 0)
-      throw CommandError(std::string(file.name) + ": cannot create (status " + std::to_string(st) + ")");
-    if (isOneRecordFile(file.name)) {
-      store::Handle h;
-      std::string record(static_cast<size_t>(file.layout->length), ' '), key;
-      record.replace(0, records::kOneRecordKey.size(), records::kOneRecordKey);
-      if (h.open(*db, std::string(file.name)) != 0 || (st = h.call(store::Op::Insert, record, key, 0)) != 0)
-        throw CommandError(std::string(file.name) + ": cannot write its ONEREC record (status " + std::to_string(st) + ")");
-    }
+    if (!createFile(*db, file)) continue;  // another process made it meanwhile
     out << "created " << file.name << " in " << dir.string() << "\n";
   }
 }
