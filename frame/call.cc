@@ -3,6 +3,7 @@
 #include "frame/keyboard.h"
 #include "frame/message.h"
 #include "frame/screen_text.h"
+#include "frame/error_trap.h"
 
 namespace frame {
 
@@ -43,7 +44,7 @@ int CallRecordManager(ProgramContext& ctx, Op op, int file_number, std::string& 
   FileEntry& f = ctx.file(file_number);
   const int status = dispatch(ctx, op, f, key_buffer, key_number);
   if (op == Op::Close && status == st::kFileNotOpen) return status;
-  if (ctx.kind != ProgramKind::Glpost && file_number == 5 &&
+  if (ctx.wording.file_5_may_be_missing && file_number == 5 &&
       (status == st::kIoError || status == st::kFileNotOpen || status == st::kFileNotFound))
     return status;
   if (op == Op::SetDirectory && status != st::kOk) ShowDirectoryFailure(ctx);
@@ -53,17 +54,9 @@ int CallRecordManager(ProgramContext& ctx, Op op, int file_number, std::string& 
 
 void ShowDirectoryFailure(ProgramContext& ctx) {
   if (ctx.ending) throw EndOfProgram{kExitFatal};  // no second screen while the program ends
-  if (ctx.kind == ProgramKind::Glpost) {
-    ShowOldMessage(ctx, {.text = "Attempt to access data in a non existent sub-directory.", .attention = true});
-    throw EndOfProgram{kExitFatal};
-  }
-  for (;;) {
-    ShowTitle(ctx);
-    ShowMessage(ctx, {.text = "Attempt to access data files in a non existent sub-directory", .row = 13});
-    ShowMessage(ctx, {.text = "or an error occured while setting directory path.", .row = 14});
-    const std::string answer =
-        ShowMessage(ctx, {.text = "Press <Enter> then refer to you system manual.", .row = 16, .input_length = 1});
-    if (answer == std::string(1, static_cast<char>(key::kEnter))) break;
+  // The attention form waits for any key; the full screen asks until Enter.
+  while (showTrapScreen(ctx, ctx.wording.directory) != std::string(1, static_cast<char>(key::kEnter)) &&
+         !ctx.wording.attention_form) {
   }
   throw EndOfProgram{kExitFatal};
 }
@@ -71,7 +64,7 @@ void ShowDirectoryFailure(ProgramContext& ctx) {
 void ShowRecordManagerError(ProgramContext& ctx, int status, int file_number) {
   if (ctx.ending) throw EndOfProgram{kExitFatal};
   const std::string line = "Btrieve Error - " + signedNumber(status) + " on " + ctx.file(file_number).FileName;
-  if (ctx.kind == ProgramKind::Glpost) {
+  if (ctx.wording.attention_form) {
     ShowOldMessage(ctx, {.text = line, .attention = true});
     throw EndOfProgram{kExitFatal};
   }
@@ -79,9 +72,7 @@ void ShowRecordManagerError(ProgramContext& ctx, int status, int file_number) {
   ShowMessage(ctx, {.text = line, .row = 13});
   if (status == store::status::kIoError)
     ShowMessage(ctx, {.text = "Check to see that file exists on specified drive", .row = 14});
-  ShowMessage(ctx, {.text = ctx.kind == ProgramKind::Payrun ? "Press <ENTER> to return to the system menu"
-                                                           : "Press ENTER to return to the menu.",
-                    .row = 16});
+  ShowMessage(ctx, {.text = ctx.wording.record_manager_answer, .row = 16});
   ShowMessage(ctx, {.text = " ", .row = 17, .input_length = 1});
   throw EndOfProgram{kExitFatal};
 }

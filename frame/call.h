@@ -8,19 +8,10 @@
 #include <string>
 
 #include "frame/context.h"
+#include "frame/exit_status.h"
 #include "store/status.h"
 
 namespace frame {
-
-// Thrown to leave the program through program end with this exit status.
-struct EndOfProgram {
-  int exit_code = 0;
-};
-
-inline constexpr int kExitNormal = 0;
-inline constexpr int kExitFatal = 1;
-inline constexpr int kExitSettings = 2;
-inline constexpr int kExitScriptExhausted = 3;
 
 // Returns the status for the statuses the caller interprets; otherwise shows the
 // fatal screen and ends the program. Reads fill the file's RecordBuffer and writes

@@ -87,7 +87,7 @@ TEST(CallRecordManager, AMissingFileEndsOnTheErrorScreen) {
 }
 
 TEST(CallRecordManager, ADamagedStoreAddsTheCheckLineAndPayrunHasItsOwnWording) {
-  FrameFixture f("ABC", "", ProgramKind::Payrun);
+  FrameFixture f("ABC", "", kPayrunWording);
   std::filesystem::create_directories(f.install().companyDir());
   std::ofstream(f.install().companyDir() / store::kDatabaseFileName)
       << "not a database, only text long enough to fill the header of one";
@@ -110,7 +110,7 @@ TEST(CallRecordManager, AMissingCompanyDirectoryAsksUntilEnter) {
 }
 
 TEST(CallRecordManager, GlpostShowsTheShortAttentionForm) {
-  FrameFixture f("NOCO", "", ProgramKind::Glpost);
+  FrameFixture f("NOCO", "", kGlpostWording);
   std::filesystem::create_directories(f.install().systemDir());
   const int code = f.run("x", [&](ProgramContext& ctx) { OpenRecordFile(ctx, 2, "VENDOR"); });
   EXPECT_EQ(code, kExitFatal);

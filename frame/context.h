@@ -12,14 +12,12 @@
 #include "console/console.h"
 #include "frame/record_manager.h"
 #include "frame/report/report_state.h"
+#include "frame/wording.h"
 #include "settings/installation.h"
 #include "store/handle.h"
 #include "store/work_file.h"
 
 namespace frame {
-
-// The three programs whose screens differ in wording.
-enum class ProgramKind { Standard, Payrun, Glpost };
 
 inline constexpr int kFileNumbers = 14;
 
@@ -34,9 +32,10 @@ struct FileEntry {
 };
 
 struct ProgramContext {
-  ProgramContext(ProgramKind kind, std::string title, const settings::Settings& settings, console::Console& console);
+  ProgramContext(const ProgramWording& wording, std::string title, const settings::Settings& settings,
+                 console::Console& console);
 
-  ProgramKind kind;
+  const ProgramWording& wording;  // the program's own texts of the frame's screens
   const settings::Settings& settings;
   settings::Installation installation;
   console::Console& console;

@@ -15,83 +15,53 @@ namespace {
 const std::string kEnter(1, static_cast<char>(key::kEnter));
 const std::string kEsc(1, static_cast<char>(key::kEsc));
 
-bool isGlpost(const ProgramContext& ctx) { return ctx.kind == ProgramKind::Glpost; }
-bool isPayrun(const ProgramContext& ctx) { return ctx.kind == ProgramKind::Payrun; }
-
-std::string showLines(ProgramContext& ctx, std::initializer_list<std::pair<int, std::string>> lines, int answer_row,
-                      const std::string& answer_text) {
+// Shows the screen in the program's form; returns the answer (the key waited for in
+// the attention form).
+std::string showScreen(ProgramContext& ctx, const TrapScreen& screen, const std::string& first_line) {
+  if (ctx.wording.attention_form) {
+    const uint8_t k = ShowOldMessage(ctx, {.text = first_line, .attention = true});
+    return std::string(1, static_cast<char>(k));
+  }
   ShowTitle(ctx);
-  for (const auto& [row, text] : lines) ShowMessage(ctx, {.text = text, .row = row});
-  return ShowMessage(ctx, {.text = answer_text, .row = answer_row, .input_length = 1});
+  bool first = true;
+  for (const auto& [row, text] : screen.lines) {
+    ShowMessage(ctx, {.text = first ? first_line : text, .row = row});
+    first = false;
+  }
+  return ShowMessage(ctx, {.text = screen.answer, .row = screen.answer_row, .input_length = 1});
+}
+
+std::string showScreen(ProgramContext& ctx, const TrapScreen& screen) {
+  return showScreen(ctx, screen, screen.lines.empty() ? "" : screen.lines.front().second);
 }
 
 // Returns true to retry the output, false to end the program.
 bool printerScreen(ProgramContext& ctx) {
-  if (isGlpost(ctx)) {
-    const uint8_t k = ShowOldMessage(
-        ctx, {.text = "Prepare the printer and press ENTER to resume printing or ESC to quit.", .attention = true});
-    if (k == key::kEsc) return false;
+  if (showScreen(ctx, ctx.wording.printer) == kEsc) return false;
+  if (ctx.wording.attention_form) {
     for (int r = 18; r <= 25; ++r) ctx.console.screen().write(r, 1, std::string(80, ' '), console::kNormal);
     const std::string line = "Printing Property/Company " + ctx.CurrentCompany;
     WriteScreenText(ctx, line, 18, CentreColumn(line, 80), console::kBlinkingBright);
-    return true;
+  } else {
+    ShowTitle(ctx);
+    ShowMessage(ctx, {.text = "PRINTING", .centre = true, .blink = true});
   }
-  const std::string answer =
-      isPayrun(ctx)
-          ? showLines(ctx, {{13, " Your printer is not ready "}, {15, "Prepare the printer and press <ENTER>"}, {17, "- or -"}},
-                      19, "Press <ESC> to return to the system menu")
-          : showLines(ctx, {{13, "Your printer is not ready"},
-                            {15, "Prepare the printer and press ENTER or press ESC to return to the menu."}},
-                      21, " ");
-  if (answer == kEsc) return false;
-  ShowTitle(ctx);
-  ShowMessage(ctx, {.text = "PRINTING", .centre = true, .blink = true});
   return true;
 }
 
 bool diskFullScreen(ProgramContext& ctx) {
-  if (isGlpost(ctx)) {
-    ShowOldMessage(ctx, {.text = "Disk Full Error", .attention = true});
-    return false;
-  }
   for (;;) {
-    const std::string answer =
-        isPayrun(ctx) ? showLines(ctx,
-                                  {{13, " Disk Full Error "},
-                                   {14, "Insert a formatted data diskette"},
-                                   {15, "Press <ENTER> to attempt recovery"},
-                                   {16, "- or -"}},
-                                  17, "<ESC> to return to Menu")
-                      : showLines(ctx,
-                                  {{13, "Disk Full Error"},
-                                   {14, "Insert a formatted data diskette"},
-                                   {15, "Press ENTER to attempt recovery"},
-                                   {16, "- or -"}},
-                                  17, "ESC to return to Menu");
+    const std::string answer = showScreen(ctx, ctx.wording.disk_full);
+    if (!ctx.wording.disk_full_retries) return false;
     if (answer == kEnter) return true;
     if (answer == kEsc) return false;
   }
 }
 
-void configurationScreen(ProgramContext& ctx) {
-  if (isGlpost(ctx)) {
-    ShowOldMessage(ctx, {.text = "Config.sys file is not in system root directory.", .attention = true});
-    return;
-  }
-  showLines(ctx,
-            {{13, "Config.sys file is not in system root directory."},
-             {14, "Follow implementation guide to create it and reboot your system."}},
-            16, isPayrun(ctx) ? "Press <ENTER> to return to DOS" : "Press ENTER to return to DOS");
-}
-
 void programErrorScreen(ProgramContext& ctx, int number, int position) {
-  const std::string tail = signedNumber(number) + " in line " + signedNumber(position);
-  if (isGlpost(ctx)) {
-    ShowOldMessage(ctx, {.text = "Basic Error " + tail, .attention = true});
-    return;
-  }
-  showLines(ctx, {{13, (isPayrun(ctx) ? "Error " : "Basic Error ") + tail}}, 15,
-            isPayrun(ctx) ? "Press <ENTER> to return to the system menu" : "Press ENTER to return to the system menu");
+  const ProgramWording& w = ctx.wording;
+  const std::string line = w.program_error_prefix + signedNumber(number) + " in line " + signedNumber(position);
+  showScreen(ctx, {{{13, line}}, 15, w.program_error_answer}, line);
 }
 
 }  // namespace
@@ -144,22 +114,15 @@ void withRetry(ProgramContext& ctx, bool printer_channel, const std::function<vo
   }
 }
 
-void showProgramDiskMessage(ProgramContext& ctx) {
-  if (isGlpost(ctx)) {
-    ShowOldMessage(ctx, {.text = "Mount the proper program disk in default drive.", .attention = true});
-    return;
-  }
-  if (isPayrun(ctx))
-    showLines(ctx, {{13, " Mount the proper program disk in default drive "}}, 15, "Press <ENTER> when ready");
-  else
-    showLines(ctx, {{13, "Mount the proper program disk in default drive."}}, 15, "Press ENTER when ready");
-}
+void showProgramDiskMessage(ProgramContext& ctx) { showScreen(ctx, ctx.wording.program_disk); }
+
+std::string showTrapScreen(ProgramContext& ctx, const TrapScreen& screen) { return showScreen(ctx, screen); }
 
 int showProgramError(ProgramContext& ctx, const std::exception& e) {
   const int n = errorNumberOf(e);
   const auto* failure = dynamic_cast<const ProgramFailure*>(&e);
   switch (classify(n, false)) {
-    case FailureClass::Configuration: configurationScreen(ctx); break;
+    case FailureClass::Configuration: showScreen(ctx, ctx.wording.configuration); break;
     case FailureClass::ProgramDisk: showProgramDiskMessage(ctx); break;
     case FailureClass::DiskFull: diskFullScreen(ctx); break;
     case FailureClass::Printer: printerScreen(ctx); break;

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "frame/context.h"
+#include "frame/wording.h"
 
 namespace frame {
 
@@ -46,5 +47,7 @@ void withRetry(ProgramContext& ctx, bool printer_channel, const std::function<vo
 int showProgramError(ProgramContext& ctx, const std::exception& e);
 // The program-disk message, answered with Enter.
 void showProgramDiskMessage(ProgramContext& ctx);
+// One of the program's trap screens in its form; returns the answer.
+std::string showTrapScreen(ProgramContext& ctx, const TrapScreen& screen);
 
 }  // namespace frame

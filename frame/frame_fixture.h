@@ -18,10 +18,8 @@ namespace frame::testing {
 class FrameFixture {
  public:
   explicit FrameFixture(const std::string& company = "ACME", const std::string& extra_settings = "",
-                        ProgramKind kind = ProgramKind::Standard)
-      : install_(company, extra_settings), settings_(settings::readSettings(install_.settingsFile())) {
-    kind_ = kind;
-  }
+                        const ProgramWording& wording = kStandardWording)
+      : install_(company, extra_settings), settings_(settings::readSettings(install_.settingsFile())), wording_(&wording) {}
 
   // Creates the directories and every record file, as apdata init does.
   void createFiles() {
@@ -36,12 +34,11 @@ class FrameFixture {
     std::filesystem::create_directories(inst.workFileDirectory());
   }
 
-  // Runs `dialogue` under the key script and returns the exit status.
+  // Runs start-up and `dialogue` under the key script and returns the exit status.
   int run(const std::string& keys, const std::function<void(ProgramContext&)>& dialogue,
           const std::string& title = " Test Program ") {
     console_ = std::make_unique<console::ScriptConsole>(console::parseKeyScript(keys, "keys"), "", false);
-    ctx_ = std::make_unique<ProgramContext>(kind_, title, settings_, *console_);
-    startUp(*ctx_);
+    ctx_ = std::make_unique<ProgramContext>(*wording_, title, settings_, *console_);
     return runProgram(*ctx_, dialogue);
   }
 
@@ -58,7 +55,7 @@ class FrameFixture {
  private:
   testsupport::Installation install_;
   settings::Settings settings_;
-  ProgramKind kind_ = ProgramKind::Standard;
+  const ProgramWording* wording_;
   std::unique_ptr<console::ScriptConsole> console_;
   std::unique_ptr<ProgramContext> ctx_;
 };

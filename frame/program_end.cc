@@ -10,6 +10,7 @@
 #include "frame/message.h"
 #include "frame/report/channel.h"
 #include "frame/screen_text.h"
+#include "frame/startup.h"
 #include "store/fault_injection.h"
 
 namespace frame {
@@ -44,7 +45,7 @@ int finishProgram(ProgramContext& ctx, int exit_code, int from_step) {
     }
   }
   if (from_step <= 2) {
-    if (ctx.kind == ProgramKind::Glpost) {
+    if (ctx.wording.cursor_on_at_end) {
       CursorOn(ctx);
       Locate(ctx, 1, 1);
     } else {
@@ -61,12 +62,14 @@ int finishProgram(ProgramContext& ctx, int exit_code, int from_step) {
       }
     }
   }
-  if (from_step <= 4 && ctx.deleteWorkFiles) {
+  auto deleteWorkFiles = [&ctx] {
+    if (!ctx.deleteWorkFiles) return;
     try {
       ctx.deleteWorkFiles(ctx);
     } catch (...) {
     }
-  }
+  };
+  if (from_step <= 4) deleteWorkFiles();
   for (;;) {
     try {
       std::string start = ctx.StartPath + '\0';
@@ -85,6 +88,7 @@ int finishProgram(ProgramContext& ctx, int exit_code, int from_step) {
     // The next program's file could not be started: the program-disk message, then
     // the directory is restored and the start tried again.
     showProgramDiskMessage(ctx);
+    if (ctx.wording.program_disk_redoes_work_file_deletions) deleteWorkFiles();
   }
   ctx.console.finish();
   return exit_code;
@@ -110,6 +114,7 @@ int exitStatusOf(const std::function<int()>& stage) {
 int runProgram(ProgramContext& ctx, const std::function<void(ProgramContext&)>& dialogue) {
   const int exit_code = exitStatusOf([&] {
     try {
+      startUp(ctx);
       dialogue(ctx);
       return kExitNormal;
     } catch (const EndOfProgram&) {

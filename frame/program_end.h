@@ -9,9 +9,10 @@
 
 namespace frame {
 
-// Runs the program's dialogue and then program end, whatever way the dialogue is
-// left: its own end, a fatal screen, the key script running out, or an unexpected
-// failure (which first shows the program-error screen). Returns the exit status.
+// Runs start-up and the program's dialogue, then program end, whatever way they are
+// left: the dialogue's own end, a fatal screen, the key script running out, or an
+// unexpected failure (which first shows the program-error screen). Returns the exit
+// status.
 int runProgram(ProgramContext& ctx, const std::function<void(ProgramContext&)>& dialogue);
 
 // Ends the program now with status 0 (the dialogue's Esc at its first question).

@@ -164,7 +164,7 @@ TEST(ErrorTrap, ADiskFullOffersRecoveryUntilEnterOrEsc) {
   EXPECT_EQ(out, "kept\r\n");
   EXPECT_EQ(f.console().keysRead(), 3u);  // "x" then Enter asks again; Enter retries
 
-  FrameFixture g("ACME", "", ProgramKind::Payrun);
+  FrameFixture g("ACME", "", kPayrunWording);
   const int code = g.run("<Esc>", [&](ProgramContext& ctx) {
     ctx.report.OutputKind = 3;
     ctx.report.sink = std::make_unique<FlakySink>(9, ENOSPC, out);

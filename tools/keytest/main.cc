@@ -2,15 +2,10 @@
 // administrator can check that a terminal sends the function, cursor, shifted,
 // control and alt keys the programs use. Esc twice in a row ends it.
 
-#include <iostream>
-
-#include "console/console.h"
 #include "frame/keyboard.h"
 #include "frame/message.h"
-#include "frame/program_end.h"
+#include "frame/program.h"
 #include "frame/screen_text.h"
-#include "frame/startup.h"
-#include "settings/settings.h"
 
 namespace {
 
@@ -34,15 +29,4 @@ void showKeys(frame::ProgramContext& ctx) {
 
 }  // namespace
 
-int main() {
-  try {
-    const settings::Settings s = settings::readSettingsFromEnvironment();
-    auto terminal = console::openConsole();
-    frame::ProgramContext ctx(frame::ProgramKind::Standard, " Key Test ", s, *terminal);
-    frame::startUp(ctx);
-    return frame::runProgram(ctx, showKeys);
-  } catch (const std::exception& e) {
-    std::cerr << "keytest: " << e.what() << "\n";
-    return 2;
-  }
-}
+int main() { return frame::runMain({.name = "keytest", .title = " Key Test ", .dialogue = showKeys}); }
