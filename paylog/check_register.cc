@@ -54,28 +54,29 @@ class Register {
     }
     PrintText(ctx_, "Report Date: " + ctx_.WorkingDate);
     PrintFromColumn(ctx_, 27, "From: " + sel_.begin_date + " To: " + sel_.end_date);
-    PrintFromColumn(ctx_, 72, "Page " + frame::printNumber(pages_.page));
+    PrintFromColumn(ctx_, 72, "Page " + frame::printNumber(pages_.page()));
     PrintLine(ctx_);
     PrintLine(ctx_, kDashes);
     PrintLine(ctx_, "Check No. Date    Vendor");
     PrintLine(ctx_, "    Inv. Date        Voucher    Invoice        Inv Amt   Dsc't Amt    Paid Amt");
     PrintLine(ctx_, kDashes);
-    pages_.lines = pages_.onScreen() ? 9 : 14;
+    // The register's layout counts its heading as 14 lines on paper and 9 on the
+    // screen, three and one more than it prints.
+    pages_.countHeadingAs(pages_.onScreen() ? 9 : 14);
   }
 
   void checkHeading(const records::Voucher& v) {
-    if (pages_.wouldOverflow(2)) pages_.newPage();
+    pages_.makeRoom(2);
     std::string key = v.VendorKey;
     const int st = frame::CallRecordManager(ctx_, store::Op::GetEqual, kVendorFile, key, 0);
     const std::string payee =
         st == store::status::kOk ? frame::LoadVendor(ctx_.file(kVendorFile).RecordBuffer).VendorPrintName
                                  : "VENDOR NOT FOUND";
     PrintLine(ctx_, v.CheckNo + "  " + frame::storedToShown(v.CheckDate) + "  " + payee + " - " + v.VendorKey);
-    ++pages_.lines;
   }
 
   void detailLine(const records::Voucher& v) {
-    if (pages_.wouldOverflow(3)) pages_.newPage();
+    pages_.makeRoom(3);
     // The discount is re-derived from the dates: taken when the check is dated on
     // or before the discount date.
     const Cents discount = v.CheckDate <= v.DiscountDate ? v.DiscountAmount : Cents(0);
@@ -83,7 +84,6 @@ class Register {
     PrintLine(ctx_, frame::printUsing(kDetailMask, {v.InvoiceDate.substr(2, 2), v.InvoiceDate.substr(4, 2),
                                                     v.InvoiceDate.substr(0, 2), v.VoucherNo.substr(0, 5), v.InvoiceNo,
                                                     v.InvoiceAmount, discount, paid}));
-    ++pages_.lines;
     check_.add(v.InvoiceAmount, discount, paid);
     account_.add(v.InvoiceAmount, discount, paid);
   }
@@ -95,7 +95,6 @@ class Register {
       PrintFromColumn(ctx_, 28, "Check Total===> " + frame::printUsing(kTotalsMask, {check_.invoice, check_.discount, check_.paid}));
       PrintLine(ctx_);
       PrintLine(ctx_, " ");
-      pages_.lines += 3;
     }
     check_ = Totals{};
   }
@@ -146,17 +145,15 @@ class Register {
       if (sel_.all_cash_accounts && !ctx_.SingleFund) return std::nullopt;
       return noChecksScreen();
     }
-    if (pages_.wouldOverflow(4)) pages_.newPage();
+    pages_.makeRoom(4);
     PrintFromColumn(ctx_, 44, "----------- ----------- -----------");
     PrintLine(ctx_);
     PrintFromColumn(ctx_, 26, "Company Total===> " + frame::printUsing(kTotalsMask, {account_.invoice, account_.discount, account_.paid}));
     PrintLine(ctx_);
     PrintFromColumn(ctx_, 44, "=========== =========== ===========");
     PrintLine(ctx_);
-    pages_.lines += 3;
     account_ = Totals{};
-    if (pages_.onScreen()) pages_.waitAtEndOfScreen();
-    else frame::PrintFormFeed(ctx_);
+    pages_.endSection();
     return std::nullopt;
   }
 

@@ -5,8 +5,7 @@
 #include "frame/keyboard.h"
 #include "frame/message.h"
 #include "frame/program_end.h"
-#include "frame/report/channel.h"
-#include "frame/report/page_machine.h"
+#include "frame/report/report_run.h"
 #include "frame/screen_text.h"
 #include "paylog/check_register.h"
 
@@ -75,15 +74,9 @@ void runCheckRegister(frame::ProgramContext& ctx) {
   for (;;) {
     auto selection = askSelection(ctx, setup);
     if (!selection) continue;
-    ctx.report.PaperType = ' ';
-    frame::ChooseDestination(ctx);
-    try {
-      const AfterRegister after = printRegister(ctx, setup, *selection);
-      frame::EndReport(ctx);
-      if (after == AfterRegister::EndProgram) return;
-    } catch (const frame::ReportAbandoned&) {
-      frame::EndReport(ctx);
-    }
+    AfterRegister after = AfterRegister::NewRegister;  // also after the operator quit it
+    frame::RunReport(ctx, ' ', [&] { after = printRegister(ctx, setup, *selection); });
+    if (after == AfterRegister::EndProgram) return;
   }
 }
 

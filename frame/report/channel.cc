@@ -223,6 +223,7 @@ void PrintText(ProgramContext& ctx, std::string_view text) {
     if (r.column > kChannelWidth) {  // the channel is 255 wide: a longer line wraps
       r.line += "\r\n";
       r.column = 1;
+      ++r.line_ends;
     }
     r.line += c;
     ++r.column;
@@ -231,6 +232,7 @@ void PrintText(ProgramContext& ctx, std::string_view text) {
 
 void PrintLine(ProgramContext& ctx, std::string_view text) {
   PrintText(ctx, text);
+  ++ctx.report.line_ends;
   send(ctx, "\r\n");
   ctx.report.column = 1;
 }
@@ -238,6 +240,7 @@ void PrintLine(ProgramContext& ctx, std::string_view text) {
 void PrintFromColumn(ProgramContext& ctx, int column, std::string_view text) {
   ReportState& r = ctx.report;
   if (r.column > column) {
+    ++r.line_ends;
     send(ctx, "\r\n");
     r.column = 1;
   }

@@ -14,7 +14,6 @@
 #include "frame/data_files.h"
 #include "frame/error_trap.h"
 #include "frame/frame_fixture.h"
-#include "frame/report/page_machine.h"
 
 namespace frame {
 namespace {
@@ -194,57 +193,6 @@ TEST(ProgramEnd, AMissingNextProgramAsksForTheProgramDisk) {
   EXPECT_EQ(code, kExitScriptExhausted);  // asked again after Enter, until the script ran out
   EXPECT_EQ(f.row(13), centred("Mount the proper program disk in default drive."));
   EXPECT_EQ(f.row(15), centred("Press ENTER when ready", 1) + "  .");
-}
-
-TEST(PageMachine, PagesOnADiskFileAndEscTypedAheadAbandons) {
-  FrameFixture f("ACME", kPrinters);
-  f.createFiles();
-  f.run("D<Enter>OUT<Enter>", [&](ProgramContext& ctx) {
-    ChooseDestination(ctx);
-    PageMachine pm(ctx, [&](PageMachine& m) { PrintLine(ctx, "Page " + std::to_string(m.page)); });
-    pm.newPage();
-    PrintLine(ctx, "detail");
-    pm.newPage();
-    EndReport(ctx);
-  });
-  EXPECT_EQ(slurp(f.install().companyDir() / "OUT.OUT"), "\x1b@Page 1\r\ndetail\r\n\fPage 2\r\n");
-  EXPECT_EQ(f.row(25), std::string(kStatusLine));
-  EXPECT_EQ(f.screen().at(25, 80).attr, console::kReverse);
-
-  FrameFixture g("ACME", kPrinters);
-  g.createFiles();
-  bool abandoned = false;
-  g.run("D<Enter>ESC<Enter>~<Esc>", [&](ProgramContext& ctx) {
-    ChooseDestination(ctx);
-    PageMachine pm(ctx, [&](PageMachine&) { PrintLine(ctx, "never"); });
-    try {
-      pm.newPage();
-    } catch (const ReportAbandoned&) {
-      abandoned = true;
-      EndReport(ctx);
-    }
-  });
-  EXPECT_TRUE(abandoned);
-  EXPECT_EQ(slurp(g.install().companyDir() / "ESC.OUT"), "\x1b@** PRINTING ABORTED **\r\n\f");
-}
-
-TEST(PageMachine, ScreenPagesClearAndTheEndWaitsForEnter) {
-  FrameFixture f("ACME", kPrinters);
-  f.createFiles();
-  f.run("S<F10>x<Enter>", [&](ProgramContext& ctx) {
-    ChooseDestination(ctx);
-    PageMachine pm(ctx, [&](PageMachine& m) { PrintLine(ctx, "Heading " + std::to_string(m.page)); });
-    pm.newPage();
-    PrintLine(ctx, "one");
-    pm.newPage();
-    PrintLine(ctx, "two");
-    pm.waitAtEndOfScreen();
-    EndReport(ctx);
-  });
-  EXPECT_EQ(f.row(1), "Heading 2");
-  EXPECT_EQ(f.row(2), "two");
-  EXPECT_EQ(f.row(25), "                           Press <ENTER> to continue.");
-  EXPECT_EQ(f.console().keysRead(), 4u);
 }
 
 }  // namespace

@@ -31,9 +31,24 @@ void PageMachine::newPage() {
   status.resize(80, ' ');
   WriteScreenText(ctx_, status, 25, 1, console::kReverse);
   if (onScreen()) Locate(ctx_, 1, 1);
-  ++page;
-  lines = 0;
+  ++page_;
+  base_ = 0;
+  mark_ = ctx_.report.line_ends;
   heading_(*this);
+}
+
+void PageMachine::makeRoom(int needed) {
+  if (breaks_(lineCount(), needed, ctx_.report.LinesPerPage)) newPage();
+}
+
+void PageMachine::countHeadingAs(int lines) {
+  base_ = lines;
+  mark_ = ctx_.report.line_ends;
+}
+
+void PageMachine::endSection() {
+  if (onScreen()) waitAtEndOfScreen();
+  else PrintFormFeed(ctx_);
 }
 
 void PageMachine::waitAtEndOfScreen() {
