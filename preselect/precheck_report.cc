@@ -37,8 +37,7 @@ void PrecheckReport::startSection(const std::string& cash_heading) {
   open_payables_ = Cents(0);
   damaged_.clear();
   left_over_ = 0;
-  pages_.page = 0;
-  pages_.lines = 0;
+  pages_.restartPageNumbers();
   pages_.startSection();
 }
 
@@ -55,18 +54,18 @@ void PrecheckReport::pageHeading() {
   }
   PrintText(ctx_, "Report Date: " + ctx_.WorkingDate);
   PrintFromColumn(ctx_, 29, "Pay Thru Date: " + selection_.due_caption);
-  PrintFromColumn(ctx_, 64, "         Page" + frame::printNumber(pages_.page));
+  PrintFromColumn(ctx_, 64, "         Page" + frame::printNumber(pages_.page()));
   PrintLine(ctx_);
   PrintLine(ctx_, kDashes);
   PrintLine(ctx_, "Vendor #  Name");
   PrintLine(ctx_, "  Voucher ----------------Invoice----------------- -----Discount-----    Paid");
   PrintLine(ctx_, "   No.     Number     Date     Amount  To-Be-Paid  Amount    Date       Amount");
   PrintLine(ctx_, kDashes);
-  pages_.lines = screen ? 9 : 12;
+  pages_.countHeadingAs(screen ? 9 : 12);
 }
 
 void PrecheckReport::newPageIfOver(int lines) {
-  if (pages_.lines + lines > ctx_.report.LinesPerPage) pages_.newPage();
+  pages_.makeRoom(lines);
 }
 
 void PrecheckReport::vendorHeading(const std::string& vendor_key) {
@@ -76,7 +75,6 @@ void PrecheckReport::vendorHeading(const std::string& vendor_key) {
                                ? frame::LoadVendor(ctx_.file(kVendorFileNumber).RecordBuffer).VendorPrintName
                                : "Vendor Not Found         ";
   PrintLine(ctx_, vendor_key + "  " + name);
-  ++pages_.lines;
   vendor_headed_ = true;
   previous_vendor_ = vendor_key;
 }
@@ -98,7 +96,6 @@ void PrecheckReport::voucherLine(const std::string& vendor_key, const DetailLine
                                      i.substr(0, 2), d.invoice_amount, d.payment.to_pay, d.payment.discount,
                                      dated ? c.substr(2, 2) : "  ", dated ? c.substr(4, 2) : "  ",
                                      dated ? c.substr(0, 2) : "  ", d.payment.net}));
-  ++pages_.lines;
   vendor_.add(d);
   run_.add(d);
   vendor_has_lines_ = true;
@@ -115,7 +112,6 @@ void PrecheckReport::vendorTotal() {
     PrintFromColumn(ctx_, 29, frame::printUsing(kVendorTotalMask, {vendor_.invoice, vendor_.to_pay, vendor_.discount, vendor_.net}));
     PrintLine(ctx_);
     PrintLine(ctx_);
-    pages_.lines += 3;
   }
   vendor_ = Totals{};
   vendor_has_lines_ = false;
@@ -124,7 +120,6 @@ void PrecheckReport::vendorTotal() {
 void PrecheckReport::noteLine(const std::string& text) {
   newPageIfOver(1);
   PrintLine(ctx_, text);
-  ++pages_.lines;
 }
 
 void PrecheckReport::reportTotals() {
@@ -141,7 +136,6 @@ void PrecheckReport::reportTotals() {
     PrintFromColumn(ctx_, 70, frame::printUsing(kTotalMask, {amount}));
     PrintLine(ctx_);
   }
-  pages_.lines += 6;
   if (left_over_ > 0)
     noteLine("*** " + std::to_string(left_over_) + " qualifying voucher(s) left for the next run: the batch holds " +
              std::to_string(records::kBatchMaxEntries));

@@ -33,6 +33,8 @@ class PageMachine {
   // A new section starts without a page break before its first page (the section
   // before it ended with one); the page number runs on.
   void startSection() { first_page_of_section_ = true; }
+  // For reports whose every section counts its pages from 1.
+  void restartPageNumbers() { page_ = 0; }
   // Throws ReportAbandoned when Esc was typed ahead; other waiting keys are dropped.
   void checkForEsc();
   void newPage();
