@@ -1,0 +1,211 @@
+// The check batch as the pre-check selection leaves it, checked byte for byte with
+// apdata: the batch written after a run, a pending batch kept or cancelled, a run
+// with more qualifying vouchers than a batch holds, and a crash or a failure at
+// every write of a small run, after which the batch is the old one or the whole
+// new one and a restart of the selection writes it whole.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::Installation;
+using testsupport::runProcess;
+
+const fs::path kBin = AP_BIN_DIR;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class Company {
+ public:
+  Company() {
+    apdata({"init"});
+    apdata({"load", "APACCTS", "--replace"}, R"({"RecordKey": "ONEREC", "AccountNo1": "1010", "AccountTitle1": "OPERATING CASH"})" "\n");
+    apdata({"load", "VENDOR"}, R"({"VendorKey": "00100", "VendorName": "ACME SUPPLY CO"})" "\n");
+  }
+
+  std::string apdata(std::vector<std::string> args, const std::string& input = "") {
+    args.insert(args.begin(), (kBin / "apdata").string());
+    const auto r = runProcess(args, input, inst_.env());
+    EXPECT_EQ(r.exit_code, 0) << args[1] << ": " << r.err;
+    return r.out;
+  }
+
+  // Runs PRESELCT under the key script; returns the exit status.
+  int preselect(const std::string& keys, std::map<std::string, std::string> extra = {}) {
+    const fs::path script = inst_.root() / "keys.txt";
+    std::ofstream(script) << keys;
+    auto env = inst_.env();
+    env["AP_KEYS"] = script.string();
+    env["AP_SCREEN"] = (inst_.root() / "screens.txt").string();
+    env.merge(extra);
+    const auto r = runProcess({(kBin / "PRESELCT").string()}, "", env, inst_.root());
+    last_err_ = r.err;
+    return r.exit_code;
+  }
+
+  // Voucher number and PayStatus of every voucher, in voucher order.
+  std::string marks() {
+    std::string seen;
+    std::istringstream lines(apdata({"dump", "INVOICE"}));
+    for (std::string line; std::getline(lines, line);) {
+      const auto no = line.find("\"VoucherNo\":\"") + 13;
+      const auto status = line.find("\"PayStatus\":\"") + 13;
+      seen += line.substr(no, 6) + (line[status] == '"' ? ' ' : line[status]) + "\n";
+    }
+    return seen;
+  }
+
+  fs::path batchFile() const { return inst_.companyDir() / "CHKFILE.1"; }
+  std::string batch() { return slurp(batchFile()); }
+  std::string screens() { return slurp(inst_.root() / "screens.txt"); }
+  const std::string& lastError() const { return last_err_; }
+  const Installation& installation() const { return inst_; }
+
+ private:
+  Installation inst_;
+  std::string last_err_;
+};
+
+std::string voucherLine(const std::string& no, double amount, const std::string& pay_status = "") {
+  return R"({"VendorKey": "00100", "VoucherNo": ")" + no + R"(", "DueDate": "890701", "InvoiceNo": "A", "InvoiceAmount": )" +
+         std::to_string(amount) + R"(, "InvoiceDate": "890601", "DiscountDate": "000000", "CashAccount": "1", "PayStatus": ")" +
+         pay_status + R"(", "CheckDate": "000000"})" "\n";
+}
+
+// Mode 1, cash account 1, due and discount dates of today, the report on a disk file,
+// then "3. Return to menu after saving selections."
+const std::string kPayAllAndSave = "1<Enter>1<Enter><Enter><Enter>D<Enter>RUN<Enter>3<Enter>";
+
+const std::string kBatchOfTwo = std::string("\x03\x00", 2) + std::string(8, ' ') + "000010" + std::string(4, '\0') +
+                                "000020" + std::string(4, '\0');
+
+TEST(CheckBatch, ARunWritesTheCountRecordAndTheEntriesAndMarksTheVouchers) {
+  Company c;
+  c.apdata({"load", "INVOICE"}, voucherLine("000010", 100) + voucherLine("000020", 50, "s") + voucherLine("000030", 70, "H"));
+  ASSERT_EQ(c.preselect(kPayAllAndSave), 0) << c.lastError();
+  EXPECT_EQ(c.batch(), kBatchOfTwo);
+  EXPECT_EQ(c.apdata({"dump", "CHKFILE.1"}),
+            "{\"BatchCount\":3}\n{\"BatchVoucherNo\":\"000010\",\"BatchCheckNo\":0.0}\n"
+            "{\"BatchVoucherNo\":\"000020\",\"BatchCheckNo\":0.0}\n");
+  // The lower-case mark is written again as "S"; the held voucher keeps its "H".
+  EXPECT_EQ(c.marks(), "000010S\n000020S\n000030H\n");
+  EXPECT_FALSE(fs::exists(c.installation().companyDir() / "CHKFILE.1.NEW"));
+}
+
+TEST(CheckBatch, APendingBatchIsKeptWithF10AndEscIsIgnoredAtTheWarning) {
+  Company c;
+  c.apdata({"load", "INVOICE"}, voucherLine("000010", 100) + voucherLine("000020", 50));
+  ASSERT_EQ(c.preselect(kPayAllAndSave), 0);
+  ASSERT_EQ(c.batch(), kBatchOfTwo);
+  // Esc at the warning does nothing; F10 goes back to the cash account; Esc there
+  // returns to the menu and Esc at the menu ends the program.
+  EXPECT_EQ(c.preselect("1<Enter>1<Enter><Esc><F10><Esc><Esc>"), 0);
+  EXPECT_EQ(c.batch(), kBatchOfTwo);
+  const std::string s = c.screens();
+  EXPECT_NE(s.find("\nWARNING!!! - Vouchers Previously Selected For Payment\n"
+                   "Press <F10> to select a new cash account or <F2> to cancel previous check batch\n"),
+            std::string::npos);
+}
+
+TEST(CheckBatch, F2CancelsThePendingBatchAndLeavingAfterwardsKeepsItEmpty) {
+  Company c;
+  c.apdata({"load", "INVOICE"}, voucherLine("000010", 100) + voucherLine("000020", 50));
+  ASSERT_EQ(c.preselect(kPayAllAndSave), 0);
+  EXPECT_EQ(c.preselect("1<Enter>1<Enter><F2><Esc><Esc>"), 0);
+  EXPECT_TRUE(fs::exists(c.batchFile()));
+  EXPECT_EQ(c.batch(), "");
+  // Cancelling deletes only the batch: the vouchers stay selected for modes 2 and 4.
+  EXPECT_EQ(c.marks(), "000010S\n000020S\n");
+}
+
+TEST(CheckBatch, MoreThanABatchHoldsTakesTheFirst800AndTellsHowManyAreLeft) {
+  Company c;
+  std::string vouchers;
+  for (int i = 1; i <= 803; ++i) {
+    char no[8];
+    std::snprintf(no, sizeof no, "%05d0", i);
+    vouchers += voucherLine(no, 1);
+  }
+  c.apdata({"load", "INVOICE"}, vouchers);
+  ASSERT_EQ(c.preselect(kPayAllAndSave), 0) << c.lastError();
+  const std::string b = c.batch();
+  ASSERT_EQ(b.size(), 801u * 10);
+  EXPECT_EQ(b.substr(0, 2), std::string("\x21\x03", 2));  // 801
+  EXPECT_EQ(b.substr(10, 6), "000010");
+  EXPECT_EQ(b.substr(800 * 10, 6), "008000");
+  const std::string marks = c.marks();
+  EXPECT_NE(marks.find("008000S\n008010 \n008020 \n008030 \n"), std::string::npos);
+  const std::string report = slurp(c.installation().companyDir() / "RUN.OUT");
+  EXPECT_NE(report.find("*** Paid Invoice(s) Amt                                                  800.00\r\n"), std::string::npos);
+  EXPECT_NE(report.find("*** 3 qualifying voucher(s) left for the next run: the batch holds 800\r\n"), std::string::npos);
+  EXPECT_NE(c.screens().find("3 qualifying voucher(s) left for the next run: the batch holds 800"), std::string::npos);
+}
+
+// Two vouchers to mark (two updates), then the batch written beside the old one:
+// emptying the new file, three records, and the rename. The old batch is one the
+// check run has consumed, with an entry left behind it.
+class CrashWalk : public ::testing::Test {
+ protected:
+  static constexpr int kWrites = 7;
+  const std::string old_batch_ = std::string(2, '\0') + std::string(8, ' ') + "000099" + std::string(4, '\0');
+
+  void prepare(Company& c) {
+    c.apdata({"load", "INVOICE"}, voucherLine("000010", 100) + voucherLine("000020", 50));
+    std::ofstream(c.batchFile(), std::ios::binary) << old_batch_;
+  }
+};
+
+TEST_F(CrashWalk, TheRunMakesTheWritesTheWalkExpects) {
+  Company c;
+  prepare(c);
+  const fs::path count = c.installation().root() / "count";
+  ASSERT_EQ(c.preselect(kPayAllAndSave, {{"AP_FAULT_COUNT", count.string()}}), 0) << c.lastError();
+  EXPECT_EQ(slurp(count), "writes " + std::to_string(kWrites) + "\n");
+  EXPECT_EQ(c.batch(), kBatchOfTwo);
+}
+
+TEST_F(CrashWalk, AKillAtAnyWriteLeavesTheOldBatchOrTheWholeNewOneAndARestartWritesIt) {
+  for (int n = 1; n <= kWrites; ++n) {
+    Company c;
+    prepare(c);
+    ASSERT_EQ(c.preselect(kPayAllAndSave, {{"AP_FAULT_AT", std::to_string(n)}}), 128 + 9) << "write " << n;
+    const std::string batch = c.batch();
+    EXPECT_TRUE(batch == old_batch_ || batch == kBatchOfTwo) << "after a kill at write " << n;
+    EXPECT_EQ(batch == kBatchOfTwo, n > kWrites) << "the new batch is in place only after its rename, write " << n;
+    // The store opens and every mark made before the kill is there.
+    EXPECT_EQ(c.marks(), n == 1 ? "000010 \n000020 \n" : n == 2 ? "000010S\n000020 \n" : "000010S\n000020S\n")
+        << "after a kill at write " << n;
+    ASSERT_EQ(c.preselect(kPayAllAndSave), 0) << "restart after write " << n << ": " << c.lastError();
+    EXPECT_EQ(c.batch(), kBatchOfTwo) << "restart after a kill at write " << n;
+    EXPECT_EQ(c.marks(), "000010S\n000020S\n");
+  }
+}
+
+TEST_F(CrashWalk, AFailingWriteEndsOnItsScreenWithTheOldBatchInPlace) {
+  for (int n = 1; n <= kWrites; ++n) {
+    Company c;
+    prepare(c);
+    // A store write fails with status 2 and ends on the record-manager screen; a
+    // work-file write fails as a full disk, whose screen the script leaves with Esc.
+    const int exit_code = c.preselect(kPayAllAndSave + "<Esc>", {{"AP_FAULT_AT", std::to_string(n) + ":2"}});
+    EXPECT_NE(exit_code, 0) << "write " << n;
+    EXPECT_EQ(c.batch(), old_batch_) << "after a failure at write " << n;
+    const std::string s = c.screens();
+    if (n <= 2) EXPECT_NE(s.find("Btrieve Error -  2 on INVOICE"), std::string::npos) << "write " << n;
+    else EXPECT_NE(s.find("Disk Full Error"), std::string::npos) << "write " << n;
+  }
+}
+
+}  // namespace
