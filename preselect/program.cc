@@ -4,8 +4,7 @@
 #include "frame/keyboard.h"
 #include "frame/message.h"
 #include "frame/program_end.h"
-#include "frame/report/channel.h"
-#include "frame/report/page_machine.h"
+#include "frame/report/report_run.h"
 #include "preselect/check_batch.h"
 #include "preselect/dialogue.h"
 #include "preselect/precheck_report.h"
@@ -65,22 +64,18 @@ void writeBatch(frame::ProgramContext& ctx, const Selection& s, RunOutcome out) 
 }  // namespace
 
 void runPreCheckSelection(frame::ProgramContext& ctx) {
-  ctx.clear_screen_at_end = true;
   const frame::CompanyHeadings headings = frame::LoadCompanyHeadings(ctx, 79);
   const frame::CashAccounts accounts = frame::LoadCashAccountTitles(ctx);
   openFiles(ctx);
   for (;;) {
     const auto selection = askSelection(ctx, accounts);
     if (!selection) continue;
-    ctx.report.PaperType = ' ';
-    frame::ChooseDestination(ctx);
     RunOutcome out;
-    try {
+    const auto outcome = frame::RunReport(ctx, ' ', [&] {
       out = ctx.SingleFund && selection->report_mode == 'S' ? runSeparated(ctx, *selection, headings)
                                                              : runCombined(ctx, *selection, headings);
-      frame::EndReport(ctx);
-    } catch (const frame::ReportAbandoned&) {
-      frame::EndReport(ctx);
+    });
+    if (outcome == frame::ReportOutcome::Abandoned) {
       CloseCheckBatch(ctx);
       continue;
     }
