@@ -61,6 +61,11 @@ TEST_P(EndToEnd, MatchesTheExpectedReportsAndScreens) {
     ASSERT_TRUE(fs::exists(actual)) << name;
     EXPECT_EQ(testsupport::renderReport(slurp(actual)), expected) << name;
   }
+  for (const auto& r : c.records) {
+    const auto dump = testsupport::runProcess({(bin / "apdata").string(), "dump", r.file}, "", inst.env());
+    ASSERT_EQ(dump.exit_code, 0) << "dump " << r.file << ": " << dump.err;
+    EXPECT_EQ(testsupport::selectFields(dump.out, r.fields), r.expected) << "records " << r.file;
+  }
   const auto snapshots = testsupport::transcriptScreens(slurp(screens));
   for (const auto& [which, expected] : c.screens) {
     ASSERT_FALSE(snapshots.empty());

@@ -1,5 +1,7 @@
 #include "tests/support/case_file.h"
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -22,6 +24,14 @@ CaseFile readCaseFile(const std::string& path) {
     else if (section == "exit") c.exit_code = std::stoi(argument);
     else if (section == "file") c.files.emplace_back(argument, body.empty() ? body : body.substr(0, body.size() - 1));
     else if (section == "screen") c.screens.emplace_back(argument, body);
+    else if (section == "records") {
+      std::istringstream words(argument);
+      CaseFile::Records r;
+      words >> r.file;
+      for (std::string f; words >> f;) r.fields.push_back(f);
+      r.expected = body;
+      c.records.push_back(std::move(r));
+    }
     else throw std::runtime_error(path + ": unknown section " + section);
   };
   while (std::getline(in, line)) {
@@ -40,6 +50,20 @@ CaseFile readCaseFile(const std::string& path) {
   }
   flush();
   return c;
+}
+
+std::string selectFields(const std::string& dump, const std::vector<std::string>& fields) {
+  if (fields.empty()) return dump;
+  std::istringstream in(dump);
+  std::string line, out;
+  while (std::getline(in, line)) {
+    const auto record = nlohmann::ordered_json::parse(line);
+    nlohmann::ordered_json picked = nlohmann::ordered_json::object();
+    for (const auto& f : fields)
+      if (record.contains(f)) picked[f] = record[f];
+    out += picked.dump() + "\n";
+  }
+  return out;
 }
 
 std::string renderReport(const std::string& bytes) {

@@ -16,6 +16,9 @@
 //                                last line end is not part of the file
 //   === screen last|N            the expected 25 rows of a screen snapshot (trailing empty
 //                                rows may be left out)
+//   === records FILE [FIELD..]   the records of FILE after the run, one JSON object a line as
+//                                `apdata dump FILE` prints them; with FIELDs, only those
+//                                fields of each record, in that order
 
 #include <string>
 #include <utility>
@@ -33,7 +36,17 @@ struct CaseFile {
   int exit_code = 0;
   std::vector<std::pair<std::string, std::string>> files;    // name, expected text
   std::vector<std::pair<std::string, std::string>> screens;  // "last" or a number, expected rows
+  struct Records {
+    std::string file;
+    std::vector<std::string> fields;  // empty: every field
+    std::string expected;
+  };
+  std::vector<Records> records;
 };
+
+// The lines of an `apdata dump`, each cut down to `fields` in their order (all of
+// them when `fields` is empty).
+std::string selectFields(const std::string& dump, const std::vector<std::string>& fields);
 
 CaseFile readCaseFile(const std::string& path);
 
