@@ -221,7 +221,9 @@ class Reader {
         !std::all_of(run.posting_date.begin(), run.posting_date.end(), ::isdigit))
       fail(file_, prefix + "posting_date", "must be YYMMDD");
     run.all_dates = optionalBool(*g, "all_dates", false, prefix);
-    run.expense_mode = static_cast<int>(optionalInteger(*g, "expense_mode", 0, 0, 9, prefix));
+    // Only modes 0 and 1 write the expense totals they gather; any other would
+    // post the payments without their expenses.
+    run.expense_mode = static_cast<int>(optionalInteger(*g, "expense_mode", 0, 0, 1, prefix));
     run.payment_mode = static_cast<int>(optionalInteger(*g, "payment_mode", 0, 0, 9, prefix));
     s.glpost = run;
   }

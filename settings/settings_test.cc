@@ -115,6 +115,7 @@ TEST_F(SettingsTest, ABadFileNamesTheKeyAndTheProblem) {
       {"setup = \"\\\\e@\"", "setup = \"12345678901234567890\"", "printer.1.setup: is longer than 19 characters"},
       {"posting_date = \"890731\"", "posting_date = \"7/31/89\"", "glpost.posting_date: must be YYMMDD"},
       {"cash_account = 2", "cash_account = 5", "glpost.cash_account: must be from 0 to 4"},
+      {"payment_mode = 1", "payment_mode = 1\nexpense_mode = 2", "glpost.expense_mode: must be from 0 to 1"},
       {"checkbook_link = true", "checkbook_lnik = true", "checkbook_lnik: unknown key"},
   };
   for (const auto& c : cases) {
