@@ -1,0 +1,57 @@
+#include "glpost/journal.h"
+
+#include "records/fields.h"
+#include "records/ledger_layouts.h"
+#include "records/numbers.h"
+#include "store/status.h"
+
+namespace glpost {
+
+namespace {
+
+const records::Layout& L = records::kJournalLayout;
+
+std::string fourDigits(long number) {
+  const long n = ((number % 10000) + 10000) % 10000;
+  std::string s = std::to_string(10000 + n);
+  return s.substr(1);
+}
+
+}  // namespace
+
+std::string journalRecord(const JournalEntry& e, const std::string& source, long number) {
+  std::string r = L.blankRecord();
+  const std::string no = fourDigits(number);
+  records::setText(r, *L.find("JournalSource"), source);
+  records::setText(r, *L.find("JournalEntryNo"), no);
+  records::setText(r, *L.find("JournalSource2"), source);
+  records::setText(r, *L.find("JournalDate"), e.date);
+  records::setText(r, *L.find("JournalReference"), e.reference);
+  records::setText(r, *L.find("JournalDescription"), e.description);
+  records::setText(r, *L.find("JournalAccount"), records::ZeroFill(e.account, 4));
+  records::setText(r, *L.find("JournalSub"), records::ZeroFill(e.sub, 4));
+  records::setText(r, *L.find("JournalEntryNo2"), no);
+  records::setAmount(r, *L.find("JournalAmount"), e.amount);
+  return r;
+}
+
+long nextEntryNumber(const std::string* last_record) {
+  if (!last_record) return 1;
+  return static_cast<long>(records::numericValue(records::getText(*last_record, *L.find("JournalEntryNo")))) + 1;
+}
+
+void JournalWriter::write(JournalEntry e) {
+  if (e.date <= previous_period_end_) e.date = summary_date_;
+  for (int tried = 0;; ++tried) {
+    if (tried == 10000) throw NoFreeEntryNumber();
+    const int status = insert_(journalRecord(e, source_, number_));
+    ++number_;
+    if (status == store::status::kOk) break;
+    if (status != store::status::kDuplicateKey) throw std::logic_error("journal insert returned a failing status");
+  }
+  ++entries_;
+  if (e.amount > records::Cents(0)) debits_ += e.amount;
+  else credits_ += e.amount;
+}
+
+}  // namespace glpost

@@ -1,0 +1,450 @@
+#include "glpost/posting_run.h"
+
+#include <array>
+#include <chrono>
+#include <ctime>
+#include <map>
+#include <vector>
+
+#include "frame/call.h"
+#include "frame/data_files.h"
+#include "frame/loaders.h"
+#include "frame/message.h"
+#include "frame/program_end.h"
+#include "frame/report/print_using.h"
+#include "frame/screen_text.h"
+#include "glpost/allocation.h"
+#include "glpost/journal.h"
+#include "glpost/part_rules.h"
+#include "glpost/posting_transaction.h"
+#include "glpost/reached_parts.h"
+#include "glpost/run_values.h"
+#include "records/company_layouts.h"
+#include "records/ledger_layouts.h"
+#include "records/numbers.h"
+#include "records/voucher_layouts.h"
+
+namespace glpost {
+
+namespace {
+
+using records::Cents;
+using store::Op;
+namespace st = store::status;
+
+constexpr int kInvoiceFile = 1, kVendorFile = 2, kDistFile = 3, kLedgerFile = 4, kJournalFile = 6;
+// Second positions on the distributions and the vouchers, so that looking at a
+// voucher's other distributions and parts never moves the pass's own position.
+constexpr int kOtherDistFile = 7, kOtherInvoiceFile = 8;
+constexpr int kDescriptionFile = 13;
+
+// The set-up accounts by entry: 1-4 cash, 5 A/P, 6 discount, 7 pre-paid expense.
+struct SetupAccount {
+  std::string account, sub, title;
+};
+constexpr int kApEntry = 5, kDiscountEntry = 6, kPrepaidEntry = 7;
+
+struct Distribution {
+  std::string record;  // as read, to find it again among its voucher's distributions
+  std::string voucher_no, account, sub;
+  Cents amount;
+};
+
+const records::Layout& kDist = records::kDistributionLayout;
+const records::Layout& kLedger = records::kLedgerCompanyLayout;
+const records::Layout& kInvoice = records::kInvoiceLayout;
+
+std::string text(std::string_view record, const records::Layout& layout, std::string_view name) {
+  return std::string(records::getText(record, *layout.find(name)));
+}
+
+Distribution readDistribution(const std::string& record) {
+  Distribution d;
+  d.record = record;
+  d.voucher_no = text(record, kDist, "VoucherNo");
+  d.account = text(record, kDist, "DistAccount");
+  d.sub = text(record, kDist, "DistSub");
+  d.amount = records::getAmount(record, *kDist.find("DistAmount"));
+  return d;
+}
+
+std::string runStamp(const frame::ProgramContext& ctx) {
+  if (ctx.settings.time) return *ctx.settings.time;
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buffer[9];
+  std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+  return buffer;
+}
+
+void clearMessageRows(frame::ProgramContext& ctx) {
+  for (int r = 18; r <= 25; ++r) frame::WriteScreenText(ctx, std::string(80, ' '), r, 1, console::kNormal);
+}
+
+void showCentred(frame::ProgramContext& ctx, const std::string& line, int row) {
+  frame::ShowOldMessage(ctx, {.text = line, .row = row, .column = frame::CentreColumn(line, 80)});
+}
+
+// An error message in its attention form; the program ends after the key.
+[[noreturn]] void refuse(frame::ProgramContext& ctx, const std::string& message, int exit_code) {
+  frame::ShowOldMessage(ctx, {.text = message, .attention = true});
+  throw frame::EndOfProgram{exit_code};
+}
+
+class PostingRun {
+ public:
+  explicit PostingRun(frame::ProgramContext& ctx) : ctx_(ctx) {}
+
+  RunSummary run() {
+    startUp();
+    std::string key(8, ' ');
+    int status = frame::CallRecordManager(ctx_, Op::GetFirst, kDistFile, key, 1);
+    if (status != st::kOk) refuse(ctx_, "No A/P Distribution Entries Found", frame::kExitNormal);
+    PostingTransaction transaction(ctx_, kJournalFile);
+    journal_.emplace(source_, firstEntryNumber(), run_.previous_period_end, run_.summary_date,
+                     [this](const std::string& record) { return insertJournal(record); });
+    try {
+      for (; status == st::kOk; status = frame::CallRecordManager(ctx_, Op::GetNext, kDistFile, key, 1))
+        postDistribution(readDistribution(ctx_.file(kDistFile).RecordBuffer));
+      if (!run_.detail_expenses) writeSummaryExpense();
+      if (!run_.payments_per_part) writeSummaryPayments();
+    } catch (const NoFreeEntryNumber&) {
+      transaction.abort();  // before the message waits for its key
+      refuse(ctx_, "No Free Journal Entry Number Left - Nothing Posted.", frame::kExitFatal);
+    }
+    markVouchers();
+    flagLedger();
+    transaction.commit();
+    summary_.entries = journal_->entries();
+    summary_.debits = journal_->debits();
+    summary_.credits = journal_->credits();
+    return summary_;
+  }
+
+ private:
+  // --- start-up -------------------------------------------------------------
+
+  void startUp() {
+    run_ = fromParameters(*ctx_.settings.glpost);
+    checkOneStore();
+    frame::OpenRecordFile(ctx_, kLedgerFile, "NAMEGL", 255);
+    std::string key(records::kOneRecordKey);
+    frame::CallRecordManager(ctx_, Op::GetEqual, kLedgerFile, key, 0);
+    const std::string& ledger = ctx_.file(kLedgerFile).RecordBuffer;
+    const auto previous = previousPeriodEnd(text(ledger, kLedger, "PeriodEndDate"));
+    if (!previous) refuse(ctx_, "Invalid Current Period Ending Date.", frame::kExitNormal);
+    run_.previous_period_end = *previous;
+    source_ = text(ledger, kLedger, "JournalSource");
+    run_.method = methodOf(frame::LoadCompanyHeadings(ctx_, 0).AccountingMethod);
+    readSetupAccounts();
+    frame::OpenRecordFile(ctx_, kInvoiceFile, "INVOICE");
+    frame::OpenRecordFile(ctx_, kVendorFile, "VENDOR");
+    frame::OpenRecordFile(ctx_, kDistFile, "APDISTR");
+    frame::OpenRecordFile(ctx_, kJournalFile, "JOURTRAN");
+    frame::OpenRecordFile(ctx_, kDescriptionFile, "INVDESC");
+    frame::OpenRecordFile(ctx_, kOtherDistFile, "APDISTR");
+    frame::OpenRecordFile(ctx_, kOtherInvoiceFile, "INVOICE");
+    run_.run_stamp = runStamp(ctx_);
+    clearMessageRows(ctx_);
+    showCentred(ctx_, "Property/Company " + ctx_.CurrentCompany + " Posting to Account #          ", 18);
+  }
+
+  // The run can be one transaction only when the files it changes share a store.
+  void checkOneStore() {
+    const auto dir = ctx_.installation.directoryOfRecordFile("JOURTRAN");
+    for (const char* name : {"INVOICE", "APDISTR", "NAMEGL"})
+      if (ctx_.installation.directoryOfRecordFile(name) != dir)
+        refuse(ctx_, "Journal, Invoice, Distribution and Ledger Files Must Share One Drive.", frame::kExitFatal);
+  }
+
+  void readSetupAccounts() {
+    frame::OpenRecordFile(ctx_, 1, "APACCTS", 255);
+    std::string key(records::kOneRecordKey);
+    frame::CallRecordManager(ctx_, Op::GetEqual, 1, key, 0);
+    const std::string record = ctx_.file(1).RecordBuffer;
+    frame::CloseDataFile(ctx_, 1);
+    for (int k = 1; k <= 7; ++k) {
+      const std::string n = std::to_string(k);
+      accounts_[static_cast<size_t>(k)] = {text(record, records::kAccountSetupLayout, "AccountNo" + n),
+                                           text(record, records::kAccountSetupLayout, "AccountSub" + n),
+                                           text(record, records::kAccountSetupLayout, "AccountTitle" + n)};
+    }
+  }
+
+  long firstEntryNumber() {
+    std::string key(4, ' ');
+    if (frame::CallRecordManager(ctx_, Op::GetLast, kJournalFile, key, 0) != st::kOk) return nextEntryNumber(nullptr);
+    return nextEntryNumber(&ctx_.file(kJournalFile).RecordBuffer);
+  }
+
+  int insertJournal(const std::string& record) {
+    ctx_.file(kJournalFile).RecordBuffer = record;
+    std::string key(4, ' ');
+    return frame::CallRecordManager(ctx_, Op::Insert, kJournalFile, key, 0);
+  }
+
+  // --- distribution pass ----------------------------------------------------
+
+  void postDistribution(const Distribution& d) {
+    if (d.record.substr(6, 8) != identical_group_) {
+      identical_group_ = d.record.substr(6, 8);
+      identical_seen_.clear();
+    }
+    occurrence_ = -1;
+    std::string key = d.voucher_no;
+    records::Voucher v;
+    int status = frame::LoadVoucher(ctx_, Op::GetEqual, 0, key, v, kInvoiceFile);
+    if (status == st::kKeyNotFound) {
+      std::string dist_key(8, ' ');
+      frame::CallRecordManager(ctx_, Op::Delete, kDistFile, dist_key, 1);
+      ++summary_.distributions_deleted;
+      return;
+    }
+    const std::string voucher = d.voucher_no.substr(0, 5);
+    for (; status == st::kOk && v.VoucherNo.substr(0, 5) == voucher;
+         status = frame::LoadVoucher(ctx_, Op::GetNext, 0, key, v, kInvoiceFile))
+      postPart(d, v);
+  }
+
+  void postPart(const Distribution& d, const records::Voucher& v) {
+    if (run_.cash_selection && v.CashAccount[0] != run_.cash_selection) return;
+    frame::WriteScreenText(ctx_, d.account + "-" + d.sub, 18, 56, console::kNormal);
+    PartAmounts part;
+    const bool first_reach = !reached_.reached(v.VoucherNo);
+    if (first_reach && paymentReady(v, run_)) addPayment(v, run_, totals_, part);
+    std::optional<Cents> allocated;
+    if (run_.method == Method::Cash && isPartialPart(v) && paymentReady(v, run_) && v.InvoicePosted != "D")
+      allocated = allocationFor(d, v);
+    const ExpenseOutcome e = expenseSide(v, d.amount, run_, allocated, first_reach, totals_, part);
+    if (e.stamp) stamp(v);
+    if (!run_.detail_expenses) {
+      const std::string summed = records::ZeroFill(d.account, 4) + records::ZeroFill(d.sub, 4);
+      if (summed != summed_key_) {
+        writeSummaryExpense();
+        summed_key_ = summed;
+        summed_account_ = d.account;
+        summed_sub_ = d.sub;
+      }
+    }
+    if (e.postable) {
+      if (run_.detail_expenses) writeDetailExpense(d, v, e.amount);
+      else expense_total_ += e.amount;
+    }
+    if (run_.payments_per_part && worthPosting(part.sum())) writePartPayments(v, part);
+  }
+
+  // The part is reached by this run: its stamp is the run stamp.
+  void stamp(const records::Voucher& v) {
+    reached_.reach(v.VoucherNo);
+    std::string& record = ctx_.file(kInvoiceFile).RecordBuffer;
+    records::setText(record, *kInvoice.find("PostingStamp"), run_.run_stamp);
+    std::string key = v.VoucherNo;
+    frame::CallRecordManager(ctx_, Op::Update, kInvoiceFile, key, 0);
+  }
+
+  // What distribution `d` receives from partial part `v` of its voucher.
+  Cents allocationFor(const Distribution& d, const records::Voucher& v) {
+    if (occurrence_ < 0) occurrence_ = identical_seen_[d.record]++;
+    const std::string whole = v.VoucherNo.substr(0, 5) + "0";
+    std::vector<Cents> dists, parts;
+    size_t current_dist = SIZE_MAX, current_part = SIZE_MAX;
+    int identical = 0;
+    std::string key = whole;
+    for (int s = frame::CallRecordManager(ctx_, Op::GetEqual, kOtherDistFile, key, 0); s == st::kOk;
+         s = frame::CallRecordManager(ctx_, Op::GetNext, kOtherDistFile, key, 0)) {
+      const std::string& record = ctx_.file(kOtherDistFile).RecordBuffer;
+      if (text(record, kDist, "VoucherNo") != whole) break;
+      if (record == d.record && identical++ == occurrence_) current_dist = dists.size();
+      dists.push_back(records::getAmount(record, *kDist.find("DistAmount")));
+    }
+    key = whole;
+    records::Voucher p;
+    for (int s = frame::LoadVoucher(ctx_, Op::GetGreater, 0, key, p, kOtherInvoiceFile);
+         s == st::kOk && p.VoucherNo.substr(0, 5) == whole.substr(0, 5);
+         s = frame::LoadVoucher(ctx_, Op::GetNext, 0, key, p, kOtherInvoiceFile)) {
+      if (p.VoucherNo == v.VoucherNo) current_part = parts.size();
+      parts.push_back(p.InvoiceAmount);
+    }
+    if (current_dist == SIZE_MAX || current_part == SIZE_MAX) return Cents(0);
+    return allocate(dists, parts, current_dist, current_part);
+  }
+
+  // --- entries ----------------------------------------------------------------
+
+  // The vendor's name turned around at a "/", or "Vendor Not on File"; and the
+  // description of entries about a voucher.
+  std::string description(const records::Voucher& v) {
+    std::string key = v.VoucherNo;
+    if (frame::CallRecordManager(ctx_, Op::GetEqual, kDescriptionFile, key, 0) == st::kOk) {
+      const std::string& record = ctx_.file(kDescriptionFile).RecordBuffer;
+      if (record.compare(6, 4, "VCH#") == 0) return "V#" + record.substr(10, 18);
+    }
+    key = v.VendorKey;
+    if (frame::CallRecordManager(ctx_, Op::GetEqual, kVendorFile, key, 0) != st::kOk) return "Vendor Not on File";
+    return frame::LoadVendor(ctx_.file(kVendorFile).RecordBuffer).VendorPrintName.substr(0, 20);
+  }
+
+  void write(const std::string& date, const std::string& reference, const std::string& description,
+             const SetupAccount& a, Cents amount) {
+    journal_->write({date, reference, description, a.account, a.sub, amount});
+  }
+  const SetupAccount& account(int entry) const { return accounts_[static_cast<size_t>(entry)]; }
+
+  void writeSummaryExpense() {
+    if (worthPosting(expense_total_))
+      write(run_.summary_date, "     ", "Summary A/P Post", {summed_account_, summed_sub_, ""}, expense_total_);
+    expense_total_ = Cents(0);
+  }
+
+  void writeDetailExpense(const Distribution& d, const records::Voucher& v, Cents amount) {
+    const bool accrual = run_.method == Method::Accrual;
+    const std::string date = zeroFilledDate(accrual ? v.InvoiceDate : v.CheckDate);
+    const std::string reference = accrual ? v.VoucherNo.substr(0, 5) : lastFive(v.CheckNo);
+    write(date, reference, description(v), {d.account, d.sub, ""}, amount);
+  }
+
+  static std::string lastFive(const std::string& s) { return s.size() > 5 ? s.substr(s.size() - 5) : s; }
+
+  void writePartPayments(const records::Voucher& v, PartAmounts& part) {
+    const Cents ap = run_.method == Method::Accrual
+                         ? part.ap - part.discount - part.cash - part.prepaid_out + part.prepaid_in
+                         : Cents(0);
+    const Cents cash = -part.cash, ap_credit = -ap, discount = -part.discount, prepaid_out = -part.prepaid_out;
+    std::string date = zeroFilledDate(v.CheckDate), reference = lastFive(v.CheckNo);
+    const std::string desc = description(v);
+    if (worthPosting(discount)) write(date, reference, desc, account(kDiscountEntry), discount);
+    if (worthPosting(part.prepaid_in)) write(date, reference, desc, account(kPrepaidEntry), part.prepaid_in);
+    if (worthPosting(prepaid_out)) {
+      date = zeroFilledDate(v.InvoiceDate);
+      reference = v.VoucherNo.substr(0, 5);
+      write(date, reference, desc, account(kPrepaidEntry), prepaid_out);
+    }
+    if (worthPosting(ap_credit)) {
+      if (!worthPosting(cash)) {
+        date = zeroFilledDate(v.InvoiceDate);
+        reference = v.VoucherNo.substr(0, 5);
+      }
+      write(date, reference, desc, account(kApEntry), ap_credit);
+    }
+    if (worthPosting(cash)) write(date, reference, desc, account(cashIndex(v)), cash);
+    part = PartAmounts{};
+  }
+
+  void writeSummaryPayments() {
+    Cents ap(0);
+    if (run_.method == Method::Accrual)
+      ap = totals_.ap - totals_.cash[1] - totals_.cash[2] - totals_.cash[3] - totals_.cash[4] - totals_.discount -
+           totals_.prepaid_out + totals_.prepaid_in;
+    const std::string date = run_.summary_date, reference = "     ";
+    for (int k = 1; k <= 4; ++k) {
+      if (run_.cash_selection && run_.cash_selection != '0' + k) continue;
+      const Cents cash = -totals_.cash[static_cast<size_t>(k)];
+      if (worthPosting(cash)) write(date, reference, account(k).title, account(k), cash);
+    }
+    if (worthPosting(-ap)) write(date, reference, account(kApEntry).title, account(kApEntry), -ap);
+    if (worthPosting(-totals_.discount))
+      write(date, reference, account(kDiscountEntry).title, account(kDiscountEntry), -totals_.discount);
+    const Cents prepaid = totals_.prepaid_in - totals_.prepaid_out;
+    if (worthPosting(prepaid)) write(date, reference, account(kPrepaidEntry).title, account(kPrepaidEntry), prepaid);
+  }
+
+  // --- marking pass -----------------------------------------------------------
+
+  void markVouchers() {
+    clearMessageRows(ctx_);
+    showCentred(ctx_, "Posting being recorded in the Invoice file.", 18);
+    std::string key(6, ' ');
+    records::Voucher v;
+    int status = frame::LoadVoucher(ctx_, Op::GetFirst, 0, key, v, kInvoiceFile);
+    for (; status == st::kOk; status = frame::LoadVoucher(ctx_, Op::GetNext, 0, key, v, kInvoiceFile)) markPart(v);
+    if (status != st::kEndOfFile) frame::ShowRecordManagerError(ctx_, status, kInvoiceFile);
+  }
+
+  void markPart(const records::Voucher& v) {
+    if (v.VoucherNo == records::kHeaderVoucherNo) return;
+    if (run_.cash_selection && v.CashAccount[0] != run_.cash_selection) return;
+    if (v.PaymentPosted == "P" && v.InvoicePosted == "D") return;
+    std::string payment = v.PaymentPosted, invoice = v.InvoicePosted;
+    if (run_.method == Method::Cash) {
+      const bool paid_by_parts = paidInFull(v) && records::numericValue(v.CheckNo) == 0 &&
+                                 records::numericValue(v.CheckDate) == 0;
+      const bool posted = paid_by_parts ? lastPartPaidInCutOff(v) : paymentReady(v, run_);
+      if (posted) payment = "P", invoice = "D";
+    } else {
+      if (paymentReady(v, run_)) payment = v.InvoiceDate <= run_.cut_off ? "P" : "C";
+      if (invoice != "D" && v.InvoiceDate <= run_.cut_off) invoice = "D";
+    }
+    if (payment == v.PaymentPosted && invoice == v.InvoicePosted) return;
+    std::string& record = ctx_.file(kInvoiceFile).RecordBuffer;
+    records::setText(record, *kInvoice.find("PaymentPosted"), payment);
+    records::setText(record, *kInvoice.find("InvoicePosted"), invoice);
+    std::string key = v.VoucherNo;
+    frame::CallRecordManager(ctx_, Op::Update, kInvoiceFile, key, 0);
+    ++summary_.vouchers_marked;
+  }
+
+  // A voucher paid through its parts is posted once its last part's check is.
+  bool lastPartPaidInCutOff(const records::Voucher& whole) {
+    std::string key = whole.VoucherNo;
+    records::Voucher p;
+    std::optional<std::string> last_check_date;
+    for (int s = frame::LoadVoucher(ctx_, Op::GetGreater, 0, key, p, kOtherInvoiceFile);
+         s == st::kOk && p.VoucherNo.substr(0, 5) == whole.VoucherNo.substr(0, 5);
+         s = frame::LoadVoucher(ctx_, Op::GetNext, 0, key, p, kOtherInvoiceFile))
+      last_check_date = p.CheckDate;
+    return last_check_date && *last_check_date <= run_.cut_off;
+  }
+
+  void flagLedger() {
+    std::string key(records::kOneRecordKey);
+    if (frame::CallRecordManager(ctx_, Op::GetEqual, kLedgerFile, key, 0) != st::kOk) return;
+    records::setText(ctx_.file(kLedgerFile).RecordBuffer, *kLedger.find("PayablesPosted"), "1");
+    key = records::kOneRecordKey;
+    frame::CallRecordManager(ctx_, Op::Update, kLedgerFile, key, 0);
+  }
+
+  frame::ProgramContext& ctx_;
+  RunValues run_;
+  std::string source_;
+  std::array<SetupAccount, 8> accounts_;
+  std::optional<JournalWriter> journal_;
+  RunTotals totals_;
+  ReachedParts reached_;
+  RunSummary summary_;
+  // The expense account being summed (expense mode 0) and its total.
+  std::string summed_key_ = "\x01";
+  std::string summed_account_, summed_sub_;
+  Cents expense_total_;
+  // Which of several identical distributions of one account the pass is on: the
+  // n-th one in account order is the n-th one in its voucher's order.
+  std::string identical_group_;
+  std::map<std::string, int> identical_seen_;
+  int occurrence_ = -1;
+};
+
+}  // namespace
+
+RunSummary runPosting(frame::ProgramContext& ctx) { return PostingRun(ctx).run(); }
+
+void postToLedger(frame::ProgramContext& ctx) {
+  frame::ShowMessage(ctx, {.title = true});
+  const RunSummary s = runPosting(ctx);
+  clearMessageRows(ctx);
+  const auto count = [](long n) { return frame::printUsing("##,###,###,###", {static_cast<double>(n)}); };
+  const auto money = [](Cents c) { return frame::printUsing("###,###,###.##", {c}); };
+  showCentred(ctx, "Posting Complete", 18);
+  const std::pair<const char*, std::string> lines[] = {
+      {"Journal entries written ", count(s.entries)},
+      {"Total debits            ", money(s.debits)},
+      {"Total credits           ", money(-s.credits)},
+      {"Vouchers marked posted  ", count(s.vouchers_marked)},
+  };
+  int row = 20;
+  for (const auto& [caption, value] : lines)
+    frame::ShowOldMessage(ctx, {.text = caption + value, .row = row++, .column = 21});
+  const std::string prompt = "Press any key to return to the menu.";
+  frame::ShowOldMessage(ctx, {.text = prompt, .wait = true, .row = 25, .column = frame::CentreColumn(prompt, 80)});
+}
+
+}  // namespace glpost

@@ -1,0 +1,44 @@
+#pragma once
+// What one posting run works from: the settings' run parameters turned into the
+// cut-off and the date of summary entries, the ledger's previous period end (an
+// entry dated on or before it would fall into a closed period), the accounting
+// method and the run stamp.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "settings/settings.h"
+
+namespace glpost {
+
+enum class Method { Accrual, Cash };
+
+struct RunValues {
+  char cash_selection = 0;          // 0 every cash account, '1'..'4' only that one
+  std::string cut_off;              // YYMMDD, "999999" with the all-dates switch
+  std::string summary_date;         // entry date of summaries, YYMMDD
+  bool detail_expenses = false;     // expense mode 1: one entry per distribution
+  bool payments_per_part = false;   // payment mode 1: payment entries per voucher part
+  Method method = Method::Accrual;
+  std::string previous_period_end;  // YYMMDD
+  std::string run_stamp;            // HH:MM:SS
+};
+
+// The parameters of the settings' [glpost] table; method, period and stamp are
+// left for start-up to fill.
+RunValues fromParameters(const settings::GlpostRun& run);
+
+// Cash when the company record's accounting method is "C" or "c".
+Method methodOf(std::string_view accounting_method);
+
+// The ledger's PeriodEndDate (MMDDYY) one month back as YYMMDD, the day lowered up
+// to three times when that month is shorter; nothing when the date is no valid
+// period end (month 1-12, day 1-31, year from 80) or no day of the month before
+// is a calendar date.
+std::optional<std::string> previousPeriodEnd(std::string_view period_end);
+
+// A stored date with blanks in the tens of its month or day read as "0".
+std::string zeroFilledDate(std::string date);
+
+}  // namespace glpost
