@@ -11,12 +11,12 @@
 #include "frame/loaders.h"
 #include "frame/message.h"
 #include "frame/program_end.h"
+#include "frame/record_transaction.h"
 #include "frame/report/print_using.h"
 #include "frame/screen_text.h"
 #include "glpost/allocation.h"
 #include "glpost/journal.h"
 #include "glpost/part_rules.h"
-#include "glpost/posting_transaction.h"
 #include "glpost/reached_parts.h"
 #include "glpost/run_values.h"
 #include "records/company_layouts.h"
@@ -101,7 +101,10 @@ class PostingRun {
     std::string key(8, ' ');
     int status = frame::CallRecordManager(ctx_, Op::GetFirst, kDistFile, key, 1);
     if (status != st::kOk) refuse(ctx_, "No A/P Distribution Entries Found", frame::kExitNormal);
-    PostingTransaction transaction(ctx_, kJournalFile);
+    // The one transaction of the run: after a crash at any moment the journal, the
+    // vouchers, their distributions and the ledger flag are as before the run or as
+    // after it, so a new run posts each amount exactly once.
+    std::optional<frame::RecordTransaction> transaction(std::in_place, ctx_, kJournalFile);
     journal_.emplace(source_, firstEntryNumber(), run_.previous_period_end, run_.summary_date,
                      [this](const std::string& record) { return insertJournal(record); });
     try {
@@ -110,12 +113,12 @@ class PostingRun {
       if (!run_.detail_expenses) writeSummaryExpense();
       if (!run_.payments_per_part) writeSummaryPayments();
     } catch (const NoFreeEntryNumber&) {
-      transaction.abort();  // before the message waits for its key
+      transaction.reset();  // undone before the message waits for its key
       refuse(ctx_, "No Free Journal Entry Number Left - Nothing Posted.", frame::kExitFatal);
     }
     markVouchers();
     flagLedger();
-    transaction.commit();
+    transaction->commit();
     summary_.entries = journal_->entries();
     summary_.debits = journal_->debits();
     summary_.credits = journal_->credits();
