@@ -2,30 +2,23 @@
 
 #include <iostream>
 
-#include "console/console.h"
-#include "frame/call.h"
-#include "frame/program_end.h"
-#include "frame/startup.h"
+#include "frame/exit_status.h"
+#include "frame/program.h"
 #include "glpost/posting_run.h"
 #include "settings/settings.h"
 
 int main() {
-  std::optional<settings::Settings> s;
+  // The run parameters are the settings' [glpost] table, which only this program
+  // needs: without it the settings cannot be used here.
   try {
-    s = settings::readSettingsFromEnvironment();
-    if (!s->glpost) throw settings::SettingsError(s->file.string() + ": glpost: missing");
-  } catch (const settings::SettingsError& e) {
-    std::cerr << "GLPOST: " << e.what() << "\n";
-    return frame::kExitSettings;
+    const settings::Settings s = settings::readSettingsFromEnvironment();
+    if (!s.glpost) {
+      std::cerr << "GLPOST: " << s.file.string() << ": glpost: missing\n";
+      return frame::kExitSettings;
+    }
+  } catch (const settings::SettingsError&) {
+    // runMain reports it in its one line.
   }
-  std::unique_ptr<console::Console> terminal;
-  try {
-    terminal = console::openConsole();
-  } catch (const std::exception& e) {
-    std::cerr << "GLPOST: " << e.what() << "\n";
-    return frame::kExitSettings;
-  }
-  frame::ProgramContext ctx(frame::ProgramKind::Glpost, glpost::kTitle, *s, *terminal);
-  frame::startUp(ctx);
-  return frame::runProgram(ctx, glpost::postToLedger);
+  return frame::runMain({.name = "GLPOST", .title = glpost::kTitle, .wording = &frame::kGlpostWording,
+                         .dialogue = glpost::postToLedger});
 }
