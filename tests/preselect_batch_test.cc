@@ -29,7 +29,7 @@ std::string slurp(const fs::path& p) {
 
 class Company {
  public:
-  Company() {
+  explicit Company(const std::string& code = "ACME") : inst_(code) {
     apdata({"init"});
     apdata({"load", "APACCTS", "--replace"}, R"({"RecordKey": "ONEREC", "AccountNo1": "1010", "AccountTitle1": "OPERATING CASH"})" "\n");
     apdata({"load", "VENDOR"}, R"({"VendorKey": "00100", "VendorName": "ACME SUPPLY CO"})" "\n");
@@ -42,15 +42,17 @@ class Company {
     return r.out;
   }
 
-  // Runs PRESELCT under the key script; returns the exit status.
-  int preselect(const std::string& keys, std::map<std::string, std::string> extra = {}) {
+  // Runs PRESELCT under the key script; returns the exit status. `program` may be a
+  // copy of it in another folder, beside another next program.
+  int preselect(const std::string& keys, std::map<std::string, std::string> extra = {},
+                const fs::path& program = kBin / "PRESELCT") {
     const fs::path script = inst_.root() / "keys.txt";
     std::ofstream(script) << keys;
     auto env = inst_.env();
     env["AP_KEYS"] = script.string();
     env["AP_SCREEN"] = (inst_.root() / "screens.txt").string();
     env.merge(extra);
-    const auto r = runProcess({(kBin / "PRESELCT").string()}, "", env, inst_.root());
+    const auto r = runProcess({program.string()}, "", env, inst_.root());
     last_err_ = r.err;
     return r.exit_code;
   }
@@ -67,8 +69,8 @@ class Company {
     return seen;
   }
 
-  fs::path batchFile() const { return inst_.companyDir() / "CHKFILE.1"; }
-  std::string batch() { return slurp(batchFile()); }
+  fs::path batchFile(const std::string& name = "CHKFILE.1") const { return inst_.companyDir() / name; }
+  std::string batch(const std::string& name = "CHKFILE.1") { return slurp(batchFile(name)); }
   std::string screens() { return slurp(inst_.root() / "screens.txt"); }
   const std::string& lastError() const { return last_err_; }
   const Installation& installation() const { return inst_; }
@@ -128,6 +130,64 @@ TEST(CheckBatch, F2CancelsThePendingBatchAndLeavingAfterwardsKeepsItEmpty) {
   EXPECT_EQ(c.batch(), "");
   // Cancelling deletes only the batch: the vouchers stay selected for modes 2 and 4.
   EXPECT_EQ(c.marks(), "000010S\n000020S\n");
+}
+
+TEST(CheckBatch, MarksOfAModeOneRunThatWasNotSavedAreSelectedByAModeTwoRun) {
+  Company c;
+  c.apdata({"load", "INVOICE"}, voucherLine("000010", 100) + voucherLine("000020", 50) + voucherLine("000030", 70, "H"));
+  // Mode 1, then "2. Reselect report options.": no batch, but the marks stay.
+  ASSERT_EQ(c.preselect("1<Enter>1<Enter><Enter><Enter>D<Enter>RUN<Enter>2<Enter><Esc>"), 0) << c.lastError();
+  EXPECT_EQ(c.batch(), "");
+  EXPECT_EQ(c.marks(), "000010S\n000020S\n000030H\n");
+  c.apdata({"load", "INVOICE"}, voucherLine("000040", 30));  // a voucher entered since: not marked
+  ASSERT_EQ(c.preselect("2<Enter>1<Enter><Enter><Enter>D<Enter>RUN<Enter>3<Enter>"), 0) << c.lastError();
+  EXPECT_EQ(c.batch(), kBatchOfTwo);
+  EXPECT_EQ(c.marks(), "000010S\n000020S\n000030H\n000040 \n");
+}
+
+TEST(CheckBatch, TheSingleFundWarningEndsTheProgramOnEscAndIgnoresF10) {
+  Company c("FUND1");
+  c.apdata({"load", "SFINV"}, voucherLine("000010", 100));
+  ASSERT_EQ(c.preselect("1<Enter><Enter><Enter>C<Enter>D<Enter>RUN<Enter>3<Enter>"), 0) << c.lastError();
+  const std::string batch = c.batch("FUNDCHKS");
+  EXPECT_EQ(batch, std::string("\x02\x00", 2) + std::string(8, ' ') + "000010" + std::string(4, '\0'));
+  EXPECT_EQ(c.preselect("1<Enter><F10><Esc>"), 0);
+  EXPECT_EQ(c.batch("FUNDCHKS"), batch);
+  EXPECT_NE(c.screens().find("\nPress <F2> to cancel previous check batch or <ESC> to return to the menu.\n"),
+            std::string::npos);
+}
+
+// "1. Print A/P checks." writes the batch and starts the check run in this program's
+// place, from this program's folder, after clearing the screen.
+TEST(CheckBatch, PrintChecksWritesTheBatchAndStartsTheCheckRun) {
+  Company c;
+  c.apdata({"load", "INVOICE"}, voucherLine("000010", 100) + voucherLine("000020", 50));
+  const fs::path folder = c.installation().root() / "programs";
+  fs::create_directories(folder);
+  fs::copy_file(kBin / "PRESELCT", folder / "PRESELCT");
+  fs::copy_file(kBin / "keytest", folder / "PAYRUN");  // stands in for the check run
+  const std::string keys = "1<Enter>1<Enter><Enter><Enter>D<Enter>RUN<Enter>1<Enter>A<Esc><Esc>";
+  ASSERT_EQ(c.preselect(keys, {}, folder / "PRESELCT"), 0) << c.lastError();
+  EXPECT_EQ(c.batch(), kBatchOfTwo);
+  const std::string s = c.screens();
+  const auto next = s.find(" Key Test");
+  ASSERT_NE(next, std::string::npos);
+  EXPECT_NE(s.find("key code 65", next), std::string::npos);
+}
+
+TEST(CheckBatch, AMissingCheckRunAsksForTheProgramDiskWithTheBatchWritten) {
+  Company c;
+  c.apdata({"load", "INVOICE"}, voucherLine("000010", 100) + voucherLine("000020", 50));
+  const fs::path folder = c.installation().root() / "programs";
+  fs::create_directories(folder);
+  fs::copy_file(kBin / "PRESELCT", folder / "PRESELCT");
+  const std::string keys = "1<Enter>1<Enter><Enter><Enter>D<Enter>RUN<Enter>1<Enter><Enter>";
+  EXPECT_EQ(c.preselect(keys, {}, folder / "PRESELCT"), 3);  // asked again until the keys ran out
+  EXPECT_EQ(c.batch(), kBatchOfTwo);
+  const std::string s = c.screens();
+  const auto first = s.find("Mount the proper program disk in default drive.");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(s.find("Mount the proper program disk in default drive.", first + 1), std::string::npos);
 }
 
 TEST(CheckBatch, MoreThanABatchHoldsTakesTheFirst800AndTellsHowManyAreLeft) {
