@@ -53,6 +53,7 @@ TEST_P(EndToEnd, MatchesTheExpectedReportsAndScreens) {
   auto env = inst.env();
   env["AP_KEYS"] = keys.string();
   env["AP_SCREEN"] = screens.string();
+  if (!c.attributes.empty()) env["AP_SCREEN_ATTRS"] = "1";
   const std::string program = c.program.empty() ? "PAYLOG" : c.program;
   const auto run = testsupport::runProcess({(bin / program).string()}, "", env, inst.root());
   EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
@@ -62,7 +63,9 @@ TEST_P(EndToEnd, MatchesTheExpectedReportsAndScreens) {
     EXPECT_EQ(testsupport::renderReport(slurp(actual)), expected) << name;
   }
   for (const auto& r : c.records) {
-    const auto dump = testsupport::runProcess({(bin / "apdata").string(), "dump", r.file}, "", inst.env());
+    std::vector<std::string> args = {(bin / "apdata").string(), "dump", r.file};
+    if (std::find(r.fields.begin(), r.fields.end(), "_hex") != r.fields.end()) args.push_back("--hex");
+    const auto dump = testsupport::runProcess(args, "", inst.env());
     ASSERT_EQ(dump.exit_code, 0) << "dump " << r.file << ": " << dump.err;
     EXPECT_EQ(testsupport::selectFields(dump.out, r.fields), r.expected) << "records " << r.file;
   }
@@ -73,6 +76,14 @@ TEST_P(EndToEnd, MatchesTheExpectedReportsAndScreens) {
     ASSERT_LT(index, snapshots.size()) << "screen " << which;
     EXPECT_EQ(testsupport::withoutTrailingEmptyLines(snapshots[index]), testsupport::withoutTrailingEmptyLines(expected))
         << "screen " << which;
+  }
+  const auto attributes = testsupport::transcriptAttributes(slurp(screens));
+  for (const auto& [which, expected] : c.attributes) {
+    ASSERT_FALSE(attributes.empty());
+    const size_t index = which == "last" ? attributes.size() - 1 : std::stoul(which) - 1;
+    ASSERT_LT(index, attributes.size()) << "attributes " << which;
+    EXPECT_EQ(testsupport::withoutTrailingEmptyLines(attributes[index]), testsupport::withoutTrailingEmptyLines(expected))
+        << "attributes " << which;
   }
 }
 

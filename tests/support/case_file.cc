@@ -24,6 +24,7 @@ CaseFile readCaseFile(const std::string& path) {
     else if (section == "exit") c.exit_code = std::stoi(argument);
     else if (section == "file") c.files.emplace_back(argument, body.empty() ? body : body.substr(0, body.size() - 1));
     else if (section == "screen") c.screens.emplace_back(argument, body);
+    else if (section == "attributes") c.attributes.emplace_back(argument, body);
     else if (section == "records") {
       std::istringstream words(argument);
       CaseFile::Records r;
@@ -108,6 +109,25 @@ std::vector<std::string> transcriptScreens(const std::string& transcript) {
     if (!screens.empty() && !in_attributes) screens.back() += line + "\n";
   }
   return screens;
+}
+
+std::vector<std::string> transcriptAttributes(const std::string& transcript) {
+  std::vector<std::string> snapshots;
+  std::istringstream in(transcript);
+  std::string line;
+  bool in_attributes = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("--- screen ", 0) == 0) {
+      snapshots.emplace_back();
+      in_attributes = false;
+    } else if (line == "--- attributes ---") {
+      in_attributes = true;
+    } else if (in_attributes && !snapshots.empty()) {
+      const size_t last = line.find_last_not_of('n');
+      snapshots.back() += (last == std::string::npos ? "" : line.substr(0, last + 1)) + "\n";
+    }
+  }
+  return snapshots;
 }
 
 std::string withoutTrailingEmptyLines(std::string text) {

@@ -18,7 +18,11 @@
 //                                rows may be left out)
 //   === records FILE [FIELD..]   the records of FILE after the run, one JSON object a line as
 //                                `apdata dump FILE` prints them; with FIELDs, only those
-//                                fields of each record, in that order
+//                                fields of each record, in that order; the field "_hex" is
+//                                the record's bytes in hexadecimal (`apdata dump --hex`)
+//   === attributes last|N        the expected attribute rows of a snapshot, one letter per
+//                                cell as the transcript writes them, each row without its
+//                                trailing "n" (normal) cells; trailing empty rows may be left out
 
 #include <string>
 #include <utility>
@@ -42,6 +46,7 @@ struct CaseFile {
     std::string expected;
   };
   std::vector<Records> records;
+  std::vector<std::pair<std::string, std::string>> attributes;  // "last" or a number, expected rows
 };
 
 // The lines of an `apdata dump`, each cut down to `fields` in their order (all of
@@ -55,6 +60,10 @@ std::string renderReport(const std::string& bytes);
 
 // The snapshots of a screen transcript, each as its 25 rows (without the header line).
 std::vector<std::string> transcriptScreens(const std::string& transcript);
+
+// The attribute rows of each snapshot (written with AP_SCREEN_ATTRS=1), each row
+// without its trailing "n" cells.
+std::vector<std::string> transcriptAttributes(const std::string& transcript);
 
 // Text with trailing empty lines removed.
 std::string withoutTrailingEmptyLines(std::string text);
