@@ -117,9 +117,15 @@ class Form::Editor {
     return true;
   }
 
+  // Stores a typed character and echoes it.
   void put(int position, char c, uint8_t attr) {
     f_.imageAt(field_, position) = c;
-    frame::PrintAt(ctx_, field().Row, field().InputColumn + position - 1, std::string(1, c == ' ' ? '.' : c), attr);
+    frame::PrintAt(ctx_, field().Row, field().InputColumn + position - 1, std::string(1, c), attr);
+  }
+  // Blanks a position, which shows as a dot.
+  void blankOut(int position, uint8_t attr) {
+    f_.imageAt(field_, position) = ' ';
+    frame::PrintAt(ctx_, field().Row, field().InputColumn + position - 1, ".", attr);
   }
 
   void typeCharacter(uint8_t k) {
@@ -127,7 +133,7 @@ class Form::Editor {
     put(position_, static_cast<char>(k), console::kNormal);
     // A new value typed from the field's start replaces the whole old one.
     if (position_ == 1 && field().Length > 1)
-      for (int p = 2; p <= field().Length; ++p) put(p, ' ', console::kNormal);
+      for (int p = 2; p <= field().Length; ++p) blankOut(p, console::kNormal);
     f_.markEdited(field_, true);
     if (position_ < field().Length) {
       ++position_;
@@ -146,7 +152,7 @@ class Form::Editor {
   void backspace(bool edit_mode) {
     if (position_ == 1) return;
     --position_;
-    put(position_, ' ', edit_mode ? console::kReverse : console::kNormal);
+    blankOut(position_, edit_mode ? console::kReverse : console::kNormal);
     // Blanking a character is an edit as much as typing one.
     f_.markEdited(field_, !edit_mode);
   }

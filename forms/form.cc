@@ -86,6 +86,8 @@ void Form::recordToValues(std::string_view record) {
   values_ = forms::recordToValues(def_, record);
   if (def_.keyed()) action_letter_ = ' ';
   loaded_ = true;
+  // The form now holds the record as it is on file: nothing is unsaved.
+  changed_ = false;
 }
 
 std::string Form::valuesToRecord() {

@@ -50,6 +50,7 @@ class Form {
   void showMessage(const std::string& text);
 
   void imageToValues();
+  // Also clears the changed flag: what the form shows is then the record on file.
   void recordToValues(std::string_view record);
   std::string valuesToRecord();
 

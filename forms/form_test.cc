@@ -97,6 +97,10 @@ TEST(FieldEditor, TypingAtTheFirstPositionReplacesTheWholeValue) {
   EXPECT_EQ(e.text(3), "J       ");
   EXPECT_EQ(e.fx.row(6), std::string(9, ' ') + " Name: J.......");
   EXPECT_EQ(e.text(2), "ABCDE");
+
+  Editing blank;  // a typed blank is a blank, only untyped positions are dots
+  blank.runOnRecord("<Enter>J S<F10>");
+  EXPECT_EQ(blank.fx.row(6), std::string(9, ' ') + " Name: J S.....");
 }
 
 TEST(FieldEditor, BackspaceBlanksTheCharacterBeforeTheCursorButNotAtTheStart) {
@@ -188,6 +192,25 @@ TEST(FieldEditor, EscQuitsAtOnceWhenNothingChangedAndAsksOtherwise) {
   EXPECT_EQ(asked.exits, std::vector<uint8_t>{key::kEsc});
   EXPECT_EQ(asked.text(3), "JK      ");
   EXPECT_EQ(asked.fx.row(25), centred(question));
+
+  // A record read into the form after a change leaves nothing unsaved.
+  FrameFixture fx;
+  bool changed_before = false;
+  std::vector<uint8_t> exits;
+  EXPECT_EQ(fx.run("<Enter>J<F10><Esc>", [&](frame::ProgramContext& ctx) {
+    Form f(ctx, loadForm(FormKind::Keyed, 1, kSpec));
+    f.draw();
+    f.recordToValues(sampleRecord());
+    f.showValues();
+    exits.push_back(f.edit());
+    changed_before = f.changed();
+    f.recordToValues(sampleRecord());
+    f.showValues();
+    exits.push_back(f.edit());
+  }), 0);
+  EXPECT_TRUE(changed_before);
+  EXPECT_EQ(exits, (std::vector<uint8_t>{key::kF10, key::kEsc}));
+  EXPECT_EQ(fx.row(25), "");
 }
 
 TEST(FieldEditor, AMessageStaysUntilTheNextKeyWhichIsThenHandled) {
