@@ -17,7 +17,6 @@
 #include "glpost/allocation.h"
 #include "glpost/journal.h"
 #include "glpost/part_rules.h"
-#include "glpost/reached_parts.h"
 #include "glpost/run_values.h"
 #include "records/company_layouts.h"
 #include "records/ledger_layouts.h"
@@ -148,7 +147,7 @@ class PostingRun {
     frame::OpenRecordFile(ctx_, kDescriptionFile, "INVDESC");
     frame::OpenRecordFile(ctx_, kOtherDistFile, "APDISTR");
     frame::OpenRecordFile(ctx_, kOtherInvoiceFile, "INVOICE");
-    run_.run_stamp = runStamp(ctx_);
+    run_.run_stamp = freeRunStamp(runStamp(ctx_), stampsOnFile());
     clearMessageRows(ctx_);
     showCentred(ctx_, "Property/Company " + ctx_.CurrentCompany + " Posting to Account #          ", 18);
   }
@@ -159,6 +158,17 @@ class PostingRun {
     for (const char* name : {"INVOICE", "APDISTR", "NAMEGL"})
       if (ctx_.installation.directoryOfRecordFile(name) != dir)
         refuse(ctx_, "Journal, Invoice, Distribution and Ledger Files Must Share One Drive.", frame::kExitFatal);
+  }
+
+  // The seconds of the day that vouchers' posting stamps already hold.
+  std::vector<bool> stampsOnFile() {
+    std::vector<bool> taken(86400, false);
+    std::string key(6, ' ');
+    for (int s = frame::CallRecordManager(ctx_, Op::GetFirst, kOtherInvoiceFile, key, 0); s == st::kOk;
+         s = frame::CallRecordManager(ctx_, Op::GetNext, kOtherInvoiceFile, key, 0))
+      if (const auto second = secondOfDay(text(ctx_.file(kOtherInvoiceFile).RecordBuffer, kInvoice, "PostingStamp")))
+        taken[static_cast<size_t>(*second)] = true;
+    return taken;
   }
 
   void readSetupAccounts() {
@@ -214,7 +224,7 @@ class PostingRun {
     if (run_.cash_selection && v.CashAccount[0] != run_.cash_selection) return;
     frame::WriteScreenText(ctx_, d.account + "-" + d.sub, 18, 56, console::kNormal);
     PartAmounts part;
-    const bool first_reach = !reached_.reached(v.VoucherNo);
+    const bool first_reach = v.PostingStamp != run_.run_stamp;
     if (first_reach && paymentReady(v, run_)) addPayment(v, run_, totals_, part);
     std::optional<Cents> allocated;
     if (run_.method == Method::Cash && isPartialPart(v) && paymentReady(v, run_) && v.InvoicePosted != "D")
@@ -239,7 +249,6 @@ class PostingRun {
 
   // The part is reached by this run: its stamp is the run stamp.
   void stamp(const records::Voucher& v) {
-    reached_.reach(v.VoucherNo);
     std::string& record = ctx_.file(kInvoiceFile).RecordBuffer;
     records::setText(record, *kInvoice.find("PostingStamp"), run_.run_stamp);
     std::string key = v.VoucherNo;
@@ -413,7 +422,6 @@ class PostingRun {
   std::array<SetupAccount, 8> accounts_;
   std::optional<JournalWriter> journal_;
   RunTotals totals_;
-  ReachedParts reached_;
   RunSummary summary_;
   // The expense account being summed (expense mode 0) and its total.
   std::string summed_key_ = "\x01";

@@ -44,6 +44,26 @@ std::optional<std::string> previousPeriodEnd(std::string_view period_end) {
   return std::nullopt;
 }
 
+std::optional<int> secondOfDay(std::string_view stamp) {
+  if (stamp.size() != 8 || stamp[2] != ':' || stamp[5] != ':') return std::nullopt;
+  for (size_t i : {0, 1, 3, 4, 6, 7})
+    if (!std::isdigit(static_cast<unsigned char>(stamp[i]))) return std::nullopt;
+  const int h = twoDigits(stamp, 0), m = twoDigits(stamp, 3), sec = twoDigits(stamp, 6);
+  if (h > 23 || m > 59 || sec > 59) return std::nullopt;
+  return h * 3600 + m * 60 + sec;
+}
+
+std::string freeRunStamp(const std::string& start, const std::vector<bool>& taken) {
+  const auto first = secondOfDay(start);
+  if (!first) return start;
+  for (int k = 0; k < 86400; ++k) {
+    const int s = (*first + k) % 86400;
+    if (static_cast<size_t>(s) >= taken.size() || !taken[static_cast<size_t>(s)])
+      return two(s / 3600) + ":" + two(s / 60 % 60) + ":" + two(s % 60);
+  }
+  return start;  // every second of the day is some voucher's stamp
+}
+
 std::string zeroFilledDate(std::string date) {
   if (date.size() == 6) {
     if (date[2] == ' ') date[2] = '0';

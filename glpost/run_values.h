@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "settings/settings.h"
 
@@ -37,6 +38,13 @@ Method methodOf(std::string_view accounting_method);
 // period end (month 1-12, day 1-31, year from 80) or no day of the month before
 // is a calendar date.
 std::optional<std::string> previousPeriodEnd(std::string_view period_end);
+
+// The run stamp: the time of day at start, or the first second after it that no
+// voucher's PostingStamp holds yet, since a part counts as reached by this run
+// once it carries the run's stamp. `taken` has one flag per second of the day.
+std::string freeRunStamp(const std::string& start, const std::vector<bool>& taken);
+// The second of the day of an HH:MM:SS stamp, or nothing when it is no time.
+std::optional<int> secondOfDay(std::string_view stamp);
 
 // A stored date with blanks in the tens of its month or day read as "0".
 std::string zeroFilledDate(std::string date);

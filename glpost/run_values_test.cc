@@ -46,5 +46,17 @@ TEST(RunValues, MethodAndStoredDates) {
   EXPECT_EQ(zeroFilledDate("891231"), "891231");
 }
 
+TEST(RunValues, TheRunStampIsTheFirstSecondNoVoucherHolds) {
+  std::vector<bool> taken(86400, false);
+  EXPECT_EQ(freeRunStamp("10:15:30", taken), "10:15:30");
+  taken[*secondOfDay("10:15:30")] = taken[*secondOfDay("10:15:31")] = true;
+  EXPECT_EQ(freeRunStamp("10:15:30", taken), "10:15:32");
+  taken[*secondOfDay("23:59:59")] = true;
+  EXPECT_EQ(freeRunStamp("23:59:59", taken), "00:00:00");  // past midnight
+  EXPECT_EQ(secondOfDay("10"), std::nullopt);   // the distribution report's own stamp
+  EXPECT_EQ(secondOfDay("24:00:00"), std::nullopt);
+  EXPECT_EQ(secondOfDay("00:01:02"), 62);
+}
+
 }  // namespace
 }  // namespace glpost
