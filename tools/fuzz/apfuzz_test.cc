@@ -1,0 +1,58 @@
+// The fuzzer must see each kind of fault: it is run on stand-in programs that
+// hang, crash, exit outside the contract or write beside the company directory,
+// and one that behaves, with the real data tool making the demo company.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "store/test_support.h"
+#include "tests/support/process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void standIn(const fs::path& dir, const std::string& name, const std::string& body) {
+  const fs::path path = dir / name;
+  std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+  fs::permissions(path, fs::perms::owner_all);
+}
+
+std::vector<std::string> linesStartingWith(const std::string& text, const std::string& start) {
+  std::vector<std::string> lines;
+  for (size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+    if (text.compare(at, start.size(), start) == 0) lines.push_back(text.substr(at, nl - at));
+  return lines;
+}
+
+TEST(Apfuzz, ReportsEveryKindOfFaultAndKeepsTheRun) {
+  store::testing::TempDir dir;
+  const fs::path bin = dir.path() / "bin", work = dir.path() / "work";
+  fs::create_directories(bin);
+  standIn(bin, "PAYLOG", "exec sleep 30");
+  standIn(bin, "MASTERS", "kill -SEGV $$");
+  standIn(bin, "AGING", "exit 7");
+  standIn(bin, "PROFILE", "echo x > stray.txt; echo x > c/AP/OTHER.DB");
+  standIn(bin, "GLPOST", "echo x > c/AP/DEMO/REPORT.OUT; echo x >> out/lpt1.prn; exit 3");
+
+  const auto r = testsupport::runProcess({APFUZZ_PATH, "--bin", bin.string(), "--tools", APDATA_DIR, "--runs", "1",
+                                          "--flips", "0", "--timeout", "1", "--work", work.string()},
+                                         "");
+  EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+  const auto found = [&](const std::string& start) { return linesStartingWith(r.out, "FOUND " + start).size(); };
+  EXPECT_EQ(found("PAYLOG: hang: no end within 1 s ("), 1u) << r.out;
+  EXPECT_EQ(found("MASTERS: crash: signal 11"), 1u) << r.out;
+  EXPECT_EQ(found("AGING: status outside the contract: exit 7 ("), 1u) << r.out;
+  EXPECT_EQ(found("PROFILE: outside the company directory: wrote stray.txt ("), 1u) << r.out;
+  EXPECT_EQ(found("PROFILE: outside the company directory: wrote c/AP/OTHER.DB ("), 1u) << r.out;
+  EXPECT_EQ(found("GLPOST"), 0u) << r.out;
+  EXPECT_EQ(linesStartingWith(r.out, "findings: 5").size(), 1u) << r.out;
+
+  // Each finding keeps its installation and its key script for a replay.
+  for (int n = 1; n <= 5; ++n) EXPECT_TRUE(fs::exists(work / "findings" / std::to_string(n) / "run" / "keys.txt")) << n;
+  EXPECT_TRUE(fs::exists(work / "findings" / "1" / "inst" / "c" / "AP" / "DEMO" / "RECORDS.DB"));
+}
+
+}  // namespace

@@ -1,0 +1,279 @@
+// apfuzz: drives every built program with random key scripts on a copy of the
+// demo company, and runs the programs and `apdata dump` on copies of a small store
+// with random bits flipped; each run under a time limit. It reports every crash,
+// hang, exit status outside the contract (0-3 for a program, 0-1 for apdata) and
+// file written outside the places a program may write, keeps the run's folder to
+// replay it, and exits 1 when it found anything.
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "records/catalogue.h"
+#include "tools/fuzz/bit_flips.h"
+#include "tools/fuzz/child_process.h"
+#include "tools/fuzz/installation_copy.h"
+#include "tools/fuzz/key_scripts.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace fuzz;
+
+constexpr const char* kPrograms[] = {"MASTERS", "PRESELCT", "PAYRUN",  "PAYLOG", "VOUCHRPT",
+                                     "AGING",   "DISTRPT",  "PROFILE", "GLPOST"};
+
+struct Options {
+  int runs = 20;   // key scripts per program
+  int flips = 20;  // damaged copies of the store
+  std::uint64_t seed = 1;
+  int timeout = 10;  // seconds per run
+  int jobs = 4;
+  fs::path bin, tools, cases, work;
+  bool keep = false;
+};
+
+// What one worker owns: a copy of the installation and the files around a run.
+struct Workspace {
+  InstallationDirs inst;
+  fs::path harness;  // keys, screens, standard output and error of the run
+};
+
+class Fuzzer {
+ public:
+  Fuzzer(Options options, std::vector<std::string> programs)
+      : o_(std::move(options)), programs_(std::move(programs)), seeds_(caseScripts(o_.cases)) {}
+
+  void prepare() {
+    pristine_.root = o_.work / "pristine";
+    makeDemoInstallation(pristine_, o_.tools, o_.work / "records");
+  }
+
+  // Runs every task on `jobs` workers; returns the number of findings.
+  int run() {
+    const size_t key_tasks = static_cast<size_t>(o_.runs) * programs_.size();
+    const size_t tasks = key_tasks + static_cast<size_t>(o_.flips);
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < o_.jobs; ++w)
+      workers.emplace_back([&, w] {
+        Workspace ws{{o_.work / ("worker" + std::to_string(w)) / "inst"}, o_.work / ("worker" + std::to_string(w)) / "run"};
+        fs::create_directories(ws.harness);
+        for (size_t t; (t = next++) < tasks;) {
+          try {
+            if (t < key_tasks) keyRun(ws, t);
+            else flipRun(ws, t - key_tasks);
+          } catch (const std::exception& e) {
+            std::lock_guard lock(mutex_);
+            std::cerr << "apfuzz: task " << t << ": " << e.what() << "\n";
+            ++findings_;
+          }
+        }
+      });
+    for (auto& w : workers) w.join();
+    return findings_;
+  }
+
+  void summary(std::ostream& out) const {
+    for (const auto& [what, tally] : tallies_) {
+      int total = 0;
+      for (const auto& [outcome, n] : tally) total += n;
+      out << what << ": " << total << " runs:";
+      for (const auto& [outcome, n] : tally) out << " " << outcome << " x" << n << ";";
+      out << "\n";
+    }
+    out << "damaged copies: " << damaged_ << " of " << o_.flips << " fail the integrity check; " << dumped_whole_
+        << " of those dumped every file and key with exit 0\n";
+    out << "findings: " << findings_ << "\n";
+  }
+
+ private:
+  Rng rngFor(std::uint64_t kind, std::uint64_t index) const {
+    std::seed_seq seq{o_.seed, kind, index};
+    return Rng(seq);
+  }
+
+  ChildRun childRun(const Workspace& ws, std::vector<std::string> argv) const {
+    ChildRun run;
+    run.argv = std::move(argv);
+    run.env = {{"AP_SYSTEM", ws.inst.settings().string()},
+               {"AP_KEYS", (ws.harness / "keys.txt").string()},
+               {"AP_SCREEN", (ws.harness / "screens.txt").string()},
+               {"PATH", "/usr/bin:/bin"}};
+    run.cwd = ws.inst.root;
+    run.out = ws.harness / "stdout";
+    run.err = ws.harness / "stderr";
+    run.time_limit = std::chrono::seconds(o_.timeout);
+    return run;
+  }
+
+  // Runs one program or tool and reports what breaks the contract.
+  Outcome check(const Workspace& ws, const std::string& what, std::vector<std::string> argv, int highest_status,
+             const std::string& context) {
+    fs::remove(ws.harness / "screens.txt");
+    const Snapshot before = takeSnapshot(ws.inst.root);
+    const Outcome outcome = runChild(childRun(ws, std::move(argv)));
+    const auto writes = forbiddenChanges(before, takeSnapshot(ws.inst.root));
+    std::vector<std::string> faults;
+    if (outcome.timed_out) faults.push_back("hang: no end within " + std::to_string(o_.timeout) + " s");
+    else if (outcome.signal == SIGXFSZ) faults.push_back("output without end (file size limit reached)");
+    else if (outcome.signal) faults.push_back("crash: " + outcome.describe());
+    else if (outcome.exit_code < 0 || outcome.exit_code > highest_status)
+      faults.push_back("status outside the contract: " + outcome.describe());
+    for (const auto& w : writes) faults.push_back("outside the company directory: " + w);
+
+    std::lock_guard lock(mutex_);
+    ++tallies_[what][outcome.describe()];
+    for (const auto& fault : faults) {
+      const fs::path kept = o_.work / "findings" / std::to_string(++findings_);
+      fs::create_directories(kept);
+      fs::copy(ws.inst.root, kept / "inst", fs::copy_options::recursive);
+      fs::copy(ws.harness, kept / "run", fs::copy_options::recursive);
+      std::cout << "FOUND " << what << ": " << fault << " (" << context << "); kept in " << kept.string() << "\n";
+    }
+    return outcome;
+  }
+
+  std::string programPath(const std::string& name) const { return (o_.bin / name).string(); }
+
+  void writeKeys(const Workspace& ws, const std::vector<Key>& keys) const {
+    std::ofstream(ws.harness / "keys.txt") << scriptText(keys);
+  }
+
+  // One program with one random or mutated key script on a fresh copy.
+  void keyRun(const Workspace& ws, size_t task) {
+    const std::string& program = programs_[task % programs_.size()];
+    Rng rng = rngFor(1, task);
+    copyInstallation(pristine_.root, ws.inst.root);
+    const bool from_case = !seeds_.empty() && rng() % 2 == 0;
+    writeKeys(ws, from_case ? mutatedScript(seeds_[rng() % seeds_.size()], rng) : randomScript(rng));
+    check(ws, program, {programPath(program)}, 3,
+          std::string(from_case ? "a mutated case script" : "a random script") + ", key task " + std::to_string(task));
+  }
+
+  // Every dump of every key and every program on one damaged copy.
+  void flipRun(const Workspace& ws, size_t n) {
+    Rng rng = rngFor(2, n);
+    copyInstallation(pristine_.root, ws.inst.root);
+    const bool system_store = rng() % 5 == 0;
+    const fs::path store = (system_store ? ws.inst.systemDir() : ws.inst.companyDir()) / "RECORDS.DB";
+    const auto bits = flipBits(store, 1 + static_cast<int>(rng() % 4), rng);
+    std::string where = std::string(system_store ? "system" : "company") + " store, bits";
+    for (const auto& b : bits) where += " " + b;
+    where += ", copy " + std::to_string(n);
+    const std::string verdict = integrityVerdictOfCopy(ws, store);
+    bool every_dump_ok = true;
+    for (const auto& file : records::recordFiles()) {
+      const size_t keys = file.fileSpec().keys.size();
+      for (size_t k = 0; k < keys; ++k) {
+        const std::string name(file.name);
+        const Outcome dump = check(ws, "apdata dump", {programPath("apdata"), "dump", name, "--key", std::to_string(k)},
+                                   1, where + ": dump " + name + " --key " + std::to_string(k));
+        if (dump.exit_code != 0) every_dump_ok = false;
+      }
+    }
+    for (const auto& program : programs_) {
+      writeKeys(ws, seeds_.empty() ? randomScript(rng) : seeds_[rng() % seeds_.size()]);
+      check(ws, program + " (damaged store)", {programPath(program)}, 3, where);
+    }
+    std::lock_guard lock(mutex_);
+    if (verdict != "ok") {
+      ++damaged_;
+      if (every_dump_ok) ++dumped_whole_;
+    }
+  }
+
+  // The integrity check of the flipped file, made on a copy so that SQLite's own
+  // opening of it changes nothing the runs see.
+  std::string integrityVerdictOfCopy(const Workspace& ws, const fs::path& store) const {
+    const fs::path copy = ws.harness / "verdict.db";
+    fs::copy_file(store, copy, fs::copy_options::overwrite_existing);
+    const std::string verdict = integrityVerdict(copy);
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(copy.string() + suffix);
+    return verdict;
+  }
+
+  Options o_;
+  std::vector<std::string> programs_;
+  std::vector<std::vector<Key>> seeds_;
+  InstallationDirs pristine_;
+  std::mutex mutex_;
+  int findings_ = 0, damaged_ = 0, dumped_whole_ = 0;
+  std::map<std::string, std::map<std::string, int>> tallies_;
+};
+
+fs::path ownDirectory() {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::current_path() : self.parent_path();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  o.bin = ownDirectory();
+  o.cases = AP_CASES_DIR;
+  CLI::App app{"apfuzz: random key scripts and damaged stores against every built program"};
+  app.add_option("--runs", o.runs, "key scripts per program")->check(CLI::NonNegativeNumber);
+  app.add_option("--flips", o.flips, "damaged copies of the store")->check(CLI::NonNegativeNumber);
+  app.add_option("--seed", o.seed, "seed of every random choice; the same seed gives the same runs");
+  app.add_option("--timeout", o.timeout, "seconds a run may take before it counts as a hang")->check(CLI::PositiveNumber);
+  app.add_option("--jobs", o.jobs, "runs at the same time")->check(CLI::Range(1, 64));
+  app.add_option("--bin", o.bin, "folder of the programs (default: this program's folder)");
+  app.add_option("--tools", o.tools, "folder of apdata and demo_data (default: --bin)");
+  app.add_option("--cases", o.cases, "folder of the end-to-end cases whose key scripts are mutated");
+  app.add_option("--work", o.work, "folder for the installations and findings (default: a new temporary one)");
+  app.add_flag("--keep", o.keep, "keep the work folder even when nothing was found");
+  CLI11_PARSE(app, argc, argv);
+  if (o.tools.empty()) o.tools = o.bin;
+
+  std::vector<std::string> programs;
+  for (const char* p : kPrograms)
+    if (access((o.bin / p).c_str(), X_OK) == 0) programs.push_back(p);
+  if (programs.empty() || access((o.tools / "apdata").c_str(), X_OK) != 0) {
+    std::cerr << "apfuzz: no programs or no apdata in " << o.bin.string() << "; build first\n";
+    return 2;
+  }
+  const bool made_work = o.work.empty();
+  if (made_work) {
+    std::string pattern = (fs::temp_directory_path() / "ap-fuzz-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return 2;
+    o.work = pattern;
+  } else if (fs::exists(o.work) && !fs::is_empty(o.work)) {
+    std::cerr << "apfuzz: " << o.work.string() << " is not empty\n";
+    return 2;
+  }
+  o.work = fs::absolute(o.work);
+  // A run that writes without end is stopped by the file size limit (SIGXFSZ).
+  const rlimit file_size{512ull << 20, 512ull << 20}, no_core{0, 0};
+  setrlimit(RLIMIT_FSIZE, &file_size);
+  setrlimit(RLIMIT_CORE, &no_core);
+
+  std::cout << "apfuzz: seed " << o.seed << ", " << o.runs << " key scripts for each of";
+  for (const auto& p : programs) std::cout << " " << p;
+  std::cout << "; " << o.flips << " damaged stores; work folder " << o.work.string() << "\n" << std::flush;
+  Fuzzer fuzzer(o, programs);
+  int findings = 0;
+  try {
+    fuzzer.prepare();
+    findings = fuzzer.run();
+  } catch (const std::exception& e) {
+    std::cerr << "apfuzz: " << e.what() << "\n";
+    return 2;
+  }
+  fuzzer.summary(std::cout);
+  if (findings == 0 && !o.keep && made_work) fs::remove_all(o.work);
+  return findings == 0 ? 0 : 1;
+}
