@@ -8,6 +8,7 @@
 # cost per distribution of GLPOST, its peak memory, the entries it wrote, and the
 # time of one sqlite3 query that sums the same distributions by account.
 # Usage: bench/glpost_bench.sh [VOUCHERS ...]   (default 10000 100000 1000000)
+# GLPOST_WRAP="perf record -g" runs GLPOST under a profiler; KEEP=1 keeps the work folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin="$PWD/build/bin"
