@@ -5,15 +5,17 @@
 #    batch: a pure read of every voucher;
 #  - mode 1 due thru 12/31/89 to a disk file, saving the batch: the same read plus
 #    the marks of the (at most 800) vouchers the batch takes and the batch itself;
-#  - the query: the mode-2 amounts to pay of the first 800 qualifying vouchers in
-#    vendor order (what the batch takes), the 8-byte reals decoded in SQL; its total
-#    is checked against the report's.
+#  - one sqlite3 query: the mode-2 amounts to pay of the first 800 qualifying
+#    vouchers in vendor order (what the batch takes), the 8-byte reals decoded in
+#    SQL; its total is checked against the report's. It walks the vendor index and
+#    stops at the 800th, so a second query sums every qualifying voucher and the
+#    open payables, reading the whole file as the selection does.
 # Prints per size the seconds and microseconds per voucher of each, and the peak
 # memory of each PRESELCT run.
 # Usage: bench/preselect_bench.sh [SIZE ...]   (default 10000 100000 1000000)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bin="$PWD/build/bin"
+bin="${AP_BIN:-$PWD/build/bin}"  # AP_BIN: a copy of the programs, to build on meanwhile
 sizes=("$@")
 ((${#sizes[@]})) || sizes=(10000 100000 1000000)
 work=$(mktemp -d /tmp/ap-preselect-bench-XXXXXX)
@@ -36,9 +38,16 @@ query="SELECT printf('%.2f', sum(CASE WHEN abs(pp) > 0.01 THEN pp ELSE ia - pd E
            CAST(substr(rec, 6, 6) AS TEXT) AS vn, k1, s1 FROM f_INVOICE)
   WHERE vn <> 'HEADR ' AND ia <> pd AND ca IN ('1', ' ', '0', '5', '6', '7', '8', '9') AND ps IN ('S', 's')
   ORDER BY k1, s1 LIMIT 800);"
+full="SELECT count(*), printf('%.2f', sum(CASE WHEN ca IN ('1', ' ', '0', '5', '6', '7', '8', '9') AND ps IN ('S', 's')
+    THEN CASE WHEN abs(pp) > 0.01 THEN pp ELSE ia - pd END ELSE 0 END)), printf('%.2f', sum(ia - pd)) FROM (
+  SELECT round($(mbf hia), 2) AS ia, round($(mbf hpp), 2) AS pp, round($(mbf hpd), 2) AS pd, ca, ps, vn FROM (
+    SELECT hex(substr(rec, 28, 8)) AS hia, hex(substr(rec, 56, 8)) AS hpp, hex(substr(rec, 103, 8)) AS hpd,
+           CAST(substr(rec, 64, 1) AS TEXT) AS ca, CAST(substr(rec, 93, 1) AS TEXT) AS ps,
+           CAST(substr(rec, 6, 6) AS TEXT) AS vn FROM f_INVOICE)
+  WHERE vn <> 'HEADR ' AND ia <> pd);"
 
 now() { date +%s.%N; }
-printf '%9s %8s %9s %9s %9s %9s %9s %9s %9s\n' vouchers load_s mode2_s us_per_v mode2_kb mode1_s us_per_v mode1_kb sql_s
+printf '%9s %8s %9s %9s %9s %9s %9s %9s %9s %9s\n' vouchers load_s mode2_s us_per_v mode2_kb mode1_s us_per_v mode1_kb sql800_s sqlall_s
 for n in "${sizes[@]}"; do
   dir="$work/$n"
   mkdir -p "$dir"
@@ -65,12 +74,14 @@ TOML
   b=$(now)
   sql=$(sqlite3 "$dir/c/AP/DEMO/RECORDS.DB" "$query")
   c=$(now)
+  sqlite3 "$dir/c/AP/DEMO/RECORDS.DB" "$full" > /dev/null
+  e=$(now)
   (cd "$dir" && AP_KEYS="$dir/keys1" /usr/bin/time -f %M -o "$dir/mem1" "$bin/PRESELCT")
   d=$(now)
   report=$(grep -a 'Paid Invoice' "$dir/c/AP/DEMO/MODE2.OUT" | tr -d ' ,\r' | sed 's/.*Amt//')
   [ "$sql" = "$report" ] || { echo "n=$n: the query sums $sql, the report $report" >&2; exit 1; }
-  awk -v n="$n" -v s="$start" -v l="$loaded" -v a="$a" -v b="$b" -v c="$c" -v d="$d" \
+  awk -v n="$n" -v s="$start" -v l="$loaded" -v a="$a" -v b="$b" -v c="$c" -v d="$d" -v e="$e" \
       -v m2="$(cat "$dir/mem2")" -v m1="$(cat "$dir/mem1")" \
-    'BEGIN { printf "%9d %8.2f %9.2f %9.2f %9d %9.2f %9.2f %9d %9.2f\n", n, l - s, b - a, (b - a) * 1e6 / n, m2, d - c, (d - c) * 1e6 / n, m1, c - b }'
+    'BEGIN { printf "%9d %8.2f %9.2f %9.2f %9d %9.2f %9.2f %9d %9.2f %9.2f\n", n, l - s, b - a, (b - a) * 1e6 / n, m2, d - e, (d - e) * 1e6 / n, m1, c - b, e - c }'
   rm -rf "$dir"
 done
