@@ -231,7 +231,9 @@ class PostingRun {
       allocated = allocationFor(d, v);
     const ExpenseOutcome e = expenseSide(v, d.amount, run_, allocated, first_reach, totals_, part);
     if (e.stamp) stamp(v);
-    if (!run_.detail_expenses) {
+    if (!run_.detail_expenses && d.record.compare(6, 8, summed_raw_) != 0) {
+      // Accounts are compared zero-filled: "12  " and "0012" are one account.
+      summed_raw_ = d.record.substr(6, 8);
       const std::string summed = records::ZeroFill(d.account, 4) + records::ZeroFill(d.sub, 4);
       if (summed != summed_key_) {
         writeSummaryExpense();
@@ -426,6 +428,7 @@ class PostingRun {
   // The expense account being summed (expense mode 0) and its total.
   std::string summed_key_ = "\x01";
   std::string summed_account_, summed_sub_;
+  std::string summed_raw_;  // the last account and sub-account as read
   Cents expense_total_;
   // Which of several identical distributions of one account the pass is on: the
   // n-th one in account order is the n-th one in its voucher's order.
@@ -439,6 +442,9 @@ class PostingRun {
 RunSummary runPosting(frame::ProgramContext& ctx) { return PostingRun(ctx).run(); }
 
 void postToLedger(frame::ProgramContext& ctx) {
+  // The posting has no single-fund form: it reads INVOICE and APDISTR in their own
+  // layout whatever the company code.
+  ctx.SingleFund = false;
   frame::ShowMessage(ctx, {.title = true});
   const RunSummary s = runPosting(ctx);
   clearMessageRows(ctx);
