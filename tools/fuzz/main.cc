@@ -10,10 +10,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -58,6 +60,17 @@ class Fuzzer {
   void prepare() {
     pristine_.root = o_.work / "pristine";
     makeDemoInstallation(pristine_, o_.tools, o_.work / "records");
+    if (o_.flips == 0) return;
+    // The records each dump of the whole store gives, to tell a damaged copy whose
+    // dump ended with status 0 yet gave another number of records.
+    Workspace ws{{o_.work / "count" / "inst"}, o_.work / "count" / "run"};
+    fs::create_directories(ws.harness);
+    copyInstallation(pristine_.root, ws.inst.root);
+    for (const auto& [file, key] : dumps()) {
+      const Outcome o = runChild(childRun(ws, dumpCommand(file, key)));
+      if (o.exit_code != 0) throw std::runtime_error("the undamaged store cannot be dumped: " + file);
+      whole_counts_[{file, key}] = lineCount(ws.harness / "stdout");
+    }
   }
 
   // Runs every task on `jobs` workers; returns the number of findings.
@@ -95,6 +108,8 @@ class Fuzzer {
     }
     out << "damaged copies: " << damaged_ << " of " << o_.flips << " fail the integrity check; " << dumped_whole_
         << " of those dumped every file and key with exit 0\n";
+    out << "dumps with exit 0 but another number of records than the undamaged store: " << miscounted_dumps_
+        << " (in " << miscounted_copies_ << " copies)\n";
     out << "findings: " << findings_ << "\n";
   }
 
@@ -147,6 +162,21 @@ class Fuzzer {
 
   std::string programPath(const std::string& name) const { return (o_.bin / name).string(); }
 
+  // Every record file with every key number.
+  static std::vector<std::pair<std::string, size_t>> dumps() {
+    std::vector<std::pair<std::string, size_t>> all;
+    for (const auto& file : records::recordFiles())
+      for (size_t k = 0; k < file.fileSpec().keys.size(); ++k) all.emplace_back(std::string(file.name), k);
+    return all;
+  }
+  std::vector<std::string> dumpCommand(const std::string& file, size_t key) const {
+    return {(o_.tools / "apdata").string(), "dump", file, "--key", std::to_string(key)};
+  }
+  static size_t lineCount(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return static_cast<size_t>(std::count(std::istreambuf_iterator<char>(in), {}, '\n'));
+  }
+
   void writeKeys(const Workspace& ws, const std::vector<Key>& keys) const {
     std::ofstream(ws.harness / "keys.txt") << scriptText(keys);
   }
@@ -174,14 +204,12 @@ class Fuzzer {
     where += ", copy " + std::to_string(n);
     const std::string verdict = integrityVerdictOfCopy(ws, store);
     bool every_dump_ok = true;
-    for (const auto& file : records::recordFiles()) {
-      const size_t keys = file.fileSpec().keys.size();
-      for (size_t k = 0; k < keys; ++k) {
-        const std::string name(file.name);
-        const Outcome dump = check(ws, "apdata dump", {programPath("apdata"), "dump", name, "--key", std::to_string(k)},
-                                   1, where + ": dump " + name + " --key " + std::to_string(k));
-        if (dump.exit_code != 0) every_dump_ok = false;
-      }
+    int miscounted = 0;
+    for (const auto& [file, key] : dumps()) {
+      const Outcome dump = check(ws, "apdata dump", dumpCommand(file, key), 1,
+                                 where + ": dump " + file + " --key " + std::to_string(key));
+      if (dump.exit_code != 0) every_dump_ok = false;
+      else if (lineCount(ws.harness / "stdout") != whole_counts_.at({file, key})) ++miscounted;
     }
     for (const auto& program : programs_) {
       writeKeys(ws, seeds_.empty() ? randomScript(rng) : seeds_[rng() % seeds_.size()]);
@@ -192,6 +220,8 @@ class Fuzzer {
       ++damaged_;
       if (every_dump_ok) ++dumped_whole_;
     }
+    miscounted_dumps_ += miscounted;
+    if (miscounted) ++miscounted_copies_;
   }
 
   // The integrity check of the flipped file, made on a copy so that SQLite's own
@@ -209,7 +239,8 @@ class Fuzzer {
   std::vector<std::vector<Key>> seeds_;
   InstallationDirs pristine_;
   std::mutex mutex_;
-  int findings_ = 0, damaged_ = 0, dumped_whole_ = 0;
+  int findings_ = 0, damaged_ = 0, dumped_whole_ = 0, miscounted_dumps_ = 0, miscounted_copies_ = 0;
+  std::map<std::pair<std::string, size_t>, size_t> whole_counts_;
   std::map<std::string, std::map<std::string, int>> tallies_;
 };
 
