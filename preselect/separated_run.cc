@@ -45,8 +45,8 @@ Cents openPart(const DistributionLine& l) { return isWholeVoucher(l.voucher_no) 
 class SeparatedRun {
  public:
   SeparatedRun(frame::ProgramContext& ctx, const Selection& s, const frame::CompanyHeadings& headings,
-               std::set<std::string> batch)
-      : ctx_(ctx), s_(s), report_(ctx, s, headings), batch_(std::move(batch)) {}
+               std::set<std::string> batch, int left_over)
+      : ctx_(ctx), s_(s), report_(ctx, s, headings), batch_(std::move(batch)), left_over_(left_over) {}
 
   void run() {
     std::string key(17, ' ');
@@ -62,6 +62,8 @@ class SeparatedRun {
       report_.checkForEsc();
       line = handle(line.line);
     }
+    // The last section ends the report: it tells what the full batch left over.
+    report_.noteLeftOver(left_over_);
     if (!section.empty()) report_.endSection();
     printed_ = report_.printedAnything();
   }
@@ -146,6 +148,7 @@ class SeparatedRun {
   const Selection& s_;
   PrecheckReport report_;
   std::set<std::string> batch_;
+  int left_over_ = 0;
   bool printed_ = false;
 };
 
@@ -155,7 +158,7 @@ RunOutcome runSeparated(frame::ProgramContext& ctx, const Selection& s, const fr
   // The batch is known before the report, so the report lists exactly the vouchers
   // the batch will hold when more qualify than it can take.
   RunOutcome out = separatedBatch(ctx, s, false);
-  SeparatedRun run(ctx, s, headings, std::set<std::string>(out.batch.begin(), out.batch.end()));
+  SeparatedRun run(ctx, s, headings, std::set<std::string>(out.batch.begin(), out.batch.end()), out.left_over);
   run.run();
   out.printed = run.printed();
   return out;

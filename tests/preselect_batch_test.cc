@@ -213,6 +213,29 @@ TEST(CheckBatch, MoreThanABatchHoldsTakesTheFirst800AndTellsHowManyAreLeft) {
   EXPECT_NE(c.screens().find("3 qualifying voucher(s) left for the next run: the batch holds 800"), std::string::npos);
 }
 
+TEST(CheckBatch, TheSeparatedReportListsOnlyTheVouchersItsFullBatchTakes) {
+  Company c("FUND1");
+  std::string vouchers, lines;
+  for (int i = 1; i <= 802; ++i) {
+    char no[8];
+    std::snprintf(no, sizeof no, "%05d0", i);
+    vouchers += voucherLine(no, 1);
+    lines += std::string(R"({"CompanyCode": "PROP1", "VoucherNo": ")") + no + R"(", "DistAmount": 1.0, "VendorKey": "00100"})" "\n";
+  }
+  c.apdata({"load", "SFINV"}, vouchers);
+  c.apdata({"load", "SFDISTR"}, lines);
+  ASSERT_EQ(c.preselect("1<Enter><Enter><Enter>S<Enter>D<Enter>RUN<Enter>3<Enter>"), 0) << c.lastError();
+  const std::string b = c.batch("FUNDCHKS");
+  ASSERT_EQ(b.size(), 801u * 10);
+  EXPECT_EQ(b.substr(800 * 10, 6), "008000");
+  const std::string report = slurp(c.installation().companyDir() / "RUN.OUT");
+  EXPECT_NE(report.find("  00800 A"), std::string::npos);
+  EXPECT_EQ(report.find("  00801 A"), std::string::npos);
+  EXPECT_NE(report.find("*** Paid Invoice(s) Amt                                                  800.00\r\n"), std::string::npos);
+  EXPECT_NE(report.find("*** Remaining A/P                                                          2.00\r\n"), std::string::npos);
+  EXPECT_NE(report.find("*** 2 qualifying voucher(s) left for the next run: the batch holds 800\r\n"), std::string::npos);
+}
+
 // Two vouchers to mark (two updates), then the batch written beside the old one:
 // emptying the new file, three records, and the rename. The old batch is one the
 // check run has consumed, with an entry left behind it.
