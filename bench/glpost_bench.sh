@@ -94,7 +94,10 @@ TOML
   loaded=$(date +%s.%N)
   printf 'x' > "$dir/keys"
   start_run=$(date +%s.%N)
-  (cd "$dir" && AP_KEYS="$dir/keys" AP_SCREEN="$dir/screens" /usr/bin/time -f '%M' -o "$dir/rss" ${GLPOST_WRAP:-} "$bin/GLPOST")
+  # Peak memory through GNU time when the machine has it (Debian package "time").
+  timer=(); echo 0 > "$dir/rss"
+  [ -x /usr/bin/time ] && timer=(/usr/bin/time -f '%M' -o "$dir/rss")
+  (cd "$dir" && AP_KEYS="$dir/keys" AP_SCREEN="$dir/screens" "${timer[@]}" ${GLPOST_WRAP:-} "$bin/GLPOST")
   end_run=$(date +%s.%N)
   entries=$("$bin/apdata" dump JOURTRAN | wc -l)
   start_q=$(date +%s.%N)
