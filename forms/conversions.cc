@@ -44,7 +44,12 @@ std::string encodeNumber(FieldType type, double value) {
       return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
     }
     case FieldType::Single: return singleBytes(value);
-    case FieldType::Double: return bytesOf(records::encodeMbfDouble(value));
+    case FieldType::Double: {
+      const double cents = std::round(value * 100);
+      if (std::fabs(cents) < 9e15 && cents / 100 == value)
+        return bytesOf(records::encodeAmount(records::Cents(static_cast<int64_t>(cents))));
+      return bytesOf(records::encodeMbfDouble(value));
+    }
     case FieldType::Text: break;
   }
   return {};
@@ -149,8 +154,12 @@ FieldValues recordToValues(const FormDefinition& form, std::string_view record) 
     const FieldDefinition& f = form.field(n);
     const std::string_view bytes = std::string_view(padded).substr(at, static_cast<size_t>(f.recordWidth()));
     auto& v = values[static_cast<size_t>(n - 1)];
-    if (f.isNumeric()) v.number = decodeNumber(f.Type, bytes);
-    else v.text = std::string(bytes);
+    if (f.isNumeric()) {
+      v.number = decodeNumber(f.Type, bytes);
+      v.stored = std::string(bytes);
+    } else {
+      v.text = std::string(bytes);
+    }
     at += static_cast<size_t>(f.recordWidth());
   }
   return values;
@@ -162,7 +171,7 @@ std::string valuesToRecord(const FormDefinition& form, const FieldValues& values
     const FieldDefinition& f = form.field(n);
     const FieldValue& v = values.at(static_cast<size_t>(n - 1));
     if (f.isNumeric()) {
-      record += encodeNumber(f.Type, v.number);
+      record += v.stored.empty() ? encodeNumber(f.Type, v.number) : v.stored;
     } else {
       std::string text = v.text;
       text.resize(static_cast<size_t>(f.Length), ' ');
@@ -173,7 +182,8 @@ std::string valuesToRecord(const FormDefinition& form, const FieldValues& values
 }
 
 std::string keyBufferOf(const FieldDefinition& field, const FieldValue& value) {
-  return field.isNumeric() ? encodeNumber(field.Type, value.number) : value.text;
+  if (!field.isNumeric()) return value.text;
+  return value.stored.empty() ? encodeNumber(field.Type, value.number) : value.stored;
 }
 
 }  // namespace forms

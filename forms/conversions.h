@@ -14,8 +14,10 @@
 namespace forms {
 
 struct FieldValue {
-  std::string text;   // text fields
-  double number = 0;  // integer, single and double fields
+  std::string text;    // text fields
+  double number = 0;   // integer, single and double fields
+  std::string stored;  // a number read from a record: its bytes, written back unchanged
+                       // while the value is not replaced by a typed one
 };
 using FieldValues = std::vector<FieldValue>;  // field n is values[n - 1]
 
@@ -40,7 +42,9 @@ FieldValues imageToValues(const FormDefinition& form, std::string_view image);
 // Every field's value read from a record string that begins with the first record
 // field; the action field of a keyed form is blank.
 FieldValues recordToValues(const FormDefinition& form, std::string_view record);
-// The record string of the values, blank wherever no field is stored.
+// The record string of the values, blank wherever no field is stored. A number keeps
+// the bytes it was read with; a typed whole number of cents in a double field is
+// stored as the 8-byte real nearest its decimal value, as amounts are.
 std::string valuesToRecord(const FormDefinition& form, const FieldValues& values);
 // The key a field's value gives a record-manager search: its text, or its number in
 // the field's stored encoding.

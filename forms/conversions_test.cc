@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "records/mbf.h"
+
 namespace forms {
 namespace {
 
@@ -63,6 +65,14 @@ TEST(ValuesToRecord, PacksEveryTypeInItsStoredFormat) {
   // "AB " | -2.5 rounds away from zero to -3 | 0.1 cut from its 8-byte form (rounding
   // would give CD CC 4C 7D) | 1.0
   EXPECT_EQ(hex(record), "41 42 20 FD FF CC CC 4C 7D 00 00 00 00 00 00 00 81");
+  // An amount of cents is the real nearest its decimal value (the double 0.1 itself
+  // would be D0 CC ..); other values are the double exactly.
+  EXPECT_EQ(hex(valuesToRecord(form, {{"R"}, {"AB"}, {"", 0}, {"", 0}, {"", 0.1}}).substr(9)),
+            "CD CC CC CC CC CC 4C 7D");
+  EXPECT_EQ(hex(valuesToRecord(form, {{"R"}, {"AB"}, {"", 0}, {"", 0}, {"", 0.125}}).substr(9)),
+            "00 00 00 00 00 00 00 7E");
+  EXPECT_EQ(hex(valuesToRecord(form, {{"R"}, {"AB"}, {"", 0}, {"", 0}, {"", 0.001}}).substr(9)),
+            hex(std::string(reinterpret_cast<const char*>(records::encodeMbfDouble(0.001).data()), 8)));
 }
 
 TEST(RecordToValues, ReadsEveryTypeAndBlanksTheActionField) {
@@ -75,11 +85,12 @@ TEST(RecordToValues, ReadsEveryTypeAndBlanksTheActionField) {
   EXPECT_EQ(v[2].number, 300);
   EXPECT_EQ(v[3].number, 0.1);  // a single widened through its decimal text
   EXPECT_EQ(v[4].number, -9.0);
-  // Written back, the record is the same bytes but for the single, which the
-  // 8-byte form of 0.1 cuts to CC CC 4C 7D.
-  std::string expected = record;
-  expected[5] = static_cast<char>(0xCC);
-  EXPECT_EQ(hex(valuesToRecord(form, v)), hex(expected));
+  // Written back, every number keeps the bytes it was read with, though the single
+  // written from its value would be cut to CC CC 4C 7D.
+  EXPECT_EQ(hex(valuesToRecord(form, v)), hex(record));
+  FieldValues typed = v;
+  typed[3].stored.clear();
+  EXPECT_EQ(hex(valuesToRecord(form, typed).substr(5, 4)), "CC CC 4C 7D");
 }
 
 TEST(RecordToValues, IntegerBoundariesAndAShortRecord) {

@@ -21,6 +21,8 @@ namespace vf = vendor_field;
 constexpr uint8_t kF3 = key::kF1 + 2, kF4 = key::kF1 + 3;
 constexpr int kVendorFile = 1, kInvoiceFile = 2, kFundInvoiceFile = 3;
 constexpr int kVendorRecordLength = 159;
+// The record manager refuses to change a key that may not be modified.
+constexpr int kKeyNotModifiable = 10;
 
 const char* const kInvalidAction = "Invalid Action";
 const char* const kRetrieveFirst = "You must first retrieve a record before stepping to another record.";
@@ -173,7 +175,7 @@ class VendorScreen {
     key_ = position;
     clearRow25();
     // A key already on file is refused as plainly as a lost record.
-    if (status == st::kKeyNotFound || status == st::kInvalidPositioning || status == 10 ||
+    if (status == st::kKeyNotFound || status == st::kInvalidPositioning || status == kKeyNotModifiable ||
         status == st::kDuplicateKey)
       return form_.showMessage(kInvalidAction);
     current_key_ = buffer().substr(0, 5);
