@@ -7,7 +7,7 @@
 #include "frame/program_end.h"
 #include "frame/screen_text.h"
 #include "preselect/check_batch.h"
-#include "preselect/precheck_report.h"
+#include "preselect/files.h"
 #include "records/catalogue.h"
 #include "records/numbers.h"
 

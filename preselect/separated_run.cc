@@ -5,7 +5,6 @@
 #include <set>
 
 #include "frame/call.h"
-#include "frame/data_files.h"
 #include "frame/dates.h"
 #include "preselect/files.h"
 #include "preselect/payment_share.h"
@@ -13,7 +12,6 @@
 #include "preselect/selection_run.h"
 #include "preselect/voucher_reader.h"
 #include "records/company_layouts.h"
-#include "records/mbf.h"
 #include "records/voucher_layouts.h"
 #include "records/work_layouts.h"
 

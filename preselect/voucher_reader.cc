@@ -2,7 +2,7 @@
 
 #include "frame/call.h"
 #include "frame/loaders.h"
-#include "preselect/precheck_report.h"
+#include "preselect/files.h"
 #include "preselect/selection.h"
 #include "records/mbf.h"
 #include "records/voucher_layouts.h"
