@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "tests/support/process.h"
 
@@ -58,9 +59,9 @@ class Company {
   }
 
   // Voucher number and PayStatus of every voucher, in voucher order.
-  std::string marks() {
+  std::string marks(const std::string& file = "INVOICE") {
     std::string seen;
-    std::istringstream lines(apdata({"dump", "INVOICE"}));
+    std::istringstream lines(apdata({"dump", file}));
     for (std::string line; std::getline(lines, line);) {
       const auto no = line.find("\"VoucherNo\":\"") + 13;
       const auto status = line.find("\"PayStatus\":\"") + 13;
@@ -288,6 +289,77 @@ TEST_F(CrashWalk, AFailingWriteEndsOnItsScreenWithTheOldBatchInPlace) {
     const std::string s = c.screens();
     if (n <= 2) EXPECT_NE(s.find("Btrieve Error -  2 on INVOICE"), std::string::npos) << "write " << n;
     else EXPECT_NE(s.find("Disk Full Error"), std::string::npos) << "write " << n;
+  }
+}
+
+// The separated report of the single fund writes more kinds of writes: the lines of
+// a partial payment copied to SFWORK.TMP twice (three records each), the removal of a
+// line whose voucher is gone, the marks of the batch's second pass (two updates), the
+// batch beside the old one (emptying, three records, the rename), and the removal of
+// SFWORK.TMP at program end.
+class SeparatedCrashWalk : public ::testing::Test {
+ protected:
+  static constexpr int kWrites = 3 + 1 + 3 + 2 + 5 + 1;
+  static constexpr int kRename = 14;
+  const std::string old_batch_ = std::string(2, '\0') + std::string(8, ' ') + "000099" + std::string(4, '\0');
+  const std::string new_batch_ = std::string("\x03\x00", 2) + std::string(8, ' ') + "000010" + std::string(4, '\0') +
+                                 "000020" + std::string(4, '\0');
+  const std::string keys_ = "1<Enter>073189<Enter>072589<Enter>S<Enter>D<Enter>SEP<Enter>3<Enter>";
+  const std::string lines_after_ = "000010\n000010\n000020\n000020\n000020\n000030\n000040\n";
+
+  void prepare(Company& c) {
+    c.apdata({"load", "VENDOR"}, R"({"VendorKey": "00200", "VendorName": "SMITH/JOHN"})" "\n");
+    c.apdata({"load", "LORNFILE"}, R"({"CompanyCode": "PROP1", "CompanyTitle": "MAPLE APARTMENTS"})" "\n");
+    c.apdata({"load", "SFINV"},
+             R"({"VendorKey": "00100", "VoucherNo": "000010", "DueDate": "890710", "InvoiceNo": "A-1", "InvoiceAmount": 1000.0, "InvoiceDate": "890610", "DiscountDate": "890720", "DiscountAmount": 20.0, "CashAccount": "1", "CheckDate": "000000"})" "\n"
+             R"({"VendorKey": "00100", "VoucherNo": "000020", "DueDate": "890705", "InvoiceNo": "A-2", "InvoiceAmount": 300.0, "InvoiceDate": "890605", "DiscountDate": "000000", "PartialPayAmount": 100.0, "CashAccount": "1", "CheckDate": "000000"})" "\n"
+             R"({"VendorKey": "00200", "VoucherNo": "000030", "DueDate": "890801", "InvoiceNo": "B-1", "InvoiceAmount": 250.0, "InvoiceDate": "890701", "DiscountDate": "000000", "CashAccount": "1", "CheckDate": "000000"})" "\n"
+             R"({"VendorKey": "00200", "VoucherNo": "000040", "DueDate": "890701", "InvoiceNo": "B-2", "InvoiceAmount": 80.0, "InvoiceDate": "890601", "DiscountDate": "000000", "CashAccount": "1", "PayStatus": "H", "CheckDate": "000000"})" "\n");
+    std::string lines;
+    for (const auto& [company, voucher, vendor, amount] :
+         std::vector<std::tuple<std::string, std::string, std::string, std::string>>{
+             {"PROP1", "000010", "00100", "600"}, {"PROP2", "000010", "00100", "400"}, {"PROP1", "000020", "00100", "100"},
+             {"PROP1", "000020", "00100", "50"}, {"PROP2", "000020", "00100", "150"}, {"PROP1", "000030", "00200", "250"},
+             {"PROP2", "000040", "00200", "80"}, {"PROP1", "000099", "00200", "5"}})
+      lines += R"({"CompanyCode": ")" + company + R"(", "VoucherNo": ")" + voucher + R"(", "DistAmount": )" + amount +
+               R"(, "VendorKey": ")" + vendor + "\"}\n";
+    c.apdata({"load", "SFDISTR"}, lines);
+    std::ofstream(c.batchFile("FUNDCHKS"), std::ios::binary) << old_batch_;
+  }
+
+  // The voucher numbers of the distribution lines, in voucher order.
+  static std::string lineVouchers(Company& c) {
+    std::string seen;
+    std::istringstream lines(c.apdata({"dump", "SFDISTR"}));
+    for (std::string line; std::getline(lines, line);) seen += line.substr(line.find("\"VoucherNo\":\"") + 13, 6) + "\n";
+    return seen;
+  }
+};
+
+TEST_F(SeparatedCrashWalk, TheRunMakesTheWritesTheWalkExpects) {
+  Company c("FUND1");
+  prepare(c);
+  const fs::path count = c.installation().root() / "count";
+  ASSERT_EQ(c.preselect(keys_, {{"AP_FAULT_COUNT", count.string()}}), 0) << c.lastError();
+  EXPECT_EQ(slurp(count), "writes " + std::to_string(kWrites) + "\n");
+  EXPECT_EQ(c.batch("FUNDCHKS"), new_batch_);
+  EXPECT_EQ(lineVouchers(c), lines_after_);
+  EXPECT_FALSE(fs::exists(c.installation().companyDir() / "SFWORK.TMP"));
+}
+
+TEST_F(SeparatedCrashWalk, AKillAtAnyWriteLeavesTheOldBatchOrTheWholeNewOneAndARestartWritesIt) {
+  for (int n = 1; n <= kWrites; ++n) {
+    Company c("FUND1");
+    prepare(c);
+    ASSERT_EQ(c.preselect(keys_, {{"AP_FAULT_AT", std::to_string(n)}}), 128 + 9) << "write " << n;
+    EXPECT_EQ(c.batch("FUNDCHKS"), n > kRename ? new_batch_ : old_batch_) << "after a kill at write " << n;
+    lineVouchers(c);  // the store opens and reads whole
+    // After the rename the new batch is pending: the restart cancels it and selects again.
+    const std::string restart = n > kRename ? "1<Enter><F2>" + keys_.substr(8) : keys_;
+    ASSERT_EQ(c.preselect(restart), 0) << "restart after write " << n << ": " << c.lastError();
+    EXPECT_EQ(c.batch("FUNDCHKS"), new_batch_) << "restart after a kill at write " << n;
+    EXPECT_EQ(lineVouchers(c), lines_after_) << "restart after a kill at write " << n;
+    EXPECT_EQ(c.marks("SFINV"), "000010S\n000020S\n000030 \n000040H\n") << "restart after a kill at write " << n;
   }
 }
 
