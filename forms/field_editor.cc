@@ -69,8 +69,8 @@ class Form::Editor {
   const FieldDefinition& field() const { return def_.field(field_); }
 
   void placeCursor() {
-    frame::Locate(ctx_, field().Row, field().InputColumn + position_ - 1);
-    frame::CursorOn(ctx_);
+    frame::Locate(ctx_.screen(), field().Row, field().InputColumn + position_ - 1);
+    frame::CursorOn(ctx_.screen());
   }
 
   // A message stays on row 25 until the next key, which is then handled as usual.
@@ -84,7 +84,7 @@ class Form::Editor {
     return k;
   }
 
-  void clearRow25() { frame::WriteScreenText(ctx_, std::string(80, ' '), 25, 1, console::kNormal); }
+  void clearRow25() { frame::WriteScreenText(ctx_.screen(), std::string(80, ' '), 25, 1, console::kNormal); }
 
   // Goes to field n at its first position; unless the move came from Up or Left,
   // the field-entry checks run, which may move on to field 2.
@@ -120,12 +120,12 @@ class Form::Editor {
   // Stores a typed character and echoes it.
   void put(int position, char c, uint8_t attr) {
     f_.imageAt(field_, position) = c;
-    frame::PrintAt(ctx_, field().Row, field().InputColumn + position - 1, std::string(1, c), attr);
+    frame::PrintAt(ctx_.screen(), field().Row, field().InputColumn + position - 1, std::string(1, c), attr);
   }
   // Blanks a position, which shows as a dot.
   void blankOut(int position, uint8_t attr) {
     f_.imageAt(field_, position) = ' ';
-    frame::PrintAt(ctx_, field().Row, field().InputColumn + position - 1, ".", attr);
+    frame::PrintAt(ctx_.screen(), field().Row, field().InputColumn + position - 1, ".", attr);
   }
 
   void typeCharacter(uint8_t k) {
@@ -145,7 +145,7 @@ class Form::Editor {
       return;
     }
     // The pass ran past the last field.
-    if (def_.keyed()) frame::PrintAt(ctx_, 25, 1, std::string(kPressF10) + std::string(80 - 28, ' '));
+    if (def_.keyed()) frame::PrintAt(ctx_.screen(), 25, 1, std::string(kPressF10) + std::string(80 - 28, ' '));
     moveTo(1, true);
   }
 
@@ -208,7 +208,7 @@ class Form::Editor {
   }
 
   uint8_t finish(uint8_t k) {
-    frame::CursorOff(ctx_);
+    frame::CursorOff(ctx_.screen());
     f_.exit_key_ = k;
     if (def_.keyed() && f_.hooks_.passEnded) f_.hooks_.passEnded();
     return k;

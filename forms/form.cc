@@ -20,11 +20,11 @@ char& Form::imageAt(int n, int position) {
 void Form::draw() {
   frame::ShowMessage(ctx_, {.title = true});
   message_ = false;
-  for (const auto& l : def_.labels) frame::PrintAt(ctx_, l.row, l.column, l.text);
+  for (const auto& l : def_.labels) frame::PrintAt(ctx_.screen(), l.row, l.column, l.text);
   for (const auto& f : def_.fields) {
-    frame::PrintAt(ctx_, f.Row, f.Column, f.Prompt, f.isKey() ? console::kBright : console::kNormal);
+    frame::PrintAt(ctx_.screen(), f.Row, f.Column, f.Prompt, f.isKey() ? console::kBright : console::kNormal);
     // The dots start at the input column even where a longer label runs into it.
-    frame::PrintAt(ctx_, f.Row, f.InputColumn - 1, " " + std::string(static_cast<size_t>(f.Length), '.'));
+    frame::PrintAt(ctx_.screen(), f.Row, f.InputColumn - 1, " " + std::string(static_cast<size_t>(f.Length), '.'));
   }
 }
 
@@ -34,7 +34,7 @@ void Form::printField(int n, uint8_t attr) {
   const size_t last = shown.find_last_not_of(' ');
   const size_t kept = last == std::string::npos ? 0 : last + 1;
   for (size_t i = kept; i < shown.size(); ++i) shown[i] = '.';
-  frame::PrintAt(ctx_, f.Row, f.InputColumn, shown, attr);
+  frame::PrintAt(ctx_.screen(), f.Row, f.InputColumn, shown, attr);
 }
 
 void Form::setText(int n, std::string_view text) {
@@ -68,7 +68,7 @@ void Form::showMessage(const std::string& text) {
   ctx_.console.beep();
   message_ = true;
   // Nothing of an earlier line ("Please Wait . . .") stays beside the message.
-  frame::WriteScreenText(ctx_, std::string(80, ' '), 25, 1, console::kNormal);
+  frame::WriteScreenText(ctx_.screen(), std::string(80, ' '), 25, 1, console::kNormal);
   frame::ShowMessage(ctx_, {.text = text, .row = 25, .bright = true});
 }
 

@@ -21,7 +21,6 @@ TEST(StartUp, WorkingValuesFromTheSettings) {
   const ProgramContext& ctx = f.ctx();
   EXPECT_EQ(ctx.WorkingDate, "07/15/89");
   EXPECT_EQ(ctx.CurrentCompany, "F12");
-  EXPECT_EQ(ctx.CurrentCompanyRaw, "F12   ");
   EXPECT_EQ(ctx.SystemDrive, "C:");
   EXPECT_EQ(ctx.StartDirectory, "\\AP");
   EXPECT_EQ(ctx.StartPath, "C:\\AP");
@@ -37,21 +36,20 @@ TEST(DataFiles, OpensCompanyAndSystemFilesWithTheProgressLineGrowing) {
   const int code = h.run("", [&](ProgramContext& ctx) {
     OpenRecordFile(ctx, 2, "VENDOR");
     EXPECT_EQ(h.row(25), "     Preparing Your Selection  . . . .");
-    ctx.DataDrive = "Q:";  // never consulted for a system file
-    OpenRecordFile(ctx, 3, "CHKACCT");
+    ctx.file(3).FileName = "CHKACCT";
+    OpenDataFile(ctx, 3, "Q:");  // never consulted for a system file
+    EXPECT_EQ(ctx.files.lastDataDrive(), "C:");
     EXPECT_EQ(h.row(25), "     Preparing Your Selection  . . . . .");
     OpenRecordFile(ctx, 3, "CHKACCT");  // reopened: one more dot
     EXPECT_EQ(h.row(25), "     Preparing Your Selection  . . . . . .");
     ctx.file(1).FileName = "APNAME";
     ctx.file(1).RecordLength = 0;
-    ctx.DataDrive = DriveForGroup(ctx, 4);
-    OpenDataFile(ctx, 1);
+    OpenDataFile(ctx, 1, DriveForGroup(ctx, 4));
     EXPECT_EQ(ctx.file(1).RecordBuffer.size(), 255u);
     std::string key = "00001";
     vendor_status = CallRecordManager(ctx, store::Op::GetEqual, 2, key, 0);
     ctx.file(5).FileName = "NOFILE";
-    ctx.DataDrive = "C:";
-    OpenDataFile(ctx, 5);  // a file on number 5 may be missing
+    OpenDataFile(ctx, 5, "C:");  // a file on number 5 may be missing
     std::string none;
     missing_on_5 = CallRecordManager(ctx, store::Op::GetFirst, 5, none, 0);
     close_status = CallRecordManager(ctx, store::Op::Close, 7, none, 0);

@@ -15,44 +15,45 @@ std::string DriveForGroup(const ProgramContext& ctx, int group) {
 }
 
 void ShowProgress(ProgramContext& ctx) {
-  CursorOff(ctx);
-  PrintAt(ctx, 25, 6, "Preparing Your Selection ", console::kBright);
+  CursorOff(ctx.screen());
+  PrintAt(ctx.screen(), 25, 6, "Preparing Your Selection ", console::kBright);
   ctx.ProgressDots += " .";
-  PrintAtCursor(ctx, ctx.ProgressDots, console::kBlinkingBright);
-  PrintAtCursor(ctx, BlanksToLineEnd(ctx), console::kBlinkingBright);
+  PrintAtCursor(ctx.screen(), ctx.ProgressDots, console::kBlinkingBright);
+  PrintAtCursor(ctx.screen(), BlanksToLineEnd(ctx.screen()), console::kBlinkingBright);
 }
 
-void SwitchToCompanyDirectory(ProgramContext& ctx) {
+std::string SwitchToCompanyDirectory(ProgramContext& ctx, const std::string& drive) {
   static constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  const int drive_number = static_cast<int>(kAlphabet.find(ctx.DataDrive[0])) + 1;
-  std::string dir(65, ' ');
-  CallRecordManager(ctx, Op::GetDirectory, 1, dir, drive_number);
-  ctx.SavedDataDirectory = dir;
-  std::string path = ctx.DataDrive + ctx.StartDirectory + "\\" + ctx.CurrentCompany + '\0';
+  const int drive_number = static_cast<int>(kAlphabet.find(drive[0])) + 1;
+  std::string saved(65, ' ');
+  CallRecordManager(ctx, Op::GetDirectory, 1, saved, drive_number);
+  std::string path = drive + ctx.StartDirectory + "\\" + ctx.CurrentCompany + '\0';
   CallRecordManager(ctx, Op::SetDirectory, 1, path, 0);
+  return saved;
 }
 
-void SwitchBack(ProgramContext& ctx) {
-  std::string path = ctx.SavedDataDirectory;
-  CallRecordManager(ctx, Op::SetDirectory, 1, path, 0);
+void SwitchBack(ProgramContext& ctx, std::string saved_directory) {
+  CallRecordManager(ctx, Op::SetDirectory, 1, saved_directory, 0);
 }
 
-void OpenDataFile(ProgramContext& ctx, int n) {
+void OpenDataFile(ProgramContext& ctx, int n, const std::string& company_drive) {
   ShowProgress(ctx);
   FileEntry& f = ctx.file(n);
   if (f.RecordLength == 0) f.RecordLength = 255;
   const bool system_file = records::isSystemFileName(f.FileName);
+  const std::string drive = system_file ? ctx.SystemDrive : company_drive;
+  ctx.files.noteDataDrive(drive);
+  std::string saved;
   if (system_file) {
-    ctx.DataDrive = ctx.SystemDrive;
     std::string start = ctx.StartPath + '\0';
     CallRecordManager(ctx, Op::SetDirectory, n, start, 0);
   } else {
-    SwitchToCompanyDirectory(ctx);
+    saved = SwitchToCompanyDirectory(ctx, drive);
   }
   f.RecordBuffer.assign(static_cast<size_t>(f.RecordLength), ' ');
-  std::string key = ctx.DataDrive + f.FileName + '\0';
+  std::string key = drive + f.FileName + '\0';
   CallRecordManager(ctx, Op::Open, n, key, 0);
-  if (!system_file) SwitchBack(ctx);
+  if (!system_file) SwitchBack(ctx, saved);
 }
 
 void OpenRecordFile(ProgramContext& ctx, int n, const std::string& name, int record_length) {
@@ -60,8 +61,10 @@ void OpenRecordFile(ProgramContext& ctx, int n, const std::string& name, int rec
   f.FileName = name;
   const records::RecordFileInfo* info = records::findRecordFile(name);
   f.RecordLength = record_length >= 0 ? record_length : (info ? info->layout->length : 0);
-  if (info && !info->system_file) ctx.DataDrive = DriveForGroup(ctx, info->group);
-  OpenDataFile(ctx, n);
+  // A name outside the catalogue opens on the drive of the last open, as before it.
+  std::string drive = info && !info->system_file ? DriveForGroup(ctx, info->group) : ctx.files.lastDataDrive();
+  if (drive.empty()) drive = DriveForGroup(ctx, 0);
+  OpenDataFile(ctx, n, drive);
 }
 
 void CloseDataFile(ProgramContext& ctx, int n) {
@@ -73,10 +76,11 @@ store::WorkFile& OpenWorkFile(ProgramContext& ctx, int n, int record_length) {
   FileEntry& f = ctx.file(n);
   if (f.WorkFile) f.WorkFile->close();
   f.WorkFile.reset();
-  ctx.DataDrive = DriveForGroup(ctx, 0);
-  SwitchToCompanyDirectory(ctx);
-  auto path = ctx.record_manager.hostPath(ctx.DataDrive + f.FileName);
-  SwitchBack(ctx);
+  const std::string drive = DriveForGroup(ctx, 0);
+  ctx.files.noteDataDrive(drive);
+  const std::string saved = SwitchToCompanyDirectory(ctx, drive);
+  auto path = ctx.record_manager.hostPath(drive + f.FileName);
+  SwitchBack(ctx, saved);
   if (!path) throw std::system_error(std::make_error_code(std::errc::invalid_argument), "not a DOS file name: " + f.FileName);
   f.WorkFile = store::WorkFile::open(*path, record_length);
   f.RecordLength = record_length;
@@ -86,12 +90,13 @@ store::WorkFile& OpenWorkFile(ProgramContext& ctx, int n, int record_length) {
 
 void DeleteWorkFile(ProgramContext& ctx, int n) {
   FileEntry& f = ctx.file(n);
-  ctx.DataDrive = DriveForGroup(ctx, 0);
-  SwitchToCompanyDirectory(ctx);
+  const std::string drive = DriveForGroup(ctx, 0);
+  ctx.files.noteDataDrive(drive);
+  const std::string saved = SwitchToCompanyDirectory(ctx, drive);
   if (f.WorkFile) f.WorkFile->close();
   f.WorkFile.reset();
-  auto path = ctx.record_manager.hostPath(ctx.DataDrive + f.FileName);
-  SwitchBack(ctx);
+  auto path = ctx.record_manager.hostPath(drive + f.FileName);
+  SwitchBack(ctx, saved);
   if (path) store::WorkFile::remove(*path);
 }
 

@@ -12,9 +12,10 @@ namespace frame {
 
 // The drive letter of file group g followed by ":".
 std::string DriveForGroup(const ProgramContext& ctx, int group);
-// Opens file number n: FileName and RecordLength set by the caller, and DataDrive
-// for a company file. Failures end on the record-manager screens.
-void OpenDataFile(ProgramContext& ctx, int n);
+// Opens file number n: FileName and RecordLength set by the caller; a company file
+// on `company_drive` ("D:", from DriveForGroup), a system file always from the
+// system directory. Failures end on the record-manager screens.
+void OpenDataFile(ProgramContext& ctx, int n, const std::string& company_drive);
 // Sets the name, length and drive of a record file of the catalogue and opens it.
 void OpenRecordFile(ProgramContext& ctx, int n, const std::string& name, int record_length = -1);
 void CloseDataFile(ProgramContext& ctx, int n);
@@ -23,7 +24,8 @@ store::WorkFile& OpenWorkFile(ProgramContext& ctx, int n, int record_length);
 void DeleteWorkFile(ProgramContext& ctx, int n);
 void ShowProgress(ProgramContext& ctx);
 
-void SwitchToCompanyDirectory(ProgramContext& ctx);
-void SwitchBack(ProgramContext& ctx);
+// Makes the company directory current on `drive`; returns the directory it replaced.
+std::string SwitchToCompanyDirectory(ProgramContext& ctx, const std::string& drive);
+void SwitchBack(ProgramContext& ctx, std::string saved_directory);
 
 }  // namespace frame

@@ -27,7 +27,7 @@ DateAnswer AskDate(ProgramContext& ctx, const std::string& answer, int row, int 
   std::string typed = answer;
   if (answer == std::string(1, static_cast<char>(key::kEnter))) {
     if (bare_enter == BareEnter::NoLimit) {
-      WriteScreenText(ctx, "99/99/99", row, field, console::kNormal);
+      WriteScreenText(ctx.screen(), "99/99/99", row, field, console::kNormal);
       return {"99/99/99", false};
     }
     // The default is already MM/DD/YY; it is checked like a typed date.
@@ -37,13 +37,13 @@ DateAnswer AskDate(ProgramContext& ctx, const std::string& answer, int row, int 
   }
   if (typed.size() >= 6 && isCalendarDate(typed.substr(0, 6))) {
     const std::string shown = typed.substr(0, 2) + "/" + typed.substr(2, 2) + "/" + typed.substr(4, 2);
-    WriteScreenText(ctx, shown, row, field, console::kNormal);
+    WriteScreenText(ctx.screen(), shown, row, field, console::kNormal);
     return {shown, false};
   }
   ctx.console.beep();
-  WriteScreenText(ctx, "Invalid Date", row + 1, column + prompt_length, console::kReverse);
+  WriteScreenText(ctx.screen(), "Invalid Date", row + 1, column + prompt_length, console::kReverse);
   ctx.console.pause(200);
-  WriteScreenText(ctx, std::string(12, ' '), row + 1, column + prompt_length, console::kNormal);
+  WriteScreenText(ctx.screen(), std::string(12, ' '), row + 1, column + prompt_length, console::kNormal);
   return {answer, true};
 }
 

@@ -41,7 +41,7 @@ bool printerScreen(ProgramContext& ctx) {
   if (ctx.wording.attention_form) {
     for (int r = 18; r <= 25; ++r) ctx.console.screen().write(r, 1, std::string(80, ' '), console::kNormal);
     const std::string line = "Printing Property/Company " + ctx.CurrentCompany;
-    WriteScreenText(ctx, line, 18, CentreColumn(line, 80), console::kBlinkingBright);
+    WriteScreenText(ctx.screen(), line, 18, CentreColumn(line, 80), console::kBlinkingBright);
   } else {
     ShowTitle(ctx);
     ShowMessage(ctx, {.text = "PRINTING", .centre = true, .blink = true});

@@ -4,9 +4,6 @@
 
 namespace frame {
 
-const uint8_t KeyCodes[19] = {0,   128, 129, 130, 131, 132, 133, 134, 135, 136, 137,
-                              141, 149, 146, 144, 8,   17,  29,  28};
-
 std::optional<uint8_t> translateKey(console::RawKey raw) {
   if (!raw.extended) {
     const uint8_t c = raw.code;
@@ -33,7 +30,7 @@ uint8_t ReadKey(ProgramContext& ctx) {
 }
 
 uint8_t ReadKeyShowingCursor(ProgramContext& ctx) {
-  CursorOn(ctx);
+  CursorOn(ctx.screen());
   return ReadKey(ctx);
 }
 

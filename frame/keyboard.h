@@ -30,7 +30,4 @@ uint8_t ReadKeyShowingCursor(ProgramContext& ctx);
 // A key the operator typed ahead, translated; never waits.
 std::optional<uint8_t> LookForKey(ProgramContext& ctx);
 
-// The key table of start-up, indexes 1..18.
-extern const uint8_t KeyCodes[19];
-
 }  // namespace frame

@@ -22,8 +22,7 @@ std::string readOneRecord(ProgramContext& ctx, const std::string& name, int grou
   FileEntry& f = ctx.file(1);
   f.FileName = name;
   f.RecordLength = record_length;
-  ctx.DataDrive = DriveForGroup(ctx, group);
-  OpenDataFile(ctx, 1);
+  OpenDataFile(ctx, 1, DriveForGroup(ctx, group));
   std::string key(records::kOneRecordKey);
   CallRecordManager(ctx, store::Op::GetEqual, 1, key, 0);
   std::string record = f.RecordBuffer;

@@ -118,8 +118,8 @@ TEST(Screen, CentreColumnAndBlanksToLineEnd) {
   EXPECT_EQ(CentreColumn(std::string(133, 'x'), 133), 0);
   FrameFixture f;
   f.run("", [&](ProgramContext& ctx) {
-    Locate(ctx, 3, 71);
-    EXPECT_EQ(BlanksToLineEnd(ctx), std::string(9, ' '));
+    Locate(ctx.screen(), 3, 71);
+    EXPECT_EQ(BlanksToLineEnd(ctx.screen()), std::string(9, ' '));
   });
 }
 

@@ -46,10 +46,10 @@ int finishProgram(ProgramContext& ctx, int exit_code, int from_step) {
   }
   if (from_step <= 2) {
     if (ctx.wording.cursor_on_at_end) {
-      CursorOn(ctx);
-      Locate(ctx, 1, 1);
+      CursorOn(ctx.screen());
+      Locate(ctx.screen(), 1, 1);
     } else {
-      CursorOff(ctx);
+      CursorOff(ctx.screen());
     }
   }
   if (from_step <= 3) {

@@ -4,8 +4,8 @@
 
 namespace frame {
 
-void WriteScreenText(ProgramContext& ctx, std::string_view text, int row, int column, uint8_t attr) {
-  ctx.console.screen().write(row, column, text, attr);
+void WriteScreenText(console::Screen& screen, std::string_view text, int row, int column, uint8_t attr) {
+  screen.write(row, column, text, attr);
 }
 
 int CentreColumn(std::string_view text, int width) {
@@ -17,27 +17,26 @@ std::string CentredOn(std::string_view text, int width) {
   return std::string(static_cast<size_t>(CentreColumn(text, width)), ' ') + std::string(text);
 }
 
-std::string BlanksToLineEnd(const ProgramContext& ctx) {
-  const int n = 80 - ctx.console.screen().cursorColumn();
+std::string BlanksToLineEnd(const console::Screen& screen) {
+  const int n = 80 - screen.cursorColumn();
   return std::string(static_cast<size_t>(n > 0 ? n : 0), ' ');
 }
 
-void CursorOn(ProgramContext& ctx) { ctx.console.screen().showCursor(true); }
-void CursorOff(ProgramContext& ctx) { ctx.console.screen().showCursor(false); }
+void CursorOn(console::Screen& screen) { screen.showCursor(true); }
+void CursorOff(console::Screen& screen) { screen.showCursor(false); }
 
-void Locate(ProgramContext& ctx, int row, int column) { ctx.console.screen().locate(row, column); }
+void Locate(console::Screen& screen, int row, int column) { screen.locate(row, column); }
 
-void PrintAtCursor(ProgramContext& ctx, std::string_view text, uint8_t attr) {
-  auto& s = ctx.console.screen();
-  const uint8_t old = s.colour();
-  s.setColour(attr);
-  s.print(text);
-  s.setColour(old);
+void PrintAtCursor(console::Screen& screen, std::string_view text, uint8_t attr) {
+  const uint8_t old = screen.colour();
+  screen.setColour(attr);
+  screen.print(text);
+  screen.setColour(old);
 }
 
-void PrintAt(ProgramContext& ctx, int row, int column, std::string_view text, uint8_t attr) {
-  Locate(ctx, row, column);
-  PrintAtCursor(ctx, text, attr);
+void PrintAt(console::Screen& screen, int row, int column, std::string_view text, uint8_t attr) {
+  Locate(screen, row, column);
+  PrintAtCursor(screen, text, attr);
 }
 
 std::string signedNumber(long value) { return (value < 0 ? "-" : " ") + std::to_string(std::labs(value)); }

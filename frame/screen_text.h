@@ -5,25 +5,25 @@
 #include <string>
 #include <string_view>
 
-#include "frame/context.h"
+#include "console/screen.h"
 
 namespace frame {
 
-void WriteScreenText(ProgramContext& ctx, std::string_view text, int row, int column, uint8_t attr);
+void WriteScreenText(console::Screen& screen, std::string_view text, int row, int column, uint8_t attr);
 // int(|width - length| / 2); on the screen (width 80) a result below 1 is 1.
 int CentreColumn(std::string_view text, int width);
 // The text preceded by the CentreColumn blanks that centre it on a report of `width`
 // columns, as report headings are printed.
 std::string CentredOn(std::string_view text, int width);
 // 80 minus the cursor column, in blanks.
-std::string BlanksToLineEnd(const ProgramContext& ctx);
-void CursorOn(ProgramContext& ctx);
-void CursorOff(ProgramContext& ctx);
+std::string BlanksToLineEnd(const console::Screen& screen);
+void CursorOn(console::Screen& screen);
+void CursorOff(console::Screen& screen);
 // Printing at the cursor for programs that draw their own forms.
-void Locate(ProgramContext& ctx, int row, int column);
-void PrintAtCursor(ProgramContext& ctx, std::string_view text, uint8_t attr);
+void Locate(console::Screen& screen, int row, int column);
+void PrintAtCursor(console::Screen& screen, std::string_view text, uint8_t attr);
 // The same, at a row and column.
-void PrintAt(ProgramContext& ctx, int row, int column, std::string_view text, uint8_t attr = console::kNormal);
+void PrintAt(console::Screen& screen, int row, int column, std::string_view text, uint8_t attr = console::kNormal);
 // A number as BASIC prints it in text: a blank or "-" for the sign, then the digits.
 std::string signedNumber(long value);
 

@@ -13,8 +13,6 @@ std::string workingDateFrom(const std::string& date) {
 
 void startUp(ProgramContext& ctx) {
   ctx.WorkingDate = workingDateFrom(ctx.settings.date);
-  ctx.CurrentCompanyRaw = ctx.settings.company;
-  ctx.CurrentCompanyRaw.resize(6, ' ');
   ctx.CurrentCompany = ctx.installation.company();
   ctx.ProgressDots = " . . .";
   ctx.SystemDrive = std::string(1, ctx.settings.system_drive) + ":";

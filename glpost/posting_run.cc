@@ -78,7 +78,7 @@ std::string runStamp(const frame::ProgramContext& ctx) {
 }
 
 void clearMessageRows(frame::ProgramContext& ctx) {
-  for (int r = 18; r <= 25; ++r) frame::WriteScreenText(ctx, std::string(80, ' '), r, 1, console::kNormal);
+  for (int r = 18; r <= 25; ++r) frame::WriteScreenText(ctx.screen(), std::string(80, ' '), r, 1, console::kNormal);
 }
 
 void showCentred(frame::ProgramContext& ctx, const std::string& line, int row) {
@@ -222,7 +222,7 @@ class PostingRun {
 
   void postPart(const Distribution& d, const records::Voucher& v) {
     if (run_.cash_selection && v.CashAccount[0] != run_.cash_selection) return;
-    frame::WriteScreenText(ctx_, d.account + "-" + d.sub, 18, 56, console::kNormal);
+    frame::WriteScreenText(ctx_.screen(), d.account + "-" + d.sub, 18, 56, console::kNormal);
     PartAmounts part;
     const bool first_reach = v.PostingStamp != run_.run_stamp;
     if (first_reach && paymentReady(v, run_)) addPayment(v, run_, totals_, part);

@@ -21,8 +21,7 @@ void editOneRecord(frame::ProgramContext& ctx, forms::Form& form, const std::str
   frame::FileEntry& f = ctx.file(kFile);
   f.FileName = file_name;
   f.RecordLength = 255;
-  ctx.DataDrive = frame::DriveForGroup(ctx, form.definition().file_group);
-  frame::OpenDataFile(ctx, kFile);
+  frame::OpenDataFile(ctx, kFile, frame::DriveForGroup(ctx, form.definition().file_group));
   form.draw();
   std::string key(records::kOneRecordKey);
   if (const int status = frame::CallRecordManager(ctx, Op::GetEqual, kFile, key, 0); status != store::status::kOk)
@@ -45,9 +44,9 @@ void editOneRecord(frame::ProgramContext& ctx, forms::Form& form, const std::str
 void showAgingLimit(frame::ProgramContext& ctx, const forms::Form& form, int n) {
   auto thru = [&](int field) { return forms::numberFromText(form.text(field)); };
   auto three = [](double v) { return frame::printUsing("###", {v}); };
-  if (n == cf::kPeriod2Thru) frame::PrintAt(ctx, 14, 22, three(thru(cf::kPeriod1Thru) + 1));
-  if (n == cf::kPeriod3Thru) frame::PrintAt(ctx, 15, 22, three(thru(cf::kPeriod2Thru) + 1));
-  if (n == cf::kJobCost) frame::PrintAt(ctx, 16, 17, "Over " + three(thru(cf::kPeriod3Thru)));
+  if (n == cf::kPeriod2Thru) frame::PrintAt(ctx.screen(), 14, 22, three(thru(cf::kPeriod1Thru) + 1));
+  if (n == cf::kPeriod3Thru) frame::PrintAt(ctx.screen(), 15, 22, three(thru(cf::kPeriod2Thru) + 1));
+  if (n == cf::kJobCost) frame::PrintAt(ctx.screen(), 16, 17, "Over " + three(thru(cf::kPeriod3Thru)));
 }
 
 }  // namespace

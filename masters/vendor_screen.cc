@@ -46,7 +46,7 @@ class VendorScreen {
               {.fieldEntered = [this](int n) { fieldEntered(n); },
                .passEnded = [this] { normaliseVendorKey(); },
                .erased = [this] { forgetPosition(); },
-               .cleared = [this] { frame::PrintAt(ctx_, 18, 36, std::string(45, ' ')); }}) {
+               .cleared = [this] { frame::PrintAt(ctx_.screen(), 18, 36, std::string(45, ' ')); }}) {
     openFile(kVendorFile, "VENDOR", 255, form_.definition().file_group);
     openFile(kInvoiceFile, "INVOICE", 0, 3);
     openFile(kFundInvoiceFile, "SFINV", 0, 3);
@@ -68,8 +68,7 @@ class VendorScreen {
     frame::FileEntry& f = ctx_.file(n);
     f.FileName = name;
     f.RecordLength = record_length;
-    ctx_.DataDrive = frame::DriveForGroup(ctx_, group);
-    frame::OpenDataFile(ctx_, n);
+    frame::OpenDataFile(ctx_, n, frame::DriveForGroup(ctx_, group));
   }
 
   void act(uint8_t exit) {
@@ -129,10 +128,10 @@ class VendorScreen {
   }
 
   void pleaseWait() {
-    frame::PrintAt(ctx_, 25, 1, "Please Wait . . .", console::kBlinkingBright);
-    frame::PrintAt(ctx_, 25, 18, std::string(63, ' '));
+    frame::PrintAt(ctx_.screen(), 25, 1, "Please Wait . . .", console::kBlinkingBright);
+    frame::PrintAt(ctx_.screen(), 25, 18, std::string(63, ' '));
   }
-  void clearRow25() { frame::PrintAt(ctx_, 25, 1, std::string(80, ' ')); }
+  void clearRow25() { frame::PrintAt(ctx_.screen(), 25, 1, std::string(80, ' ')); }
 
   void storeRecord() {
     std::string record = form_.valuesToRecord();
@@ -184,7 +183,7 @@ class VendorScreen {
   void remove() {
     if (!on_form_) return form_.showMessage(kInvalidAction);
     if (hasVouchers(current_key_)) return form_.showMessage(kCannotDelete);
-    frame::PrintAt(ctx_, 25, 15, "Do you really want to delete this record? (Y/N)");
+    frame::PrintAt(ctx_.screen(), 25, 15, "Do you really want to delete this record? (Y/N)");
     for (;;) {
       const console::RawKey k = ctx_.console.waitKey();
       if (k.extended) continue;
@@ -242,8 +241,8 @@ class VendorScreen {
     const char digit = form_.text(vf::kCashAccount)[0];
     const size_t k = (digit >= '1' && digit <= '4') ? static_cast<size_t>(digit - '0') : 1;
     const std::string& title = titles_.CashAccountTitle[k];
-    frame::PrintAt(ctx_, 18, 38, title.size() > 15 ? title.substr(title.size() - 15) : title, console::kBright);
-    frame::PrintAt(ctx_, 18, 53, std::string(28, ' '));
+    frame::PrintAt(ctx_.screen(), 18, 38, title.size() > 15 ? title.substr(title.size() - 15) : title, console::kBright);
+    frame::PrintAt(ctx_.screen(), 18, 53, std::string(28, ' '));
   }
 
   frame::ProgramContext& ctx_;

@@ -74,9 +74,9 @@ Step checkPreviousBatch(frame::ProgramContext& ctx, const Selection& s) {
     }
     if (k == frame::key::kF1 + 1) {
       CancelCheckBatch(ctx);
-      frame::WriteScreenText(ctx, std::string(80, ' '), 24, 1, console::kNormal);
+      frame::WriteScreenText(ctx.screen(), std::string(80, ' '), 24, 1, console::kNormal);
       // The whole warning line goes, so no tail of it stays beside the shorter text.
-      frame::WriteScreenText(ctx, std::string(80, ' '), 25, 1, console::kNormal);
+      frame::WriteScreenText(ctx.screen(), std::string(80, ' '), 25, 1, console::kNormal);
       frame::ShowMessage(ctx, {.text = "Press <ESC> to Re-Enter Selections", .row = 25, .column = 1});
       return Step::Go;
     }
@@ -122,7 +122,7 @@ std::optional<Cutoff> askCutoff(frame::ProgramContext& ctx, const Selection& s, 
   for (;;) {
     const std::string answer = frame::ShowMessage(ctx, {.text = prompt, .row = row, .column = 15, .input_length = 6});
     if (answer == kEnter && s.selectedOnly()) {
-      frame::WriteScreenText(ctx, "ALL SELECTED", row, 15 + static_cast<int>(prompt.size()) + 2, console::kNormal);
+      frame::WriteScreenText(ctx.screen(), "ALL SELECTED", row, 15 + static_cast<int>(prompt.size()) + 2, console::kNormal);
       return Cutoff{};
     }
     const frame::DateAnswer d = frame::AskDate(ctx, answer, row, 15, static_cast<int>(prompt.size()),

@@ -152,8 +152,8 @@ void PrecheckReport::endSection() {
     reportTotals();
   }
   if (pages_.onScreen()) {
-    frame::WriteScreenText(ctx_, std::string(80, ' '), 25, 1, console::kNormal);
-    frame::WriteScreenText(ctx_, "Press <ENTER> to continue.", 25, 28, console::kNormal);
+    frame::WriteScreenText(ctx_.screen(), std::string(80, ' '), 25, 1, console::kNormal);
+    frame::WriteScreenText(ctx_.screen(), "Press <ENTER> to continue.", 25, 28, console::kNormal);
     if (started_) frame::ReadKey(ctx_);
   }
 }

@@ -45,7 +45,7 @@ const uint8_t kHighlight = console::attribute(0 + 24, 7);  // blinking, reverse 
 
 void showChoice(ProgramContext& ctx, int destination, bool highlighted) {
   const Choice& c = kChoices[destination - 1];
-  WriteScreenText(ctx, c.text, 13, c.column, highlighted ? kHighlight : console::kNormal);
+  WriteScreenText(ctx.screen(), c.text, 13, c.column, highlighted ? kHighlight : console::kNormal);
 }
 
 std::string paperText(char paper) {
@@ -57,20 +57,20 @@ std::string paperText(char paper) {
 void drawBox(ProgramContext& ctx) {
   using namespace console;
   const std::string line(77, kBoxHorizontal);
-  WriteScreenText(ctx, std::string(1, kBoxTopLeft) + line + kBoxTopRight, 11, 1, kNormal);
+  WriteScreenText(ctx.screen(), std::string(1, kBoxTopLeft) + line + kBoxTopRight, 11, 1, kNormal);
   for (int r = 12; r <= 16; ++r) {
-    WriteScreenText(ctx, std::string(1, kBoxVertical), r, 1, kNormal);
-    WriteScreenText(ctx, std::string(1, kBoxVertical), r, 79, kNormal);
+    WriteScreenText(ctx.screen(), std::string(1, kBoxVertical), r, 1, kNormal);
+    WriteScreenText(ctx.screen(), std::string(1, kBoxVertical), r, 79, kNormal);
   }
-  WriteScreenText(ctx, std::string(1, kBoxBottomLeft) + line + kBoxBottomRight, 17, 1, kNormal);
+  WriteScreenText(ctx.screen(), std::string(1, kBoxBottomLeft) + line + kBoxBottomRight, 17, 1, kNormal);
 }
 
 void drawDialogue(ProgramContext& ctx) {
   ShowTitle(ctx);
-  WriteScreenText(ctx, "Report Destination   : 1 / 2 / 3 / Screen / Disk File", 13, 10, console::kNormal);
-  WriteScreenText(ctx, "Disk File Name       :", 14, 10, console::kNormal);
-  WriteScreenText(ctx, "Suggested Paper Type : " + paperText(ctx.report.PaperType), 15, 10, console::kNormal);
-  WriteScreenText(ctx, "Press <F10> to start printing.    <Esc> to quit.", 18, 16, console::kBright);
+  WriteScreenText(ctx.screen(), "Report Destination   : 1 / 2 / 3 / Screen / Disk File", 13, 10, console::kNormal);
+  WriteScreenText(ctx.screen(), "Disk File Name       :", 14, 10, console::kNormal);
+  WriteScreenText(ctx.screen(), "Suggested Paper Type : " + paperText(ctx.report.PaperType), 15, 10, console::kNormal);
+  WriteScreenText(ctx.screen(), "Press <F10> to start printing.    <Esc> to quit.", 18, 16, console::kBright);
   drawBox(ctx);
   showChoice(ctx, ctx.report.Destination, true);
 }
@@ -86,7 +86,7 @@ std::optional<std::string> askDiskFileName(ProgramContext& ctx) {
     // Only a plain DOS name, so no answer can name a file outside the company directory.
     if (!answer.empty() && settings::isPlainDosName(answer)) return answer;
     ctx.console.beep();
-    WriteScreenText(ctx, std::string(12, ' '), 14, 31, console::kNormal);
+    WriteScreenText(ctx.screen(), std::string(12, ' '), 14, 31, console::kNormal);
   }
 }
 
@@ -131,7 +131,9 @@ bool openPrinter(ProgramContext& ctx, int n) {
 }
 
 bool openDiskFile(ProgramContext& ctx, const std::string& name) {
-  const std::string drive = ctx.DataDrive.empty() ? std::string(1, ctx.installation.driveForGroup(0)) + ":" : ctx.DataDrive;
+  // The drive of the most recently opened data file; group 0's before any open.
+  const std::string& last = ctx.files.lastDataDrive();
+  const std::string drive = last.empty() ? std::string(1, ctx.installation.driveForGroup(0)) + ":" : last;
   const auto path =
       ctx.record_manager.hostPath(drive + ctx.StartDirectory + "\\" + ctx.CurrentCompany + "\\" + name + ".OUT");
   if (!path) return false;

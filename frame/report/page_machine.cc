@@ -29,8 +29,8 @@ void PageMachine::newPage() {
   }
   std::string status = kStatusLine;
   status.resize(80, ' ');
-  WriteScreenText(ctx_, status, 25, 1, console::kReverse);
-  if (onScreen()) Locate(ctx_, 1, 1);
+  WriteScreenText(ctx_.screen(), status, 25, 1, console::kReverse);
+  if (onScreen()) Locate(ctx_.screen(), 1, 1);
   ++page_;
   base_ = 0;
   mark_ = ctx_.report.line_ends;
@@ -53,8 +53,8 @@ void PageMachine::endSection() {
 
 void PageMachine::waitAtEndOfScreen() {
   if (!onScreen()) return;
-  WriteScreenText(ctx_, std::string(80, ' '), 25, 1, console::kNormal);
-  WriteScreenText(ctx_, "Press <ENTER> to continue.", 25, 28, console::kNormal);
+  WriteScreenText(ctx_.screen(), std::string(80, ' '), 25, 1, console::kNormal);
+  WriteScreenText(ctx_.screen(), "Press <ENTER> to continue.", 25, 28, console::kNormal);
   while (ReadKey(ctx_) != key::kEnter) {
   }
 }

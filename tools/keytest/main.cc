@@ -15,13 +15,13 @@ void showKeys(frame::ProgramContext& ctx) {
   int row = 6;
   uint8_t previous = 0;
   for (;;) {
-    frame::CursorOff(ctx);
+    frame::CursorOff(ctx.screen());
     const uint8_t k = frame::ReadKey(ctx);
     if (row > 23) {
-      for (int r = 6; r <= 23; ++r) frame::WriteScreenText(ctx, std::string(80, ' '), r, 1, console::kNormal);
+      for (int r = 6; r <= 23; ++r) frame::WriteScreenText(ctx.screen(), std::string(80, ' '), r, 1, console::kNormal);
       row = 6;
     }
-    frame::WriteScreenText(ctx, "key code" + frame::signedNumber(k), row++, 1, console::kBright);
+    frame::WriteScreenText(ctx.screen(), "key code" + frame::signedNumber(k), row++, 1, console::kBright);
     if (k == frame::key::kEsc && previous == frame::key::kEsc) return;
     previous = k;
   }
