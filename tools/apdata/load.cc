@@ -1,5 +1,9 @@
+#include <filesystem>
 #include <istream>
+#include <system_error>
 #include <vector>
+
+#include "store/work_file.h"
 
 #include "tools/apdata/commands.h"
 #include "tools/apdata/json_line.h"
@@ -30,9 +34,37 @@ std::vector<Line> readRecords(const records::Layout& layout, std::istream& in) {
   return lines;
 }
 
+// A work file is written anew, record 1 first: a check batch file takes its count
+// line ({"BatchCount": n}) first and its entries after it.
+void loadWorkFile(const settings::Installation& inst, const records::WorkFileInfo& info, std::istream& in) {
+  std::vector<std::string> records;
+  std::string text;
+  for (int number = 1; std::getline(in, text); ++number) {
+    if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
+    const nlohmann::ordered_json object = parseJsonLine(text, number);
+    const records::Layout& layout =
+        records.empty() && info.first_record_layout ? *info.first_record_layout : *info.layout;
+    try {
+      records.push_back(recordFromJson(layout, object));
+    } catch (const FieldError& e) {
+      throw CommandError("line " + std::to_string(number) + ": field " + e.what());
+    }
+  }
+  const auto path = inst.workFileDirectory() / std::string(info.name);
+  try {
+    std::filesystem::create_directories(inst.workFileDirectory());
+    store::WorkFile f = store::WorkFile::create(path, info.layout->length);
+    for (size_t i = 0; i < records.size(); ++i) f.write(static_cast<long>(i + 1), records[i]);
+    f.close();
+  } catch (const std::system_error& e) {
+    throw CommandError(std::string(info.name) + ": " + e.what());
+  }
+}
+
 }  // namespace
 
 void runLoad(const settings::Installation& inst, const std::string& file, bool replace, std::istream& in) {
+  if (auto work = records::findWorkFile(file)) return loadWorkFile(inst, *work, in);
   auto f = openRecordFile(inst, file);
   // Every line is checked before anything is written; the writes are one transaction.
   const auto lines = readRecords(*f->info->layout, in);
