@@ -25,7 +25,9 @@ void runLockHold(const settings::Installation& inst, const std::string& check_bo
                  std::ostream& out) {
   store::LocalLockService service(store::lockDirectory(inst.systemDirectory()), "apdata lock hold " + check_book_id,
                                   std::chrono::milliseconds(0));
-  store::LockRequestBlock block = store::lockRequest(homeDirectory(inst), "CHKACCT", check_book_id);
+  std::string id = check_book_id;
+  id.resize(15, ' ');  // the lock names the id as CHKACCT keeps it, blank-padded
+  store::LockRequestBlock block = store::lockRequest(homeDirectory(inst), "CHKACCT", id);
   service.lock(block);
   if (block[0] == 0) throw CommandError("the check-book lock of " + check_book_id + " is held by another program");
   out << "holding " << store::lockId(block) << std::endl;
