@@ -49,6 +49,9 @@ CompanyHeadings LoadCompanyHeadings(ProgramContext& ctx, int width) {
   if (h.PayrollStubAttached == "y") h.PayrollStubAttached = "Y";
   h.AccountingMethod = field(r, kCompanyLayout, "AccountingMethod");
   h.GenerateHistory = field(r, kCompanyLayout, "GenerateHistory");
+  h.CompanyCity = field(r, kCompanyLayout, "CompanyCity");
+  h.CompanyPhone = field(r, kCompanyLayout, "CompanyPhoneArea") + field(r, kCompanyLayout, "CompanyPhoneExchange") +
+                   field(r, kCompanyLayout, "CompanyPhoneNumber");
   h.AgingPeriod1Thru = static_cast<int>(records::numericValue(field(r, kCompanyLayout, "AgingPeriod1Thru")));
   h.AgingPeriod2Thru = static_cast<int>(records::numericValue(field(r, kCompanyLayout, "AgingPeriod2Thru")));
   h.AgingPeriod3Thru = static_cast<int>(records::numericValue(field(r, kCompanyLayout, "AgingPeriod3Thru")));

@@ -19,6 +19,8 @@ struct CompanyHeadings {
   std::string AccountingMethod;
   int AgingPeriod1Thru = 0, AgingPeriod2Thru = 0, AgingPeriod3Thru = 0;
   std::string GenerateHistory;
+  std::string CompanyCity;   // as stored, 25 characters: the checks leave out a city line whose city is blank
+  std::string CompanyPhone;  // the 10 telephone digits as stored
 };
 
 // Reads APNAME through file number 1 and closes it again. `width` is the report
