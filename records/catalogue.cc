@@ -5,6 +5,7 @@
 
 #include "records/company_layouts.h"
 #include "records/ledger_layouts.h"
+#include "records/payment_step_layouts.h"
 #include "records/vendor_layout.h"
 #include "records/voucher_layouts.h"
 #include "records/work_layouts.h"
@@ -37,6 +38,10 @@ const RecordFileInfo kRecordFiles[] = {
     {"CHART",    &kChartLayout,                   31,      false,  "1.8"},
     {"NAMEGL",   &kLedgerCompanyLayout,           35,      false,  "1.6"},
     {"JOURTRAN", &kJournalLayout,                 33,      false,  "3.4"},
+    // The check run's journal: beside the vouchers, and beside the check book.
+    {"PAYSTEP",  &kPaymentStepLayout,             3,       false,  "1.1"},
+    {"PAYCHKS",  &kPaymentStepCheckLayout,        3,       false,  "1.5"},
+    {"CHKPOST",  &kCheckPostedLayout,             kSystem, true,   "1.27"},
 };
 
 constexpr std::array<std::string_view, 7> kSystemFileNames = {"LORNFILE", "PORT",    "PREL", "CHKACCT",
@@ -62,7 +67,8 @@ const RecordFileInfo* findRecordFile(std::string_view name) {
 bool isSystemFileName(std::string_view name) {
   for (auto n : kSystemFileNames)
     if (n == name) return true;
-  return false;
+  const RecordFileInfo* f = findRecordFile(name);
+  return f && f->system_file;
 }
 
 std::optional<WorkFileInfo> findWorkFile(std::string_view name) {

@@ -28,7 +28,7 @@ std::span<const RecordFileInfo> recordFiles();
 const RecordFileInfo* findRecordFile(std::string_view name);
 
 // The seven names that are always opened from the system directory, whether or not
-// this system has a layout for them.
+// this system has a layout for them, and the system files of the catalogue.
 bool isSystemFileName(std::string_view name);
 
 // A work file of the company directory, and how its records are laid out: the
