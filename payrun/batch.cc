@@ -1,0 +1,57 @@
+#include "payrun/batch.h"
+
+#include <cstdio>
+
+#include "records/fields.h"
+#include "records/work_layouts.h"
+
+namespace payrun {
+
+namespace {
+
+const records::Field& field(const records::Layout& layout, std::string_view name) { return *layout.find(name); }
+
+}  // namespace
+
+int Batch::count() const {
+  const auto r = file_.read(1);
+  if (!r) return 0;
+  return records::getInt(*r, field(records::kBatchHeaderLayout, "BatchCount"));
+}
+
+BatchEntry Batch::entry(int n) const {
+  const auto r = file_.read(n);
+  if (!r) return {std::string(6, ' '), 0};
+  const auto& layout = records::kBatchEntryLayout;
+  return {std::string(records::getText(*r, field(layout, "BatchVoucherNo"))),
+          static_cast<long>(records::getReal(*r, field(layout, "BatchCheckNo")))};
+}
+
+void Batch::setCheckNo(int n, long check_no) {
+  std::string r = file_.read(n).value_or(records::kBatchEntryLayout.blankRecord());
+  records::setReal(r, field(records::kBatchEntryLayout, "BatchCheckNo"), static_cast<double>(check_no));
+  file_.write(n, r);
+}
+
+void Batch::consume() {
+  std::string r = records::kBatchHeaderLayout.blankRecord();
+  records::setInt(r, field(records::kBatchHeaderLayout, "BatchCount"), 0);
+  file_.write(1, r);
+  file_.sync();
+}
+
+std::string Batch::fingerprint() const {
+  // FNV-1a over the entries' bytes: cheap, and any change of voucher or number shows.
+  uint64_t h = 1469598103934665603ull;
+  const int last = count();
+  for (int n = 2; n <= last; ++n) {
+    const auto r = file_.read(n);
+    if (!r) break;
+    for (unsigned char c : *r) h = (h ^ c) * 1099511628211ull;
+  }
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llX", static_cast<unsigned long long>(h));
+  return text;
+}
+
+}  // namespace payrun

@@ -1,0 +1,37 @@
+#pragma once
+// The check batch file as the check run reads and writes it: record 1 holds the
+// count, records 2..BatchCount the vouchers with the number of the check each was
+// last printed on. A check's numbers reach the disk when the check is finished, so
+// a restart after a crash knows the last good check.
+
+#include <optional>
+#include <string>
+
+#include "store/work_file.h"
+
+namespace payrun {
+
+struct BatchEntry {
+  std::string voucher_no;  // 6 characters
+  long check_no = 0;
+};
+
+class Batch {
+ public:
+  explicit Batch(store::WorkFile& file) : file_(file) {}
+  // BatchCount of record 1; 0 for an empty file.
+  int count() const;
+  BatchEntry entry(int n) const;
+  void setCheckNo(int n, long check_no);
+  // Makes the check numbers written so far durable.
+  void sync() { file_.sync(); }
+  // BatchCount = 0, durably: the batch can never be recorded again.
+  void consume();
+  // A fingerprint of the entries 2..count, to know the batch again after a restart.
+  std::string fingerprint() const;
+
+ private:
+  store::WorkFile& file_;
+};
+
+}  // namespace payrun

@@ -1,0 +1,140 @@
+// After "Y" at the confirmation: the recording, the check-book posting, the
+// overflow print and the batch consumed, as one step that happens exactly once
+// (docs/payrun-exactly-once.md); and the finishing of a step a crash interrupted.
+
+#include "frame/call.h"
+#include "frame/dates.h"
+#include "frame/keyboard.h"
+#include "frame/message.h"
+#include "frame/program_end.h"
+#include "frame/record_transaction.h"
+#include "frame/report/print_using.h"
+#include "payrun/check_form.h"
+#include "payrun/check_run.h"
+#include "payrun/files.h"
+#include "payrun/recording.h"
+
+namespace payrun {
+
+namespace {
+
+void centred(frame::ProgramContext& ctx, const std::string& text, int row) {
+  frame::ShowMessage(ctx, {.text = text, .row = row});
+}
+
+std::string amountText(records::Cents amount) { return frame::printUsing("###,###.##-", {amount}); }
+
+void waitForEnter(frame::ProgramContext& ctx) {
+  centred(ctx, "Press <ENTER> to continue.", 24);
+  while (frame::ReadKey(ctx) != frame::key::kEnter) {
+  }
+}
+
+// Lists on the screen what the run left out; nothing when it left nothing out.
+void showLeftOut(CheckRun& run, const PostingOutcome& posting, int row) {
+  frame::ProgramContext& ctx = run.ctx;
+  for (const NotPosted& n : posting.no_account) {
+    if (row > 22) break;
+    centred(ctx, "Check " + frame::TrimRight(n.check.check_no.substr(n.check.check_no.find_first_not_of(' '))) +
+                     "  " + amountText(n.check.net) + "  not posted: no check-book account",
+            row++);
+  }
+  for (const SkippedEntry& s : run.skipped) {
+    if (row > 22) break;
+    centred(ctx, "Voucher " + s.voucher_no.substr(0, 5) + "  not printed or recorded: " + s.reason, row++);
+  }
+}
+
+// Ends the step however the overflow print is left: Esc at its destination still
+// consumes the batch before the program ends.
+BatchEnd printOverflowAndEnd(CheckRun& run, const Step& step, const PostingOutcome& posting, bool print) {
+  try {
+    if (print) printOverflow(run, posting);
+  } catch (const frame::EndOfProgram& e) {
+    if (e.exit_code == frame::kExitNormal) endStep(run.ctx, step, *run.batch, run.check_book_link);
+    throw;
+  }
+  return endStep(run.ctx, step, *run.batch, run.check_book_link);
+}
+
+}  // namespace
+
+void recordCheckRun(CheckRun& run) {
+  frame::ProgramContext& ctx = run.ctx;
+  Step step;
+  step.cash_account = run.cash_account;
+  step.run_id = newRunId();
+  step.check_date = run.check_date;
+  step.check_book_id = run.check_book_link ? run.check_book_id : std::string(15, ' ');
+  step.batch_count = run.batch->count();
+  step.batch_print = run.batch->fingerprint();
+  step.overflow = run.overflows;
+  std::vector<TransferRecord> checks;
+  if (run.check_book_link) {
+    store::WorkFile& transfer = *ctx.file(files::kTransfer).WorkFile;
+    for (int i = 1; i <= run.transfers; ++i) checks.push_back(decodeTransfer(transfer.read(i).value_or("")));
+  }
+  step.checks = static_cast<int>(checks.size());
+
+  frame::ShowMessage(ctx, {.clear = true});
+  {
+    frame::RecordTransaction act(ctx, files::kVouchers);
+    for (int n = 2; n <= step.batch_count; ++n) {
+      if (run.isSkipped(n)) continue;
+      const BatchEntry e = run.batch->entry(n);
+      auto r = readVoucher(ctx, e.voucher_no);
+      if (!r) {
+        run.skipped.push_back({n, e.voucher_no, "voucher not found"});
+        continue;
+      }
+      recordVoucher(ctx, *r, e.check_no, run.check_date);
+      ++step.recorded;
+    }
+    writeStep(ctx, step, checks);
+    act.commit();
+  }
+
+  PostingOutcome posting;
+  if (run.check_book_link && step.checks > 0) {
+    CheckBookAccess access{*run.locks, run.home};
+    posting = postChecks(ctx, step, access);
+  }
+  const bool left_out = !posting.no_account.empty() || !run.skipped.empty();
+  printOverflowAndEnd(run, step, posting, run.overflows > 0 || left_out);
+  if (left_out) {
+    frame::ShowMessage(ctx, {.clear = true});
+    centred(ctx, "The check run left these out:", 4);
+    showLeftOut(run, posting, 6);
+    waitForEnter(ctx);
+  }
+}
+
+void finishInterruptedStep(CheckRun& run, const Step& step) {
+  frame::ProgramContext& ctx = run.ctx;
+  run.screen_taken = true;
+  run.skipped.clear();
+  frame::ShowMessage(ctx, {.clear = true});
+  centred(ctx, "The recording of an interrupted check run is being finished.", 6);
+  PostingOutcome posting;
+  if (run.check_book_link && step.checks > 0) {
+    CheckBookAccess access{*run.locks, run.home};
+    posting = postChecks(ctx, step, access);
+  }
+  const BatchEnd end = endStep(ctx, step, *run.batch, run.check_book_link);
+  frame::ShowMessage(ctx, {.clear = true});
+  centred(ctx, "An interrupted check run of cash account " + std::string(1, step.cash_account) + " was finished.", 4);
+  centred(ctx, "Vouchers recorded before the interruption: " + std::to_string(step.recorded), 6);
+  if (run.check_book_link)
+    centred(ctx, "Checks posted to the check book now: " + std::to_string(posting.posted_now) +
+                     "   before the interruption: " + std::to_string(posting.posted_before),
+            7);
+  centred(ctx,
+          end == BatchEnd::Consumed          ? "The check batch is consumed."
+          : end == BatchEnd::AlreadyConsumed ? "The check batch was already consumed."
+                                             : "A newer check batch is pending; it was left as it is.",
+          8);
+  showLeftOut(run, posting, 10);
+  waitForEnter(ctx);
+}
+
+}  // namespace payrun

@@ -1,0 +1,125 @@
+// The check detail overflow print: the stub lines that did not fit on their stubs,
+// a page per check, and at its end the checks and entries the run left out.
+
+#include "frame/dates.h"
+#include "frame/keyboard.h"
+#include "frame/message.h"
+#include "frame/program_end.h"
+#include "frame/report/channel.h"
+#include "frame/report/print_using.h"
+#include "frame/report/report_run.h"
+#include "payrun/check_form.h"
+#include "payrun/check_run.h"
+#include "payrun/files.h"
+#include "records/fields.h"
+#include "records/work_layouts.h"
+
+namespace payrun {
+
+namespace {
+
+const std::string kEsc(1, static_cast<char>(frame::key::kEsc));
+
+struct OverflowRecord {
+  long check_number;
+  std::string vendor_key, invoice_no, invoice_date, voucher_text, print_name, description;
+  records::Cents pay, discount, net;
+};
+
+OverflowRecord decode(const std::string& r) {
+  const auto& l = records::kOverflowLayout;
+  auto f = [&](std::string_view name) -> const records::Field& { return *l.find(name); };
+  auto t = [&](std::string_view name) { return std::string(records::getText(r, f(name))); };
+  return {static_cast<long>(records::getReal(r, f("CheckNo"))), t("VendorKey"), t("InvoiceNo"), t("InvoiceDate"),
+          t("VoucherText"), t("PrintName"), t("VoucherDescription"), records::getAmount(r, f("PayAmount")),
+          records::getAmount(r, f("DiscountAmount")), records::getAmount(r, f("NetAmount"))};
+}
+
+bool onScreen(const frame::ProgramContext& ctx) { return ctx.report.OutputKind == 2; }
+
+void printBody(CheckRun& run, const PostingOutcome& posting) {
+  frame::ProgramContext& ctx = run.ctx;
+  store::WorkFile& file = *ctx.file(files::kOverflow).WorkFile;
+  bool first = true;
+  long previous = -1;
+  int lines = 0;
+  for (int i = 1; i <= run.overflows; ++i) {
+    const OverflowRecord o = decode(file.read(i).value_or(records::kOverflowLayout.blankRecord()));
+    if (o.check_number != previous || lines > 60) {
+      if (!first && !onScreen(ctx)) frame::PrintFormFeed(ctx);
+      first = false;
+      frame::PrintLine(ctx, std::string(79, '-'));
+      frame::PrintLine(ctx, "Check #    Check Date   Vendor");
+      frame::PrintLine(ctx, kStubHeading);
+      frame::PrintLine(ctx, std::string(79, '-'));
+      frame::PrintLine(ctx);
+      frame::PrintText(ctx, frame::printNumber(static_cast<double>(o.check_number)));
+      frame::PrintFromColumn(ctx, 12, ctx.WorkingDate);
+      frame::PrintFromColumn(ctx, 25, o.vendor_key + " - " + o.print_name);
+      frame::PrintLine(ctx);
+      frame::PrintLine(ctx);
+      frame::PrintLine(ctx);
+      lines = 6;
+    }
+    previous = o.check_number;
+    frame::PrintText(ctx, "  " + o.invoice_no);
+    frame::PrintFromColumn(ctx, 15, frame::storedToShown(o.invoice_date));
+    frame::PrintFromColumn(ctx, 24, frame::printUsing("###,###.## ###,###.##", {o.pay, o.discount}));
+    frame::PrintFromColumn(ctx, 52, o.voucher_text);
+    frame::PrintFromColumn(ctx, 70, frame::printUsing("######.##", {o.net}));
+    frame::PrintLine(ctx);
+    ++lines;
+    if (o.description.find_first_not_of(' ') != std::string::npos) {
+      frame::PrintFromColumn(ctx, 49, o.description);
+      frame::PrintLine(ctx);
+      ++lines;
+    }
+  }
+  // What the run left out, so the paper says it as well as the screen.
+  if (!posting.no_account.empty() || !run.skipped.empty()) {
+    if (!first && !onScreen(ctx)) frame::PrintFormFeed(ctx);
+    frame::PrintLine(ctx, std::string(79, '-'));
+    frame::PrintLine(ctx, "Left out of this check run");
+    frame::PrintLine(ctx, std::string(79, '-'));
+    for (const NotPosted& n : posting.no_account) {
+      frame::PrintText(ctx, "Check " + n.check.check_no);
+      frame::PrintFromColumn(ctx, 20, frame::printUsing("###,###.##-", {n.check.net}));
+      frame::PrintFromColumn(ctx, 34, "not posted: no check-book account");
+      frame::PrintLine(ctx);
+    }
+    for (const SkippedEntry& s : run.skipped) {
+      frame::PrintText(ctx, "Voucher " + s.voucher_no.substr(0, 5));
+      frame::PrintFromColumn(ctx, 34, "not printed or recorded: " + s.reason);
+      frame::PrintLine(ctx);
+    }
+  }
+  if (!onScreen(ctx)) frame::PrintFormFeed(ctx);
+}
+
+}  // namespace
+
+void printOverflow(CheckRun& run, const PostingOutcome& posting) {
+  frame::ProgramContext& ctx = run.ctx;
+  for (;;) {
+    frame::ShowMessage(ctx, {.clear = true});
+    frame::ShowMessage(ctx, {.text = "Please prepare for printing Check Detail Overflow.", .centre = true});
+    frame::ShowMessage(ctx, {.text = "Place blank forms In your printer.", .row = 15});
+    frame::ShowMessage(ctx, {.text = "Press <ENTER> when ready or <ESC> to return to menu.", .row = 17});
+    for (;;) {
+      const uint8_t k = frame::ReadKey(ctx);
+      if (k == frame::key::kEsc) return;
+      if (k == frame::key::kEnter) break;
+    }
+    frame::RunReport(ctx, ' ', [&] { printBody(run, posting); });
+    for (;;) {
+      frame::ShowMessage(ctx, {.clear = true});
+      const std::string a = frame::ShowMessage(
+          ctx, {.text = "Did the Check Detail Overflow print correctly? (Y/N)", .centre = true, .input_length = 1});
+      if (a == kEsc) frame::EndProgram();
+      if (a == "Y" || a == "y") return;
+      if (a == "N" || a == "n") break;
+    }
+  }
+}
+
+}  // namespace payrun

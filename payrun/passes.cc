@@ -1,0 +1,139 @@
+// The two printing passes: one check per vendor for the ordinary vouchers, then
+// one check per own-check voucher. Each entry's check number is written back as it
+// prints and reaches the disk when its check is finished.
+
+#include "frame/call.h"
+#include "frame/keyboard.h"
+#include "frame/loaders.h"
+#include "frame/report/channel.h"
+#include "frame/report/page_machine.h"
+#include "frame/report/report_run.h"
+#include "payrun/check_form.h"
+#include "payrun/check_run.h"
+#include "payrun/files.h"
+#include "payrun/form_printer.h"
+#include "payrun/payment.h"
+#include "payrun/recording.h"
+#include "records/work_layouts.h"
+
+namespace payrun {
+
+namespace {
+
+using store::Op;
+
+class Passes {
+ public:
+  explicit Passes(CheckRun& run)
+      : run_(run), ctx_(run.ctx), setup_(runFormSetup(run)), printer_(ctx_),
+        form_(setup_, printer_, [this](const OverflowLine& o) { writeOverflow(o); }, run.check_number) {}
+
+  void run() {
+    const int count = run_.batch->count();
+    int pass2_from = 2;
+    for (int n = run_.restart_point; n <= count; ++n) {
+      lookForEsc();
+      if (run_.isSkipped(n)) continue;
+      auto r = readVoucher(ctx_, run_.batch->entry(n).voucher_no);
+      if (!r) {
+        run_.skipped.push_back({n, run_.batch->entry(n).voucher_no, "voucher not found"});
+        continue;
+      }
+      if (run_.last_valid != 0 && n == run_.restart_point) {
+        // The entry of the last good check: an own check ends this pass at once.
+        if (isOwnCheckVoucher(r->voucher)) {
+          pass2_from = n + 1;
+          break;
+        }
+        run_.last_valid = 0;
+        continue;
+      }
+      if (isOwnCheckVoucher(r->voucher)) continue;
+      if (form_.checkOpen() && form_.vendorKey() != r->voucher.VendorKey) finish();
+      if (!form_.checkOpen()) form_.start(payeeOf(r->voucher.VendorKey));
+      detail(n, *r);
+    }
+    if (form_.checkOpen()) finish();
+
+    for (int n = pass2_from; n <= count; ++n) {
+      lookForEsc();
+      if (run_.isSkipped(n)) continue;
+      auto r = readVoucher(ctx_, run_.batch->entry(n).voucher_no);
+      if (!r || !isOwnCheckVoucher(r->voucher)) continue;
+      form_.start(payeeOf(r->voucher.VendorKey));
+      detail(n, *r);
+      finish();
+    }
+    run_.check_number = form_.checkNumber();
+  }
+
+ private:
+  // Esc typed ahead abandons the run; other keys typed ahead are dropped.
+  void lookForEsc() {
+    bool esc = false;
+    while (auto k = frame::LookForKey(ctx_))
+      if (*k == frame::key::kEsc) esc = true;
+    if (esc) throw frame::ReportAbandoned{};
+  }
+
+  Payee payeeOf(const std::string& vendor_key) {
+    std::string key = vendor_key;
+    if (frame::CallRecordManager(ctx_, Op::GetEqual, files::kVendors, key, 0) != store::status::kOk)
+      return missingVendor(vendor_key);
+    const frame::VendorValues v = frame::LoadVendor(ctx_.file(files::kVendors).RecordBuffer);
+    auto fit = [](std::string s) {
+      s.resize(25, ' ');
+      return s;
+    };
+    return {vendor_key, fit(v.VendorPrintName), fit(v.VendorAddress1), fit(v.VendorAddress2), v.VendorCityOnly,
+            v.VendorStateOnly, v.CheckZip};
+  }
+
+  void detail(int n, const VoucherRead& r) {
+    const records::Voucher& v = r.voucher;
+    form_.detail({v.InvoiceNo, v.InvoiceDate, v.VoucherNo, r.description, paymentOf(v, run_.check_date)});
+    run_.batch->setCheckNo(n, form_.checkNumber());
+  }
+
+  void finish() {
+    const FinishedCheck done = form_.finish();
+    if (run_.check_book_link && !done.net.isZero()) {
+      ctx_.file(files::kTransfer).WorkFile->write(++run_.transfers,
+                                                  encodeTransfer(transferOf(done.check_number, done.print_name, done.net)));
+    }
+    run_.batch->sync();
+  }
+
+  void writeOverflow(const OverflowLine& o) {
+    const auto& layout = records::kOverflowLayout;
+    std::string r = layout.blankRecord();
+    auto f = [&](std::string_view name) -> const records::Field& { return *layout.find(name); };
+    records::setReal(r, f("CheckNo"), static_cast<double>(o.check_number));
+    records::setText(r, f("VendorKey"), o.vendor_key);
+    records::setText(r, f("InvoiceNo"), o.invoice_no);
+    records::setText(r, f("InvoiceDate"), o.invoice_date);
+    records::setAmount(r, f("PayAmount"), o.pay);
+    records::setAmount(r, f("DiscountAmount"), o.discount);
+    records::setText(r, f("VoucherText"), o.voucher_text);
+    records::setAmount(r, f("NetAmount"), o.net);
+    records::setText(r, f("PrintName"), o.print_name);
+    records::setText(r, f("VoucherDescription"), o.description);
+    ctx_.file(files::kOverflow).WorkFile->write(++run_.overflows, r);
+  }
+
+  CheckRun& run_;
+  frame::ProgramContext& ctx_;
+  FormSetup setup_;
+  ChannelFormPrinter printer_;
+  CheckForm form_;
+};
+
+}  // namespace
+
+bool printChecks(CheckRun& run) {
+  run.transfers = 0;
+  run.overflows = 0;
+  return frame::RunReport(run.ctx, 'S', [&] { Passes(run).run(); }) == frame::ReportOutcome::Finished;
+}
+
+}  // namespace payrun

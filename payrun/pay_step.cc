@@ -1,0 +1,234 @@
+#include "payrun/pay_step.h"
+
+#include <cstdio>
+#include <random>
+
+#include "frame/call.h"
+#include "frame/keyboard.h"
+#include "frame/message.h"
+#include "frame/record_transaction.h"
+#include "payrun/files.h"
+#include "records/fields.h"
+#include "records/ledger_layouts.h"
+#include "records/payment_step_layouts.h"
+
+namespace payrun {
+
+namespace {
+
+using records::Cents;
+using store::Op;
+namespace status = store::status;
+
+const records::Field& field(const records::Layout& layout, std::string_view name) { return *layout.find(name); }
+
+std::string text(const std::string& record, const records::Layout& layout, std::string_view name) {
+  return std::string(records::getText(record, field(layout, name)));
+}
+
+std::string seqText(int seq) {
+  char s[8];
+  std::snprintf(s, sizeof s, "%04d", seq);
+  return s;
+}
+
+std::string markKey(const frame::ProgramContext& ctx, const Step& step, int seq) {
+  return companyCode(ctx) + std::string(1, step.cash_account) + step.run_id + seqText(seq);
+}
+
+// Inserts the check's CHKTRAN record; a transaction key that exists already gets
+// the next sequence number.
+void insertTransaction(frame::ProgramContext& ctx, const Step& step, const TransferRecord& t) {
+  frame::FileEntry& f = ctx.file(files::kCheckBookTransactions);
+  for (int sequence = 0;; ++sequence) {
+    f.RecordBuffer = checkTransaction(t, step.check_book_id, step.check_date, sequence, companyCode(ctx));
+    std::string key(23, ' ');
+    if (frame::CallRecordManager(ctx, Op::Insert, files::kCheckBookTransactions, key, 0) != status::kDuplicateKey)
+      return;
+  }
+}
+
+// One check under the lock, in one transaction with its mark: 'P' posted, 'M' when
+// the check book has no such account.
+char postOneCheck(frame::ProgramContext& ctx, const Step& step, int seq, const TransferRecord& t, bool& before) {
+  frame::RecordTransaction act(ctx, files::kPosted);
+  const auto& mark_layout = records::kCheckPostedLayout;
+  frame::FileEntry& marks = ctx.file(files::kPosted);
+  std::string key = markKey(ctx, step, seq);
+  if (frame::CallRecordManager(ctx, Op::GetEqual, files::kPosted, key, 0) == status::kOk) {
+    before = true;
+    return text(marks.RecordBuffer, mark_layout, "PostResult")[0];
+  }
+  before = false;
+  char result = 'M';
+  frame::FileEntry& account = ctx.file(files::kCheckBookAccounts);
+  std::string id = step.check_book_id;
+  if (frame::CallRecordManager(ctx, Op::GetEqual, files::kCheckBookAccounts, id, 0) == status::kOk) {
+    const auto& balance = field(records::kCheckBookAccountLayout, "CheckBookBalance");
+    records::setAmount(account.RecordBuffer, balance, records::getAmount(account.RecordBuffer, balance) - t.net);
+    frame::CallRecordManager(ctx, Op::Update, files::kCheckBookAccounts, id, 0);
+    insertTransaction(ctx, step, t);
+    result = 'P';
+  }
+  std::string mark = mark_layout.blankRecord();
+  records::setText(mark, field(mark_layout, "CompanyCode"), companyCode(ctx));
+  records::setText(mark, field(mark_layout, "StepCashAccount"), std::string(1, step.cash_account));
+  records::setText(mark, field(mark_layout, "StepRunId"), step.run_id);
+  records::setText(mark, field(mark_layout, "StepCheckSeq"), seqText(seq));
+  records::setText(mark, field(mark_layout, "PostResult"), std::string(1, result));
+  marks.RecordBuffer = mark;
+  key = markKey(ctx, step, seq);
+  frame::CallRecordManager(ctx, Op::Insert, files::kPosted, key, 0);
+  act.commit();
+  return result;
+}
+
+// Deletes every record of `file_number` whose key 0 begins with `prefix`.
+void deleteByPrefix(frame::ProgramContext& ctx, int file_number, const std::string& prefix) {
+  std::string key = prefix;
+  for (int st = frame::CallRecordManager(ctx, Op::GetGreaterOrEqual, file_number, key, 0);
+       st == status::kOk && key.compare(0, prefix.size(), prefix) == 0;
+       st = frame::CallRecordManager(ctx, Op::GetNext, file_number, key, 0)) {
+    frame::CallRecordManager(ctx, Op::Delete, file_number, key, 0);
+  }
+}
+
+}  // namespace
+
+std::string newRunId() {
+  std::random_device rd;
+  const uint64_t id = (static_cast<uint64_t>(rd()) << 32) ^ rd();
+  char s[17];
+  std::snprintf(s, sizeof s, "%016llX", static_cast<unsigned long long>(id));
+  return s;
+}
+
+std::optional<Step> findStep(frame::ProgramContext& ctx, char cash_account) {
+  std::string key(1, cash_account);
+  if (frame::CallRecordManager(ctx, Op::GetEqual, files::kStep, key, 0) != status::kOk) return std::nullopt;
+  const std::string& r = ctx.file(files::kStep).RecordBuffer;
+  const auto& l = records::kPaymentStepLayout;
+  Step s;
+  s.cash_account = cash_account;
+  s.run_id = text(r, l, "StepRunId");
+  s.check_date = text(r, l, "StepCheckDate");
+  s.check_book_id = text(r, l, "StepCheckBookId");
+  s.checks = records::getInt(r, field(l, "StepChecks"));
+  s.batch_count = records::getInt(r, field(l, "StepBatchCount"));
+  s.batch_print = text(r, l, "StepBatchPrint");
+  s.overflow = records::getInt(r, field(l, "StepOverflow"));
+  s.recorded = records::getInt(r, field(l, "StepRecorded"));
+  return s;
+}
+
+void writeStep(frame::ProgramContext& ctx, const Step& step, const std::vector<TransferRecord>& checks) {
+  const auto& l = records::kPaymentStepLayout;
+  std::string r = l.blankRecord();
+  records::setText(r, field(l, "StepCashAccount"), std::string(1, step.cash_account));
+  records::setText(r, field(l, "StepRunId"), step.run_id);
+  records::setText(r, field(l, "StepCheckDate"), step.check_date);
+  records::setText(r, field(l, "StepCheckBookId"), step.check_book_id);
+  records::setInt(r, field(l, "StepChecks"), static_cast<int16_t>(checks.size()));
+  records::setInt(r, field(l, "StepBatchCount"), static_cast<int16_t>(step.batch_count));
+  records::setText(r, field(l, "StepBatchPrint"), step.batch_print);
+  records::setInt(r, field(l, "StepOverflow"), static_cast<int16_t>(step.overflow));
+  records::setInt(r, field(l, "StepRecorded"), static_cast<int16_t>(step.recorded));
+  ctx.file(files::kStep).RecordBuffer = r;
+  std::string key(1, step.cash_account);
+  frame::CallRecordManager(ctx, Op::Insert, files::kStep, key, 0);
+
+  const auto& cl = records::kPaymentStepCheckLayout;
+  for (size_t i = 0; i < checks.size(); ++i) {
+    std::string c = cl.blankRecord();
+    records::setText(c, field(cl, "StepCashAccount"), std::string(1, step.cash_account));
+    records::setText(c, field(cl, "StepCheckSeq"), seqText(static_cast<int>(i + 1)));
+    records::setText(c, field(cl, "CheckNo"), checks[i].check_no);
+    records::setText(c, field(cl, "Payee"), checks[i].payee);
+    records::setAmount(c, field(cl, "NetAmount"), checks[i].net);
+    ctx.file(files::kStepChecks).RecordBuffer = c;
+    std::string ckey = std::string(1, step.cash_account) + seqText(static_cast<int>(i + 1));
+    frame::CallRecordManager(ctx, Op::Insert, files::kStepChecks, ckey, 0);
+  }
+}
+
+std::vector<TransferRecord> stepChecks(frame::ProgramContext& ctx, const Step& step) {
+  std::vector<TransferRecord> checks;
+  const auto& cl = records::kPaymentStepCheckLayout;
+  const std::string prefix(1, step.cash_account);
+  std::string key = prefix;
+  frame::FileEntry& f = ctx.file(files::kStepChecks);
+  for (int st = frame::CallRecordManager(ctx, Op::GetGreaterOrEqual, files::kStepChecks, key, 0);
+       st == status::kOk && key.compare(0, 1, prefix) == 0;
+       st = frame::CallRecordManager(ctx, Op::GetNext, files::kStepChecks, key, 0)) {
+    checks.push_back({text(f.RecordBuffer, cl, "CheckNo"), text(f.RecordBuffer, cl, "Payee"),
+                      records::getAmount(f.RecordBuffer, field(cl, "NetAmount"))});
+  }
+  return checks;
+}
+
+void lockAccount(frame::ProgramContext& ctx, store::LockService& locks, const store::LockRequestBlock& request) {
+  for (;;) {
+    store::LockRequestBlock block = request;
+    block[0] = 12;
+    locks.lock(block);
+    if (block[0] != 0) return;
+    for (;;) {
+      ctx.console.beep();
+      frame::ShowMessage(ctx, {.text = "Cannot lock checking account record. Press <ENTER> to retry.", .row = 24,
+                               .bright = true});
+      if (frame::ReadKey(ctx) == frame::key::kEnter) break;
+    }
+    frame::ShowMessage(ctx, {.text = std::string(80, ' '), .row = 24, .column = 1});
+  }
+}
+
+PostingOutcome postChecks(frame::ProgramContext& ctx, const Step& step, CheckBookAccess& access) {
+  PostingOutcome outcome;
+  const std::vector<TransferRecord> checks = stepChecks(ctx, step);
+  const store::LockRequestBlock request = store::lockRequest(access.home, "CHKACCT", step.check_book_id);
+  for (size_t i = 0; i < checks.size(); ++i) {
+    frame::ShowMessage(ctx, {.text = "Recording Check Number" + checks[i].check_no, .centre = true});
+    lockAccount(ctx, access.locks, request);
+    bool before = false;
+    char result;
+    try {
+      result = postOneCheck(ctx, step, static_cast<int>(i + 1), checks[i], before);
+    } catch (...) {
+      access.locks.unlock();
+      throw;
+    }
+    access.locks.unlock();
+    if (result == 'M') outcome.no_account.push_back({checks[i]});
+    else if (before) ++outcome.posted_before;
+    else ++outcome.posted_now;
+  }
+  return outcome;
+}
+
+BatchEnd endStep(frame::ProgramContext& ctx, const Step& step, Batch& batch, bool check_book_link) {
+  BatchEnd end = BatchEnd::OtherBatchLeftAlone;
+  if (batch.count() <= 1) {
+    end = BatchEnd::AlreadyConsumed;
+  } else if (batch.count() == step.batch_count && batch.fingerprint() == step.batch_print) {
+    batch.consume();
+    end = BatchEnd::Consumed;
+  }
+  {
+    frame::RecordTransaction act(ctx, files::kStep);
+    deleteByPrefix(ctx, files::kStepChecks, std::string(1, step.cash_account));
+    std::string key(1, step.cash_account);
+    if (frame::CallRecordManager(ctx, Op::GetEqual, files::kStep, key, 0) == status::kOk)
+      frame::CallRecordManager(ctx, Op::Delete, files::kStep, key, 0);
+    act.commit();
+  }
+  if (check_book_link) {
+    // Every mark of this cash account goes, those a crash left behind included: no
+    // step of it is open any more.
+    frame::RecordTransaction act(ctx, files::kPosted);
+    deleteByPrefix(ctx, files::kPosted, companyCode(ctx) + std::string(1, step.cash_account));
+    act.commit();
+  }
+  return end;
+}
+
+}  // namespace payrun
