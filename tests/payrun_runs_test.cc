@@ -1,0 +1,197 @@
+// The check run over whole runs of the real program on a real store: a crash at
+// every write point of a small run, followed by the restart the operator makes,
+// leaves every voucher recorded once, every check posted once, the balance exact
+// and the batch consumed; two check runs of two companies posting to one check book
+// at the same time leave its balance exact.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "tests/support/process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::runProcess;
+
+const fs::path kBin = AP_BIN_DIR;
+
+const char* kFullRun = "1<Enter>N<Enter><Enter>N<Enter>N<Enter>1001<Enter>D<Enter>CHECKS<Enter>Y<Enter>2<Enter>";
+const char* kReprintAll =
+    "1<Enter>N<Enter><Enter>Y<Enter>Y<Enter>N<Enter>1001<Enter>D<Enter>CHECKS<Enter>Y<Enter>2<Enter>";
+
+// A company with the check-book link on, its cash account 1 behind BANK1.
+class CheckBook {
+ public:
+  explicit CheckBook(const std::string& company = "ACME") : inst_(company, "checkbook_link = true") {}
+
+  std::string apdata(std::vector<std::string> args, const std::string& input = "",
+                     const fs::path& settings = {}) {
+    args.insert(args.begin(), (kBin / "apdata").string());
+    auto env = inst_.env();
+    if (!settings.empty()) env["AP_SYSTEM"] = settings.string();
+    const auto r = runProcess(args, input, env);
+    EXPECT_EQ(r.exit_code, 0) << args[1] << ": " << r.err;
+    return r.out;
+  }
+
+  void company(const std::string& code, const fs::path& settings = {}) {
+    apdata({"load", "APNAME", "--replace"}, R"({"RecordKey": "ONEREC", "CompanyName": "ACME WIDGET COMPANY"})" "\n",
+           settings);
+    apdata({"load", "APACCTS", "--replace"},
+           R"({"RecordKey": "ONEREC", "AccountNo1": "1010", "AccountTitle1": "OPERATING CASH"})" "\n", settings);
+    apdata({"load", "CHKXREF"},
+           R"({"CompanyCode": ")" + code + R"(", "XrefCashAccount": "1010", "XrefCashSub": "0000", "CheckBookId": "BANK1"})" "\n",
+           settings);
+  }
+
+  // Runs PAYRUN under the keys; returns the exit status.
+  int payrun(const std::string& keys, std::map<std::string, std::string> extra = {}, const fs::path& settings = {},
+             const std::string& tag = "") {
+    const fs::path key_file = inst_.root() / ("keys" + tag + ".txt");
+    std::ofstream(key_file) << keys;
+    auto env = inst_.env();
+    if (!settings.empty()) env["AP_SYSTEM"] = settings.string();
+    env["AP_KEYS"] = key_file.string();
+    env["AP_SCREEN"] = (inst_.root() / ("screens" + tag + ".txt")).string();
+    env.merge(extra);
+    const auto r = runProcess({(kBin / "PAYRUN").string()}, "", env, inst_.root());
+    err_ = r.err;
+    return r.exit_code;
+  }
+
+  // What a check run changes, as apdata shows it.
+  std::string books() {
+    return apdata({"dump", "INVOICE"}) + apdata({"dump", "INVDESC"}) + apdata({"dump", "CHKACCT"}) +
+           apdata({"dump", "CHKTRAN"}) + apdata({"dump", "CHKFILE.1"}) + apdata({"dump", "PAYSTEP"}) +
+           apdata({"dump", "PAYCHKS"});
+  }
+
+  const testsupport::Installation& inst() const { return inst_; }
+  const std::string& err() const { return err_; }
+
+ private:
+  testsupport::Installation inst_;
+  std::string err_;
+};
+
+// Two vendors: a discount taken and a partial payment on one check, an own check
+// for the other. Checks 1001 (980.00 + 40.00) and 1002 (300.00).
+void smallRun(CheckBook& b) {
+  b.apdata({"init"});
+  b.company("ACME");
+  b.apdata({"load", "VENDOR"}, R"({"VendorKey": "00100", "VendorName": "ACME SUPPLY CO"})" "\n"
+                               R"({"VendorKey": "00200", "VendorName": "BAKER PAPER"})" "\n");
+  b.apdata({"load", "INVOICE"},
+           R"({"VendorKey": "00100", "VoucherNo": "000010", "InvoiceNo": "A-1", "InvoiceAmount": 1000.0, "InvoiceDate": "890601", "DiscountDate": "890720", "DiscountAmount": 20.0, "CashAccount": "1", "CheckDate": "000000"})" "\n"
+           R"({"VendorKey": "00100", "VoucherNo": "000020", "InvoiceNo": "A-2", "InvoiceAmount": 100.0, "InvoiceDate": "890602", "DiscountDate": "000000", "PartialPayAmount": 40.0, "CashAccount": "1", "CheckDate": "000000"})" "\n"
+           R"({"VendorKey": "00200", "VoucherNo": "000030", "InvoiceNo": "B-1", "InvoiceAmount": 300.0, "InvoiceDate": "890603", "DiscountDate": "000000", "CashAccount": "1", "CheckDate": "000000", "Recurring": "B"})" "\n");
+  b.apdata({"load", "INVDESC"}, R"({"VoucherNo": "000020", "VoucherDescription": "PARTS"})" "\n");
+  b.apdata({"load", "CHKACCT"}, R"({"CheckBookId": "BANK1", "CheckBookBalance": 5000.0})" "\n");
+  b.apdata({"load", "CHKFILE.1"}, R"({"BatchCount": 4})" "\n" R"({"BatchVoucherNo": "000010"})" "\n"
+                                  R"({"BatchVoucherNo": "000020"})" "\n" R"({"BatchVoucherNo": "000030"})" "\n");
+}
+
+long writesOf(const fs::path& count_file) {
+  std::ifstream in(count_file);
+  long total = 0;
+  std::string word;
+  for (long n; in >> word >> n;) total += n;
+  return total;
+}
+
+TEST(CheckRunCrash, ACrashAtAnyWriteAndTheRestartRecordAndPostEveryCheckOnce) {
+  CheckBook clean;
+  smallRun(clean);
+  const fs::path count = clean.inst().root() / "writes.txt";
+  ASSERT_EQ(clean.payrun(kFullRun, {{"AP_FAULT_COUNT", count.string()}}), 0) << clean.err();
+  const std::string after = clean.books();
+  // The clean run itself: 5000.00 - 1020.00 - 300.00, two transactions, the part
+  // voucher 000021 of 40.00, the batch consumed and no journal left.
+  EXPECT_NE(after.find(R"({"CheckBookId":"BANK1","CheckBookName":"","CheckBookBalance":3680.0})"), std::string::npos)
+      << after;
+  EXPECT_NE(after.find(R"("VoucherNo":"000021")"), std::string::npos);
+  EXPECT_NE(after.find(R"({"BatchCount":0})"), std::string::npos);
+  EXPECT_EQ(clean.apdata({"dump", "PAYSTEP"}), "");
+  std::istringstream tran(clean.apdata({"dump", "CHKTRAN"}));
+  int transactions = 0;
+  for (std::string line; std::getline(tran, line);) ++transactions;
+  EXPECT_EQ(transactions, 2);
+
+  const long total = writesOf(count);
+  ASSERT_GT(total, 10);
+  for (long n = 1; n <= total; ++n) {
+    CheckBook b;
+    smallRun(b);
+    EXPECT_NE(b.payrun(kFullRun, {{"AP_FAULT_AT", std::to_string(n)}}), 0) << "write " << n;
+    // The restart the operator makes: the interrupted recording is finished when the
+    // cash account is chosen; a batch still pending is printed again from the start.
+    const bool journal = !b.apdata({"dump", "PAYSTEP"}).empty();
+    const bool consumed = b.apdata({"dump", "CHKFILE.1"}).rfind(R"({"BatchCount":0})", 0) == 0;
+    const std::string keys = journal ? "1<Enter><Enter><Esc>" : consumed ? "1<Enter><Esc>" : kReprintAll;
+    EXPECT_EQ(b.payrun(keys), 0) << "write " << n << ": " << b.err();
+    EXPECT_EQ(b.books(), after) << "after a crash at write " << n;
+  }
+}
+
+// Forty vendors of one voucher each, vendor i owed i x 10.00 + 0.25.
+std::string fortyVouchers(std::string& vendors, std::string& batch) {
+  std::string invoices;
+  batch = R"({"BatchCount": 41})" "\n";
+  for (int i = 1; i <= 40; ++i) {
+    char key[8], no[8];
+    std::snprintf(key, sizeof key, "%05d", i * 10);
+    std::snprintf(no, sizeof no, "%05d0", i);
+    vendors += std::string(R"({"VendorKey": ")") + key + R"(", "VendorName": "VENDOR"})" "\n";
+    invoices += std::string(R"({"VendorKey": ")") + key + R"(", "VoucherNo": ")" + no +
+                R"(", "InvoiceNo": "I", "InvoiceAmount": )" + std::to_string(i * 10) +
+                R"(.25, "InvoiceDate": "890601", "DiscountDate": "000000", "CashAccount": "1", "CheckDate": "000000"})" "\n";
+    batch += std::string(R"({"BatchVoucherNo": ")") + no + "\"}\n";
+  }
+  return invoices;
+}
+
+TEST(CheckRunConcurrency, TwoCompaniesPostingToOneCheckBookAtOnceLeaveItsBalanceExact) {
+  CheckBook b("ACME");
+  const fs::path beta = b.inst().root() / "beta.toml";
+  {
+    std::ifstream in(b.inst().settingsFile());
+    std::stringstream s;
+    s << in.rdbuf();
+    std::string text = s.str();
+    text.replace(text.find("\"ACME\""), 6, "\"BETA\"");
+    std::ofstream(beta) << text;
+  }
+  b.apdata({"init"});
+  b.apdata({"init"}, "", beta);
+  b.company("ACME");
+  b.company("BETA", beta);
+  std::string vendors, batch;
+  const std::string invoices = fortyVouchers(vendors, batch);
+  for (const fs::path& settings : {fs::path(), beta}) {
+    b.apdata({"load", "VENDOR"}, vendors, settings);
+    b.apdata({"load", "INVOICE"}, invoices, settings);
+    b.apdata({"load", "CHKFILE.1"}, batch, settings);
+  }
+  b.apdata({"load", "CHKACCT"}, R"({"CheckBookId": "BANK1", "CheckBookBalance": 50000.0})" "\n");
+
+  int acme = -1, beta_status = -1;
+  std::thread other([&] { beta_status = b.payrun(kFullRun, {}, beta, "beta"); });
+  acme = b.payrun(kFullRun);
+  other.join();
+  EXPECT_EQ(acme, 0);
+  EXPECT_EQ(beta_status, 0);
+  // 50,000.00 less twice 8,210.00 (10.00 x 820 + 40 x 0.25).
+  EXPECT_EQ(b.apdata({"dump", "CHKACCT"}), R"({"CheckBookId":"BANK1","CheckBookName":"","CheckBookBalance":33580.0})" "\n");
+  std::istringstream tran(b.apdata({"dump", "CHKTRAN"}));
+  int transactions = 0;
+  for (std::string line; std::getline(tran, line);) ++transactions;
+  EXPECT_EQ(transactions, 80);
+}
+
+}  // namespace
