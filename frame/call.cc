@@ -12,43 +12,52 @@ namespace {
 using store::Op;
 namespace st = store::status;
 
-int dispatch(ProgramContext& ctx, Op op, FileEntry& f, std::string& key, int key_number) {
+Status dispatch(ProgramContext& ctx, Op op, FileEntry& f, std::string& key, int key_number) {
   switch (op) {
     case Op::Open: return ctx.record_manager.open(f.FileHandle, key);
-    case Op::Close: return f.FileHandle.close();
+    case Op::Close: return Status(f.FileHandle.close());
     case Op::SetDirectory: return ctx.record_manager.setDirectory(key);
     case Op::GetDirectory: return ctx.record_manager.getDirectory(key, key_number);
     default: break;
   }
-  if (!f.isOpen()) return st::kFileNotOpen;
+  if (!f.isOpen()) return Status(st::kFileNotOpen);
   // The data buffer is the file's record buffer, whatever its record length.
   std::string data = f.RecordBuffer;
-  const int status = ctx.record_manager.call(op, f.FileHandle, data, key, key_number);
+  const Status status = ctx.record_manager.call(op, f.FileHandle, data, key, key_number);
   const bool read = op != Op::Insert && op != Op::Update && op != Op::Delete;
-  if (read && (status == st::kOk || status == st::kDataBufferTooShort))
+  if (read && (status.ok() || status == st::kDataBufferTooShort))
     f.RecordBuffer.replace(0, std::min(data.size(), f.RecordBuffer.size()), data, 0,
                            std::min(data.size(), f.RecordBuffer.size()));
   return status;
 }
 
-bool returnedToCaller(int status) {
-  switch (status) {
-    case 0: case 4: case 5: case 8: case 9: case 10: case 17: return true;
-    default: return false;
-  }
+bool returnedToCaller(Status s) {
+  for (const Status r : {status::kOk, status::kKeyNotFound, status::kDuplicateKey, status::kInvalidPositioning,
+                         status::kEndOfFile, status::kKeyNotModifiable, status::kCloseError})
+    if (s == r) return true;
+  return false;
 }
 
 }  // namespace
 
-int CallRecordManager(ProgramContext& ctx, Op op, int file_number, std::string& key_buffer, int key_number) {
+CallOutcome callOutcome(const ProgramWording& wording, Op op, int file_number, Status s) {
+  if (op == Op::Close && s == st::kFileNotOpen) return CallOutcome::ToCaller;
+  // A check batch file on number 5 may be missing: the caller finds out by the status.
+  if (wording.file_5_may_be_missing && file_number == 5 &&
+      (s == st::kIoError || s == st::kFileNotOpen || s == st::kFileNotFound))
+    return CallOutcome::ToCaller;
+  if (op == Op::SetDirectory && !s.ok()) return CallOutcome::DirectoryScreen;
+  return returnedToCaller(s) ? CallOutcome::ToCaller : CallOutcome::RecordManagerScreen;
+}
+
+Status CallRecordManager(ProgramContext& ctx, Op op, int file_number, std::string& key_buffer, int key_number) {
   FileEntry& f = ctx.file(file_number);
-  const int status = dispatch(ctx, op, f, key_buffer, key_number);
-  if (op == Op::Close && status == st::kFileNotOpen) return status;
-  if (ctx.wording.file_5_may_be_missing && file_number == 5 &&
-      (status == st::kIoError || status == st::kFileNotOpen || status == st::kFileNotFound))
-    return status;
-  if (op == Op::SetDirectory && status != st::kOk) ShowDirectoryFailure(ctx);
-  if (returnedToCaller(status)) return status;
+  const Status status = dispatch(ctx, op, f, key_buffer, key_number);
+  switch (callOutcome(ctx.wording, op, file_number, status)) {
+    case CallOutcome::ToCaller: return status;
+    case CallOutcome::DirectoryScreen: ShowDirectoryFailure(ctx);
+    case CallOutcome::RecordManagerScreen: break;
+  }
   ShowRecordManagerError(ctx, status, file_number);
 }
 
@@ -61,9 +70,9 @@ void ShowDirectoryFailure(ProgramContext& ctx) {
   throw EndOfProgram{kExitFatal};
 }
 
-void ShowRecordManagerError(ProgramContext& ctx, int status, int file_number) {
+void ShowRecordManagerError(ProgramContext& ctx, Status status, int file_number) {
   if (ctx.ending) throw EndOfProgram{kExitFatal};
-  const std::string line = "Btrieve Error - " + signedNumber(status) + " on " + ctx.file(file_number).FileName;
+  const std::string line = "Btrieve Error - " + signedNumber(status.code()) + " on " + ctx.file(file_number).FileName;
   if (ctx.wording.attention_form) {
     ShowOldMessage(ctx, {.text = line, .attention = true});
     throw EndOfProgram{kExitFatal};

@@ -32,7 +32,7 @@ TEST(StartUp, WorkingValuesFromTheSettings) {
 TEST(DataFiles, OpensCompanyAndSystemFilesWithTheProgressLineGrowing) {
   FrameFixture h("ABC");
   h.createFiles();
-  int vendor_status = -1, missing_on_5 = -1, close_status = -1;
+  Status vendor_status{-1}, missing_on_5{-1}, close_status{-1};
   const int code = h.run("", [&](ProgramContext& ctx) {
     OpenRecordFile(ctx, 2, "VENDOR");
     EXPECT_EQ(h.row(25), "     Preparing Your Selection  . . . .");
@@ -123,6 +123,64 @@ TEST(CallRecordManager, TheScriptRunningOutEndsWithStatusThree) {
   const int code = f.run("", [&](ProgramContext& ctx) { ShowMessage(ctx, {.text = "Answer", .input_length = 1}); });
   EXPECT_EQ(code, kExitScriptExhausted);
 }
+}  // namespace
+}  // namespace frame
 
+namespace frame {
+namespace {
+
+using store::Op;
+
+// Which statuses go back to the caller and which end the program, for each program
+// form: the whole policy of the one call, status by status.
+TEST(CallRecordManager, ThePolicyStatusByStatus) {
+  constexpr auto kCaller = CallOutcome::ToCaller, kFatal = CallOutcome::RecordManagerScreen,
+                 kDirectory = CallOutcome::DirectoryScreen;
+  struct Row {
+    Op op;
+    int file_number;
+    int status;
+    CallOutcome standard, glpost;
+  };
+  const Row rows[] = {
+      // The statuses a caller interprets, on any file and operation.
+      {Op::GetEqual, 1, 0, kCaller, kCaller},
+      {Op::GetEqual, 1, 4, kCaller, kCaller},
+      {Op::Insert, 2, 5, kCaller, kCaller},
+      {Op::GetNext, 3, 8, kCaller, kCaller},
+      {Op::GetNext, 3, 9, kCaller, kCaller},
+      {Op::Update, 3, 10, kCaller, kCaller},
+      {Op::Close, 3, 17, kCaller, kCaller},
+      // Every other status is fatal.
+      {Op::GetEqual, 1, 2, kFatal, kFatal},
+      {Op::GetEqual, 1, 3, kFatal, kFatal},
+      {Op::GetEqual, 1, 6, kFatal, kFatal},
+      {Op::Open, 1, 12, kFatal, kFatal},
+      {Op::Open, 1, 20, kFatal, kFatal},
+      {Op::GetEqual, 1, 22, kFatal, kFatal},
+      {Op::Insert, 1, 85, kFatal, kFatal},
+      // Close of a file that is not open is harmless, on any number.
+      {Op::Close, 7, 3, kCaller, kCaller},
+      // A check batch file on number 5 may be missing, damaged or unopened, except
+      // in the ledger posting; other statuses on 5 follow the rule.
+      {Op::Open, 5, 12, kCaller, kFatal},
+      {Op::Open, 5, 2, kCaller, kFatal},
+      {Op::GetFirst, 5, 3, kCaller, kFatal},
+      {Op::GetFirst, 5, 20, kFatal, kFatal},
+      {Op::Open, 4, 12, kFatal, kFatal},
+      // A failed Set Directory has its own screen; a failed Get Directory does not.
+      {Op::SetDirectory, 1, 35, kDirectory, kDirectory},
+      {Op::SetDirectory, 1, 4, kDirectory, kDirectory},
+      {Op::SetDirectory, 1, 0, kCaller, kCaller},
+      {Op::GetDirectory, 1, 35, kFatal, kFatal},
+  };
+  for (const Row& r : rows) {
+    const Status s(r.status);
+    EXPECT_EQ(callOutcome(kStandardWording, r.op, r.file_number, s), r.standard)
+        << "op " << static_cast<int>(r.op) << " file " << r.file_number << " status " << r.status;
+    EXPECT_EQ(callOutcome(kPayrunWording, r.op, r.file_number, s), r.standard) << "PAYRUN, status " << r.status;
+    EXPECT_EQ(callOutcome(kGlpostWording, r.op, r.file_number, s), r.glpost) << "GLPOST, status " << r.status;
+  }
+}
 }  // namespace
 }  // namespace frame

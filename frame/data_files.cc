@@ -1,6 +1,7 @@
 #include "frame/data_files.h"
 
 #include <system_error>
+#include <tuple>
 
 #include "frame/call.h"
 #include "frame/screen_text.h"
@@ -25,15 +26,16 @@ void ShowProgress(ProgramContext& ctx) {
 std::string SwitchToCompanyDirectory(ProgramContext& ctx, const std::string& drive) {
   static constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   const int drive_number = static_cast<int>(kAlphabet.find(drive[0])) + 1;
+  // Both come back only when they succeeded: a failing directory call is fatal.
   std::string saved(65, ' ');
-  CallRecordManager(ctx, Op::GetDirectory, 1, saved, drive_number);
+  std::ignore = CallRecordManager(ctx, Op::GetDirectory, 1, saved, drive_number);
   std::string path = drive + ctx.StartDirectory + "\\" + ctx.CurrentCompany + '\0';
-  CallRecordManager(ctx, Op::SetDirectory, 1, path, 0);
+  std::ignore = CallRecordManager(ctx, Op::SetDirectory, 1, path, 0);
   return saved;
 }
 
 void SwitchBack(ProgramContext& ctx, std::string saved_directory) {
-  CallRecordManager(ctx, Op::SetDirectory, 1, saved_directory, 0);
+  std::ignore = CallRecordManager(ctx, Op::SetDirectory, 1, saved_directory, 0);
 }
 
 void OpenDataFile(ProgramContext& ctx, int n, const std::string& company_drive) {
@@ -46,13 +48,15 @@ void OpenDataFile(ProgramContext& ctx, int n, const std::string& company_drive) 
   std::string saved;
   if (system_file) {
     std::string start = ctx.StartPath + '\0';
-    CallRecordManager(ctx, Op::SetDirectory, n, start, 0);
+    std::ignore = CallRecordManager(ctx, Op::SetDirectory, n, start, 0);
   } else {
     saved = SwitchToCompanyDirectory(ctx, drive);
   }
   f.RecordBuffer.assign(static_cast<size_t>(f.RecordLength), ' ');
   std::string key = drive + f.FileName + '\0';
-  CallRecordManager(ctx, Op::Open, n, key, 0);
+  // A file missing on number 5 comes back with its status; the program's calls on
+  // that number then find it not open.
+  std::ignore = CallRecordManager(ctx, Op::Open, n, key, 0);
   if (!system_file) SwitchBack(ctx, saved);
 }
 
@@ -69,7 +73,7 @@ void OpenRecordFile(ProgramContext& ctx, int n, const std::string& name, int rec
 
 void CloseDataFile(ProgramContext& ctx, int n) {
   std::string key;
-  CallRecordManager(ctx, Op::Close, n, key, 0);
+  std::ignore = CallRecordManager(ctx, Op::Close, n, key, 0);  // not open is harmless
 }
 
 store::WorkFile& OpenWorkFile(ProgramContext& ctx, int n, int record_length) {

@@ -1,5 +1,7 @@
 #include "frame/loaders.h"
 
+#include <tuple>
+
 #include "frame/call.h"
 #include "frame/data_files.h"
 #include "frame/dates.h"
@@ -24,7 +26,7 @@ std::string readOneRecord(ProgramContext& ctx, const std::string& name, int grou
   f.RecordLength = record_length;
   OpenDataFile(ctx, 1, DriveForGroup(ctx, group));
   std::string key(records::kOneRecordKey);
-  CallRecordManager(ctx, store::Op::GetEqual, 1, key, 0);
+  std::ignore = CallRecordManager(ctx, store::Op::GetEqual, 1, key, 0);
   std::string record = f.RecordBuffer;
   CloseDataFile(ctx, 1);
   return record;
@@ -113,7 +115,7 @@ VendorValues LoadVendor(std::string_view r) {
 int LoadVoucher(ProgramContext& ctx, store::Op op, int key_number, std::string& key, records::Voucher& voucher,
                 int file_number) {
   FileEntry& f = ctx.file(file_number);
-  const int status = CallRecordManager(ctx, op, file_number, key, key_number);
+  const int status = CallRecordManager(ctx, op, file_number, key, key_number).code();
   if (status != store::status::kOk) {
     f.RecordBuffer.assign(f.RecordBuffer.size(), ' ');
     return status;
@@ -135,7 +137,7 @@ int SaveVoucher(ProgramContext& ctx, store::Op op, const records::Voucher& vouch
   f.RecordBuffer.replace(0, std::min(record.size(), f.RecordBuffer.size()), record, 0,
                          std::min(record.size(), f.RecordBuffer.size()));
   std::string key = voucher.VoucherNo;
-  return CallRecordManager(ctx, op, file_number, key, 0);
+  return CallRecordManager(ctx, op, file_number, key, 0).code();
 }
 
 }  // namespace frame

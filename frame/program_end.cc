@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <tuple>
 
 #include "frame/call.h"
 #include "frame/error_trap.h"
@@ -57,7 +58,7 @@ int finishProgram(ProgramContext& ctx, int exit_code, int from_step) {
       if (!ctx.file(n).isOpen()) continue;
       try {
         std::string key;
-        CallRecordManager(ctx, store::Op::Close, n, key, 0);
+        std::ignore = CallRecordManager(ctx, store::Op::Close, n, key, 0);
       } catch (const EndOfProgram&) {
       }
     }
@@ -73,7 +74,7 @@ int finishProgram(ProgramContext& ctx, int exit_code, int from_step) {
   for (;;) {
     try {
       std::string start = ctx.StartPath + '\0';
-      CallRecordManager(ctx, store::Op::SetDirectory, 1, start, 0);
+      std::ignore = CallRecordManager(ctx, store::Op::SetDirectory, 1, start, 0);
     } catch (const EndOfProgram&) {
     }
     for (auto& f : ctx.files) {

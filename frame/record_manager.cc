@@ -36,7 +36,7 @@ std::optional<std::filesystem::path> RecordManager::hostPath(const std::string& 
   return installation_.hostPath(abs->first, abs->second);
 }
 
-int RecordManager::setDirectory(const std::string& key_buffer) {
+Status RecordManager::setDirectory(const std::string& key_buffer) {
   std::string path = beforeZero(key_buffer);
   while (!path.empty() && path.back() == ' ') path.pop_back();
   auto abs = absoluteDosPath(path);
@@ -45,10 +45,10 @@ int RecordManager::setDirectory(const std::string& key_buffer) {
   if (!std::filesystem::is_directory(*installation_.hostPath(abs->first, abs->second), ec)) return kDirectoryError;
   current_drive_ = abs->first;
   current_directory_[abs->first] = abs->second;
-  return store::status::kOk;
+  return status::kOk;
 }
 
-int RecordManager::getDirectory(std::string& key_buffer, int drive_number) {
+Status RecordManager::getDirectory(std::string& key_buffer, int drive_number) {
   char drive = current_drive_;
   if (drive_number >= 1 && drive_number <= 26) drive = static_cast<char>('A' + drive_number - 1);
   else if (drive_number != 0) return kDirectoryError;
@@ -58,25 +58,25 @@ int RecordManager::getDirectory(std::string& key_buffer, int drive_number) {
   const size_t length = std::max(key_buffer.size(), dir.size() + 1);
   key_buffer = dir + '\0';
   key_buffer.resize(length, ' ');
-  return store::status::kOk;
+  return status::kOk;
 }
 
-int RecordManager::open(store::Handle& handle, const std::string& key_buffer) {
+Status RecordManager::open(store::Handle& handle, const std::string& key_buffer) {
   const std::string name_path = beforeZero(key_buffer);
   auto abs = absoluteDosPath(name_path);
-  if (!abs) return store::status::kFileNotFound;
+  if (!abs) return Status(store::status::kFileNotFound);
   const size_t cut = abs->second.rfind('\\');
   const std::string directory = cut == 0 ? "\\" : abs->second.substr(0, cut);
   const std::string name = abs->second.substr(cut + 1);
   auto dir = installation_.hostPath(abs->first, directory);
-  if (!dir) return store::status::kFileNotFound;
+  if (!dir) return Status(store::status::kFileNotFound);
   auto& db = databases_[*dir];
   if (!db) {
     int st = 0;
     db = store::Database::open(*dir, false, st);
-    if (!db) return st;
+    if (!db) return Status(st);
   }
-  return handle.open(*db, name);
+  return Status(handle.open(*db, name));
 }
 
 store::Transaction RecordManager::beginTransaction(store::Handle& handle) {
@@ -84,9 +84,9 @@ store::Transaction RecordManager::beginTransaction(store::Handle& handle) {
   return store::Transaction(*handle.database());
 }
 
-int RecordManager::call(store::Op op, store::Handle& handle, std::string& data, std::string& key_buffer,
+Status RecordManager::call(store::Op op, store::Handle& handle, std::string& data, std::string& key_buffer,
                         int key_number) {
-  return handle.call(op, data, key_buffer, key_number);
+  return Status(handle.call(op, data, key_buffer, key_number));
 }
 
 }  // namespace frame

@@ -12,13 +12,13 @@
 
 #include "settings/installation.h"
 #include "store/handle.h"
+#include "frame/status.h"
 #include "store/status.h"
 #include "store/transaction.h"
 
 namespace frame {
 
-// Set Directory to a folder that does not exist, or a path that is not a plain DOS path.
-inline constexpr int kDirectoryError = 35;
+using status::kDirectoryError;
 
 class RecordManager {
  public:
@@ -26,19 +26,19 @@ class RecordManager {
 
   // Opens the file named by `key_buffer` ("D:NAME" + a zero byte, relative to that
   // drive's current directory) on `handle`.
-  int open(store::Handle& handle, const std::string& key_buffer);
+  [[nodiscard]] Status open(store::Handle& handle, const std::string& key_buffer);
   // Set Directory: `key_buffer` is a DOS path, optionally with a drive, ending at a
   // zero byte. The drive becomes the current drive.
-  int setDirectory(const std::string& key_buffer);
+  [[nodiscard]] Status setDirectory(const std::string& key_buffer);
   // Get Directory of drive `drive_number` (1 = A, 0 = the current drive): the
   // directory without drive letter, zero-terminated inside the blank buffer.
-  int getDirectory(std::string& key_buffer, int drive_number);
+  [[nodiscard]] Status getDirectory(std::string& key_buffer, int drive_number);
   // Begins a transaction over the store of the directory that holds `handle`'s
   // file: the changes to every record file there up to its commit become durable
   // together. Not begun (status 3) when the handle has no open file.
   store::Transaction beginTransaction(store::Handle& handle);
   // Every other operation on an open handle.
-  int call(store::Op op, store::Handle& handle, std::string& data, std::string& key_buffer, int key_number);
+  [[nodiscard]] Status call(store::Op op, store::Handle& handle, std::string& data, std::string& key_buffer, int key_number);
 
   char currentDrive() const { return current_drive_; }
   // The host folder of a DOS path ("D:\AP\ACME", "D:NAME", "\AP"), relative paths

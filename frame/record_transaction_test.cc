@@ -17,9 +17,9 @@ using testing::FrameFixture;
 void insertVendorAndVoucher(ProgramContext& ctx) {
   std::string key;
   ctx.file(1).RecordBuffer.replace(0, 5, "00001");
-  CallRecordManager(ctx, store::Op::Insert, 1, key, 0);
+  ASSERT_TRUE(CallRecordManager(ctx, store::Op::Insert, 1, key, 0).ok());
   ctx.file(2).RecordBuffer.replace(0, 11, "00001000100");
-  CallRecordManager(ctx, store::Op::Insert, 2, key, 0);
+  ASSERT_TRUE(CallRecordManager(ctx, store::Op::Insert, 2, key, 0).ok());
 }
 
 void openBoth(ProgramContext& ctx) {

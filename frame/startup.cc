@@ -1,5 +1,7 @@
 #include "frame/startup.h"
 
+#include <tuple>
+
 #include "frame/call.h"
 #include "records/numbers.h"
 
@@ -16,8 +18,10 @@ void startUp(ProgramContext& ctx) {
   ctx.CurrentCompany = ctx.installation.company();
   ctx.ProgressDots = " . . .";
   ctx.SystemDrive = std::string(1, ctx.settings.system_drive) + ":";
+  // Through the one call, so a failing Get Directory ends on the record-manager
+  // screen instead of leaving an empty start directory.
   std::string dir(65, ' ');
-  ctx.record_manager.getDirectory(dir, 0);
+  std::ignore = CallRecordManager(ctx, store::Op::GetDirectory, 1, dir, 0);
   // The directory ends at its terminator, the last non-blank character.
   const size_t last = dir.find_last_not_of(' ');
   ctx.StartDirectory = last == std::string::npos ? "" : dir.substr(0, last);

@@ -1,5 +1,7 @@
 #include "glpost/posting_run.h"
 
+#include <tuple>
+
 #include <array>
 #include <chrono>
 #include <ctime>
@@ -98,7 +100,7 @@ class PostingRun {
   RunSummary run() {
     startUp();
     std::string key(8, ' ');
-    int status = frame::CallRecordManager(ctx_, Op::GetFirst, kDistFile, key, 1);
+    int status = frame::CallRecordManager(ctx_, Op::GetFirst, kDistFile, key, 1).code();
     if (status != st::kOk) refuse(ctx_, "No A/P Distribution Entries Found", frame::kExitNormal);
     // The one transaction of the run: after a crash at any moment the journal, the
     // vouchers, their distributions and the ledger flag are as before the run or as
@@ -107,7 +109,7 @@ class PostingRun {
     journal_.emplace(source_, firstEntryNumber(), run_.previous_period_end, run_.summary_date,
                      [this](const std::string& record) { return insertJournal(record); });
     try {
-      for (; status == st::kOk; status = frame::CallRecordManager(ctx_, Op::GetNext, kDistFile, key, 1))
+      for (; status == st::kOk; status = frame::CallRecordManager(ctx_, Op::GetNext, kDistFile, key, 1).code())
         postDistribution(readDistribution(ctx_.file(kDistFile).RecordBuffer));
       if (!run_.detail_expenses) writeSummaryExpense();
       if (!run_.payments_per_part) writeSummaryPayments();
@@ -132,7 +134,7 @@ class PostingRun {
     checkOneStore();
     frame::OpenRecordFile(ctx_, kLedgerFile, "NAMEGL", 255);
     std::string key(records::kOneRecordKey);
-    frame::CallRecordManager(ctx_, Op::GetEqual, kLedgerFile, key, 0);
+    std::ignore = frame::CallRecordManager(ctx_, Op::GetEqual, kLedgerFile, key, 0);
     const std::string& ledger = ctx_.file(kLedgerFile).RecordBuffer;
     const auto previous = previousPeriodEnd(text(ledger, kLedger, "PeriodEndDate"));
     if (!previous) refuse(ctx_, "Invalid Current Period Ending Date.", frame::kExitNormal);
@@ -164,8 +166,8 @@ class PostingRun {
   std::vector<bool> stampsOnFile() {
     std::vector<bool> taken(86400, false);
     std::string key(6, ' ');
-    for (int s = frame::CallRecordManager(ctx_, Op::GetFirst, kOtherInvoiceFile, key, 0); s == st::kOk;
-         s = frame::CallRecordManager(ctx_, Op::GetNext, kOtherInvoiceFile, key, 0))
+    for (int s = frame::CallRecordManager(ctx_, Op::GetFirst, kOtherInvoiceFile, key, 0).code(); s == st::kOk;
+         s = frame::CallRecordManager(ctx_, Op::GetNext, kOtherInvoiceFile, key, 0).code())
       if (const auto second = secondOfDay(text(ctx_.file(kOtherInvoiceFile).RecordBuffer, kInvoice, "PostingStamp")))
         taken[static_cast<size_t>(*second)] = true;
     return taken;
@@ -174,7 +176,7 @@ class PostingRun {
   void readSetupAccounts() {
     frame::OpenRecordFile(ctx_, 1, "APACCTS", 255);
     std::string key(records::kOneRecordKey);
-    frame::CallRecordManager(ctx_, Op::GetEqual, 1, key, 0);
+    std::ignore = frame::CallRecordManager(ctx_, Op::GetEqual, 1, key, 0);
     const std::string record = ctx_.file(1).RecordBuffer;
     frame::CloseDataFile(ctx_, 1);
     for (int k = 1; k <= 7; ++k) {
@@ -194,7 +196,7 @@ class PostingRun {
   int insertJournal(const std::string& record) {
     ctx_.file(kJournalFile).RecordBuffer = record;
     std::string key(4, ' ');
-    return frame::CallRecordManager(ctx_, Op::Insert, kJournalFile, key, 0);
+    return frame::CallRecordManager(ctx_, Op::Insert, kJournalFile, key, 0).code();
   }
 
   // --- distribution pass ----------------------------------------------------
@@ -210,7 +212,7 @@ class PostingRun {
     int status = frame::LoadVoucher(ctx_, Op::GetEqual, 0, key, v, kInvoiceFile);
     if (status == st::kKeyNotFound) {
       std::string dist_key(8, ' ');
-      frame::CallRecordManager(ctx_, Op::Delete, kDistFile, dist_key, 1);
+      std::ignore = frame::CallRecordManager(ctx_, Op::Delete, kDistFile, dist_key, 1);
       ++summary_.distributions_deleted;
       return;
     }
@@ -254,7 +256,7 @@ class PostingRun {
     std::string& record = ctx_.file(kInvoiceFile).RecordBuffer;
     records::setText(record, *kInvoice.find("PostingStamp"), run_.run_stamp);
     std::string key = v.VoucherNo;
-    frame::CallRecordManager(ctx_, Op::Update, kInvoiceFile, key, 0);
+    std::ignore = frame::CallRecordManager(ctx_, Op::Update, kInvoiceFile, key, 0);
   }
 
   // What distribution `d` receives from partial part `v` of its voucher.
@@ -265,8 +267,8 @@ class PostingRun {
     size_t current_dist = SIZE_MAX, current_part = SIZE_MAX;
     int identical = 0;
     std::string key = whole;
-    for (int s = frame::CallRecordManager(ctx_, Op::GetEqual, kOtherDistFile, key, 0); s == st::kOk;
-         s = frame::CallRecordManager(ctx_, Op::GetNext, kOtherDistFile, key, 0)) {
+    for (int s = frame::CallRecordManager(ctx_, Op::GetEqual, kOtherDistFile, key, 0).code(); s == st::kOk;
+         s = frame::CallRecordManager(ctx_, Op::GetNext, kOtherDistFile, key, 0).code()) {
       const std::string& record = ctx_.file(kOtherDistFile).RecordBuffer;
       if (text(record, kDist, "VoucherNo") != whole) break;
       if (record == d.record && identical++ == occurrence_) current_dist = dists.size();
@@ -372,7 +374,7 @@ class PostingRun {
     records::Voucher v;
     int status = frame::LoadVoucher(ctx_, Op::GetFirst, 0, key, v, kInvoiceFile);
     for (; status == st::kOk; status = frame::LoadVoucher(ctx_, Op::GetNext, 0, key, v, kInvoiceFile)) markPart(v);
-    if (status != st::kEndOfFile) frame::ShowRecordManagerError(ctx_, status, kInvoiceFile);
+    if (status != st::kEndOfFile) frame::ShowRecordManagerError(ctx_, frame::Status(status), kInvoiceFile);
   }
 
   void markPart(const records::Voucher& v) {
@@ -394,7 +396,7 @@ class PostingRun {
     records::setText(record, *kInvoice.find("PaymentPosted"), payment);
     records::setText(record, *kInvoice.find("InvoicePosted"), invoice);
     std::string key = v.VoucherNo;
-    frame::CallRecordManager(ctx_, Op::Update, kInvoiceFile, key, 0);
+    std::ignore = frame::CallRecordManager(ctx_, Op::Update, kInvoiceFile, key, 0);
     ++summary_.vouchers_marked;
   }
 
@@ -415,7 +417,7 @@ class PostingRun {
     if (frame::CallRecordManager(ctx_, Op::GetEqual, kLedgerFile, key, 0) != st::kOk) return;
     records::setText(ctx_.file(kLedgerFile).RecordBuffer, *kLedger.find("PayablesPosted"), "1");
     key = records::kOneRecordKey;
-    frame::CallRecordManager(ctx_, Op::Update, kLedgerFile, key, 0);
+    std::ignore = frame::CallRecordManager(ctx_, Op::Update, kLedgerFile, key, 0);
   }
 
   frame::ProgramContext& ctx_;

@@ -24,7 +24,7 @@ void editOneRecord(frame::ProgramContext& ctx, forms::Form& form, const std::str
   frame::OpenDataFile(ctx, kFile, frame::DriveForGroup(ctx, form.definition().file_group));
   form.draw();
   std::string key(records::kOneRecordKey);
-  if (const int status = frame::CallRecordManager(ctx, Op::GetEqual, kFile, key, 0); status != store::status::kOk)
+  if (const frame::Status status = frame::CallRecordManager(ctx, Op::GetEqual, kFile, key, 0); !status.ok())
     frame::ShowRecordManagerError(ctx, status, kFile);
   form.recordToValues(std::string_view(f.RecordBuffer).substr(records::kOneRecordKey.size()));
   form.showValues();
@@ -35,7 +35,7 @@ void editOneRecord(frame::ProgramContext& ctx, forms::Form& form, const std::str
   record.resize(255, ' ');
   f.RecordBuffer = record;
   key = records::kOneRecordKey;
-  if (const int status = frame::CallRecordManager(ctx, Op::Update, kFile, key, 0); status != store::status::kOk)
+  if (const frame::Status status = frame::CallRecordManager(ctx, Op::Update, kFile, key, 0); !status.ok())
     frame::ShowRecordManagerError(ctx, status, kFile);
 }
 

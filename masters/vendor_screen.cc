@@ -92,7 +92,7 @@ class VendorScreen {
     form_.showMessage(kInvalidAction);
   }
 
-  int call(Op op, int file = kVendorFile) { return frame::CallRecordManager(ctx_, op, file, key_, key_number_); }
+  int call(Op op, int file = kVendorFile) { return frame::CallRecordManager(ctx_, op, file, key_, key_number_).code(); }
   std::string& buffer() { return ctx_.file(kVendorFile).RecordBuffer; }
 
   // The first field from 2 on that holds something; field 2 when none does.

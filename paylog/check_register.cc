@@ -68,7 +68,7 @@ class Register {
   void checkHeading(const records::Voucher& v) {
     pages_.makeRoom(2);
     std::string key = v.VendorKey;
-    const int st = frame::CallRecordManager(ctx_, store::Op::GetEqual, kVendorFile, key, 0);
+    const int st = frame::CallRecordManager(ctx_, store::Op::GetEqual, kVendorFile, key, 0).code();
     const std::string payee =
         st == store::status::kOk ? frame::LoadVendor(ctx_.file(kVendorFile).RecordBuffer).VendorPrintName
                                  : "VENDOR NOT FOUND";

@@ -56,7 +56,7 @@ void noVouchersScreen(frame::ProgramContext& ctx) {
     centred(ctx, "- or -", 18);
   }
   centred(ctx, "Press <ESC> to return to the menu.", ctx.SingleFund ? 16 : 19);
-  frame::Locate(ctx, 20, 1);
+  frame::Locate(ctx.screen(), 20, 1);
   enterOrEnd(ctx);
 }
 
@@ -70,7 +70,7 @@ void noCrossReferenceScreen(frame::ProgramContext& ctx) {
     centred(ctx, "- or -", 20);
   }
   centred(ctx, "Press <ESC> to return to the menu.", ctx.SingleFund ? 17 : 21);
-  frame::Locate(ctx, 22, 1);
+  frame::Locate(ctx.screen(), 22, 1);
   enterOrEnd(ctx);
 }
 

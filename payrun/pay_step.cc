@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <random>
+#include <tuple>
 
 #include "frame/call.h"
 #include "frame/keyboard.h"
@@ -66,7 +67,7 @@ char postOneCheck(frame::ProgramContext& ctx, const Step& step, int seq, const T
   if (frame::CallRecordManager(ctx, Op::GetEqual, files::kCheckBookAccounts, id, 0) == status::kOk) {
     const auto& balance = field(records::kCheckBookAccountLayout, "CheckBookBalance");
     records::setAmount(account.RecordBuffer, balance, records::getAmount(account.RecordBuffer, balance) - t.net);
-    frame::CallRecordManager(ctx, Op::Update, files::kCheckBookAccounts, id, 0);
+    std::ignore = frame::CallRecordManager(ctx, Op::Update, files::kCheckBookAccounts, id, 0);
     insertTransaction(ctx, step, t);
     result = 'P';
   }
@@ -78,7 +79,7 @@ char postOneCheck(frame::ProgramContext& ctx, const Step& step, int seq, const T
   records::setText(mark, field(mark_layout, "PostResult"), std::string(1, result));
   marks.RecordBuffer = mark;
   key = markKey(ctx, step, seq);
-  frame::CallRecordManager(ctx, Op::Insert, files::kPosted, key, 0);
+  std::ignore = frame::CallRecordManager(ctx, Op::Insert, files::kPosted, key, 0);
   act.commit();
   return result;
 }
@@ -86,10 +87,10 @@ char postOneCheck(frame::ProgramContext& ctx, const Step& step, int seq, const T
 // Deletes every record of `file_number` whose key 0 begins with `prefix`.
 void deleteByPrefix(frame::ProgramContext& ctx, int file_number, const std::string& prefix) {
   std::string key = prefix;
-  for (int st = frame::CallRecordManager(ctx, Op::GetGreaterOrEqual, file_number, key, 0);
+  for (int st = frame::CallRecordManager(ctx, Op::GetGreaterOrEqual, file_number, key, 0).code();
        st == status::kOk && key.compare(0, prefix.size(), prefix) == 0;
-       st = frame::CallRecordManager(ctx, Op::GetNext, file_number, key, 0)) {
-    frame::CallRecordManager(ctx, Op::Delete, file_number, key, 0);
+       st = frame::CallRecordManager(ctx, Op::GetNext, file_number, key, 0).code()) {
+    std::ignore = frame::CallRecordManager(ctx, Op::Delete, file_number, key, 0);
   }
 }
 
@@ -135,7 +136,7 @@ void writeStep(frame::ProgramContext& ctx, const Step& step, const std::vector<T
   records::setInt(r, field(l, "StepRecorded"), static_cast<int16_t>(step.recorded));
   ctx.file(files::kStep).RecordBuffer = r;
   std::string key(1, step.cash_account);
-  frame::CallRecordManager(ctx, Op::Insert, files::kStep, key, 0);
+  std::ignore = frame::CallRecordManager(ctx, Op::Insert, files::kStep, key, 0);
 
   const auto& cl = records::kPaymentStepCheckLayout;
   for (size_t i = 0; i < checks.size(); ++i) {
@@ -147,7 +148,7 @@ void writeStep(frame::ProgramContext& ctx, const Step& step, const std::vector<T
     records::setAmount(c, field(cl, "NetAmount"), checks[i].net);
     ctx.file(files::kStepChecks).RecordBuffer = c;
     std::string ckey = std::string(1, step.cash_account) + seqText(static_cast<int>(i + 1));
-    frame::CallRecordManager(ctx, Op::Insert, files::kStepChecks, ckey, 0);
+    std::ignore = frame::CallRecordManager(ctx, Op::Insert, files::kStepChecks, ckey, 0);
   }
 }
 
@@ -157,9 +158,9 @@ std::vector<TransferRecord> stepChecks(frame::ProgramContext& ctx, const Step& s
   const std::string prefix(1, step.cash_account);
   std::string key = prefix;
   frame::FileEntry& f = ctx.file(files::kStepChecks);
-  for (int st = frame::CallRecordManager(ctx, Op::GetGreaterOrEqual, files::kStepChecks, key, 0);
+  for (int st = frame::CallRecordManager(ctx, Op::GetGreaterOrEqual, files::kStepChecks, key, 0).code();
        st == status::kOk && key.compare(0, 1, prefix) == 0;
-       st = frame::CallRecordManager(ctx, Op::GetNext, files::kStepChecks, key, 0)) {
+       st = frame::CallRecordManager(ctx, Op::GetNext, files::kStepChecks, key, 0).code()) {
     checks.push_back({text(f.RecordBuffer, cl, "CheckNo"), text(f.RecordBuffer, cl, "Payee"),
                       records::getAmount(f.RecordBuffer, field(cl, "NetAmount"))});
   }
@@ -218,7 +219,7 @@ BatchEnd endStep(frame::ProgramContext& ctx, const Step& step, Batch& batch, boo
     deleteByPrefix(ctx, files::kStepChecks, std::string(1, step.cash_account));
     std::string key(1, step.cash_account);
     if (frame::CallRecordManager(ctx, Op::GetEqual, files::kStep, key, 0) == status::kOk)
-      frame::CallRecordManager(ctx, Op::Delete, files::kStep, key, 0);
+      std::ignore = frame::CallRecordManager(ctx, Op::Delete, files::kStep, key, 0);
     act.commit();
   }
   if (check_book_link) {

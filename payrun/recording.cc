@@ -1,6 +1,7 @@
 #include "payrun/recording.h"
 
 #include <stdexcept>
+#include <tuple>
 
 #include "frame/call.h"
 #include "frame/data_files.h"
@@ -51,11 +52,11 @@ void writeDescription(frame::ProgramContext& ctx, const std::string& voucher_no,
   // A description left behind by a part that is gone is taken over.
   if (frame::CallRecordManager(ctx, Op::GetEqual, files::kDescriptions, key, 0) == status::kOk) {
     f.RecordBuffer = record;
-    frame::CallRecordManager(ctx, Op::Update, files::kDescriptions, key, 0);
+    std::ignore = frame::CallRecordManager(ctx, Op::Update, files::kDescriptions, key, 0);
     return;
   }
   f.RecordBuffer = record;
-  frame::CallRecordManager(ctx, Op::Insert, files::kDescriptions, key, 0);
+  std::ignore = frame::CallRecordManager(ctx, Op::Insert, files::kDescriptions, key, 0);
 }
 
 // The part's lines: the whole voucher's lines copied to SFWORK.TMP, then a share
@@ -73,9 +74,9 @@ void splitDistribution(frame::ProgramContext& ctx, const std::string& whole_no, 
   const auto& layout = records::kSingleFundDistributionLayout;
   long n = 0;
   std::string key = whole_no;
-  for (int st = frame::CallRecordManager(ctx, Op::GetEqual, files::kDistribution, key, 0);
+  for (int st = frame::CallRecordManager(ctx, Op::GetEqual, files::kDistribution, key, 0).code();
        st == status::kOk && records::getText(dist.RecordBuffer, field(layout, "VoucherNo")) == whole_no;
-       st = frame::CallRecordManager(ctx, Op::GetNext, files::kDistribution, key, 0)) {
+       st = frame::CallRecordManager(ctx, Op::GetNext, files::kDistribution, key, 0).code()) {
     work.write(++n, dist.RecordBuffer);
   }
   std::vector<std::string> lines;
@@ -93,7 +94,7 @@ void splitDistribution(frame::ProgramContext& ctx, const std::string& whole_no, 
     records::setText(r, field(layout, "DistMark"), " ");
     dist.RecordBuffer = r;
     std::string insert_key = part_no;
-    frame::CallRecordManager(ctx, Op::Insert, files::kDistribution, insert_key, 0);
+    std::ignore = frame::CallRecordManager(ctx, Op::Insert, files::kDistribution, insert_key, 0);
   }
 }
 
@@ -122,7 +123,7 @@ records::Voucher splitOffPart(frame::ProgramContext& ctx, const VoucherRead& r, 
   records::Voucher w;
   std::string key = v.VoucherNo;
   if (frame::LoadVoucher(ctx, Op::GetEqual, 0, key, w, files::kVouchers) != status::kOk)
-    frame::ShowRecordManagerError(ctx, status::kKeyNotFound, files::kVouchers);
+    frame::ShowRecordManagerError(ctx, frame::Status(status::kKeyNotFound), files::kVouchers);
   w.InvoiceAmount = w.SplitAmount = whole_amount;
   w.DiscountAmount = discount;
   w.PartialPayAmount = Cents(0);
@@ -185,7 +186,7 @@ void recordVoucher(frame::ProgramContext& ctx, VoucherRead& r, long check_no, co
     std::string key = v.VoucherNo;
     records::Voucher again;
     if (frame::LoadVoucher(ctx, Op::GetEqual, 0, key, again, files::kVouchers) != status::kOk)
-      frame::ShowRecordManagerError(ctx, status::kKeyNotFound, files::kVouchers);
+      frame::ShowRecordManagerError(ctx, frame::Status(status::kKeyNotFound), files::kVouchers);
   }
   frame::SaveVoucher(ctx, Op::Update, whole, files::kVouchers);
 }

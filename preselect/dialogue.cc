@@ -44,7 +44,7 @@ Step askVendor(frame::ProgramContext& ctx, Selection& s) {
   if (answer.size() == 1 && (static_cast<uint8_t>(answer[0]) < 32 || static_cast<uint8_t>(answer[0]) > 125)) answer.clear();
   std::string key = records::normaliseVendorKey(answer);
   frame::ShowMessage(ctx, {.text = key, .row = 12, .column = 28});
-  const int st = frame::CallRecordManager(ctx, store::Op::GetEqual, kVendorFileNumber, key, 0);
+  const int st = frame::CallRecordManager(ctx, store::Op::GetEqual, kVendorFileNumber, key, 0).code();
   if (st != store::status::kOk) {
     frame::ShowMessage(ctx, {.text = "Vendor Not Found", .row = 12, .column = 36});
     ctx.console.pause(kBriefPause);

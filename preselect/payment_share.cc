@@ -52,7 +52,7 @@ Cents scaled(Cents a, Cents b, Cents c) {
 
 LineRead readDistributionLine(frame::ProgramContext& ctx, store::Op op, std::string& key, int key_number) {
   LineRead r;
-  r.status = frame::CallRecordManager(ctx, op, kDistributionFileNumber, key, key_number);
+  r.status = frame::CallRecordManager(ctx, op, kDistributionFileNumber, key, key_number).code();
   if (r.status == store::status::kOk) r.line = lineOf(ctx.file(kDistributionFileNumber).RecordBuffer);
   return r;
 }
@@ -77,9 +77,9 @@ Cents sectionShare(frame::ProgramContext& ctx, const records::Voucher& v, const 
   std::string key = v.VoucherNo.substr(0, 5) + "0";
   const std::string parent = key;
   long n = 0;
-  for (int st = frame::CallRecordManager(ctx, store::Op::GetEqual, kDistributionFileNumber, key, 0);
+  for (int st = frame::CallRecordManager(ctx, store::Op::GetEqual, kDistributionFileNumber, key, 0).code();
        st == store::status::kOk && text(ctx.file(kDistributionFileNumber).RecordBuffer, "VoucherNo") == parent;
-       st = frame::CallRecordManager(ctx, store::Op::GetNext, kDistributionFileNumber, key, 0)) {
+       st = frame::CallRecordManager(ctx, store::Op::GetNext, kDistributionFileNumber, key, 0).code()) {
     const std::string record = ctx.file(kDistributionFileNumber).RecordBuffer;
     ++n;
     frame::withRetry(ctx, false, [&] { work.WorkFile->write(n, record); });

@@ -70,7 +70,7 @@ void PrecheckReport::newPageIfOver(int lines) {
 
 void PrecheckReport::vendorHeading(const std::string& vendor_key) {
   std::string key = vendor_key;
-  const int st = frame::CallRecordManager(ctx_, store::Op::GetEqual, kVendorFileNumber, key, 0);
+  const int st = frame::CallRecordManager(ctx_, store::Op::GetEqual, kVendorFileNumber, key, 0).code();
   const std::string name = st == store::status::kOk
                                ? frame::LoadVendor(ctx_.file(kVendorFileNumber).RecordBuffer).VendorPrintName
                                : "Vendor Not Found         ";
