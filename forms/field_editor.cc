@@ -196,6 +196,7 @@ class Form::Editor {
   bool quitConfirmed() {
     if (!f_.changed_) return true;
     for (;;) {
+      clearRow25();  // nothing of an earlier line stays beside the question
       frame::ShowMessage(ctx_, {.text = kQuitQuestion, .row = 25});
       const console::RawKey raw = ctx_.console.waitKey();
       if (raw.extended) continue;

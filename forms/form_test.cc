@@ -193,6 +193,10 @@ TEST(FieldEditor, EscQuitsAtOnceWhenNothingChangedAndAsksOtherwise) {
   EXPECT_EQ(asked.text(3), "JK      ");
   EXPECT_EQ(asked.fx.row(25), centred(question));
 
+  Editing hinted;  // the question replaces the save hint whole
+  hinted.runOnRecord("<Enter><Enter><Enter>Z<Esc>Y");
+  EXPECT_EQ(hinted.fx.row(25), centred(question));
+
   // A record read into the form after a change leaves nothing unsaved.
   FrameFixture fx;
   bool changed_before = false;

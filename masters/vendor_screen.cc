@@ -183,6 +183,7 @@ class VendorScreen {
   void remove() {
     if (!on_form_) return form_.showMessage(kInvalidAction);
     if (hasVouchers(current_key_)) return form_.showMessage(kCannotDelete);
+    clearRow25();
     frame::PrintAt(ctx_.screen(), 25, 15, "Do you really want to delete this record? (Y/N)");
     for (;;) {
       const console::RawKey k = ctx_.console.waitKey();
