@@ -19,7 +19,9 @@ namespace st = store::status;
 namespace vf = vendor_field;
 
 constexpr uint8_t kF3 = key::kF1 + 2, kF4 = key::kF1 + 3;
-constexpr int kVendorFile = 1, kInvoiceFile = 2, kFundInvoiceFile = 3;
+// The company's own voucher file must be there; the other one may be missing, which
+// the call policy allows on file number 5.
+constexpr int kVendorFile = 1, kOwnVoucherFile = 2, kOtherVoucherFile = 5;
 constexpr int kVendorRecordLength = 159;
 // The record manager refuses to change a key that may not be modified.
 constexpr int kKeyNotModifiable = 10;
@@ -48,8 +50,8 @@ class VendorScreen {
                .erased = [this] { forgetPosition(); },
                .cleared = [this] { frame::PrintAt(ctx_.screen(), 18, 36, std::string(45, ' ')); }}) {
     openFile(kVendorFile, "VENDOR", 255, form_.definition().file_group);
-    openFile(kInvoiceFile, "INVOICE", 0, 3);
-    openFile(kFundInvoiceFile, "SFINV", 0, 3);
+    openFile(kOwnVoucherFile, ctx.SingleFund ? "SFINV" : "INVOICE", 0, 3);
+    openFile(kOtherVoucherFile, ctx.SingleFund ? "INVOICE" : "SFINV", 0, 3);
   }
 
   void run() {
@@ -156,7 +158,7 @@ class VendorScreen {
 
   // Some voucher of either voucher file names the vendor.
   bool hasVouchers(const std::string& vendor_key) {
-    for (int file : {kInvoiceFile, kFundInvoiceFile}) {
+    for (int file : {kOwnVoucherFile, kOtherVoucherFile}) {
       std::string k = vendor_key;
       if (frame::CallRecordManager(ctx_, Op::GetEqual, file, k, 1) == st::kOk) return true;
     }
