@@ -38,20 +38,25 @@ std::string markKey(const frame::ProgramContext& ctx, const Step& step, int seq)
 }
 
 // Inserts the check's CHKTRAN record; a transaction key that exists already gets
-// the next sequence number.
-void insertTransaction(frame::ProgramContext& ctx, const Step& step, const TransferRecord& t) {
+// the next sequence number. The checks of a run share their key (account and
+// date), so each starts where the run's previous check found a free number instead
+// of trying every number from 0 again.
+void insertTransaction(frame::ProgramContext& ctx, const Step& step, const TransferRecord& t, int& first_free) {
   frame::FileEntry& f = ctx.file(files::kCheckBookTransactions);
-  for (int sequence = 0;; ++sequence) {
+  for (int sequence = first_free;; ++sequence) {
     f.RecordBuffer = checkTransaction(t, step.check_book_id, step.check_date, sequence, companyCode(ctx));
     std::string key(23, ' ');
-    if (frame::CallRecordManager(ctx, Op::Insert, files::kCheckBookTransactions, key, 0) != status::kDuplicateKey)
+    if (frame::CallRecordManager(ctx, Op::Insert, files::kCheckBookTransactions, key, 0) != status::kDuplicateKey) {
+      first_free = sequence + 1;
       return;
+    }
   }
 }
 
 // One check under the lock, in one transaction with its mark: 'P' posted, 'M' when
 // the check book has no such account.
-char postOneCheck(frame::ProgramContext& ctx, const Step& step, int seq, const TransferRecord& t, bool& before) {
+char postOneCheck(frame::ProgramContext& ctx, const Step& step, int seq, const TransferRecord& t, bool& before,
+                  int& first_free) {
   frame::RecordTransaction act(ctx, files::kPosted);
   const auto& mark_layout = records::kCheckPostedLayout;
   frame::FileEntry& marks = ctx.file(files::kPosted);
@@ -68,7 +73,7 @@ char postOneCheck(frame::ProgramContext& ctx, const Step& step, int seq, const T
     const auto& balance = field(records::kCheckBookAccountLayout, "CheckBookBalance");
     records::setAmount(account.RecordBuffer, balance, records::getAmount(account.RecordBuffer, balance) - t.net);
     std::ignore = frame::CallRecordManager(ctx, Op::Update, files::kCheckBookAccounts, id, 0);
-    insertTransaction(ctx, step, t);
+    insertTransaction(ctx, step, t, first_free);
     result = 'P';
   }
   std::string mark = mark_layout.blankRecord();
@@ -187,13 +192,14 @@ PostingOutcome postChecks(frame::ProgramContext& ctx, const Step& step, CheckBoo
   PostingOutcome outcome;
   const std::vector<TransferRecord> checks = stepChecks(ctx, step);
   const store::LockRequestBlock request = store::lockRequest(access.home, "CHKACCT", step.check_book_id);
+  int first_free = 0;
   for (size_t i = 0; i < checks.size(); ++i) {
     frame::ShowMessage(ctx, {.text = "Recording Check Number" + checks[i].check_no, .centre = true});
     lockAccount(ctx, access.locks, request);
     bool before = false;
     char result;
     try {
-      result = postOneCheck(ctx, step, static_cast<int>(i + 1), checks[i], before);
+      result = postOneCheck(ctx, step, static_cast<int>(i + 1), checks[i], before, first_free);
     } catch (...) {
       access.locks.unlock();
       throw;
