@@ -94,7 +94,7 @@ class VendorScreen {
     form_.showMessage(kInvalidAction);
   }
 
-  int call(Op op, int file = kVendorFile) { return frame::CallRecordManager(ctx_, op, file, key_, key_number_).code(); }
+  frame::Status call(Op op, int file = kVendorFile) { return frame::CallRecordManager(ctx_, op, file, key_, key_number_); }
   std::string& buffer() { return ctx_.file(kVendorFile).RecordBuffer; }
 
   // The first field from 2 on that holds something; field 2 when none does.
@@ -113,9 +113,9 @@ class VendorScreen {
     key_ = forms::keyBufferOf(f, form_.value(n));
     key_number_ = f.KeyNumber;
     const std::string typed = key_;
-    const int status = call(Op::GetGreaterOrEqual);
-    if (status == st::kEndOfFile) return form_.showMessage(kNotAdded);
-    if (status != st::kOk) return form_.showMessage(kInvalidAction);
+    const frame::Status status = call(Op::GetGreaterOrEqual);
+    if (status.endOfFile()) return form_.showMessage(kNotAdded);
+    if (!status.ok()) return form_.showMessage(kInvalidAction);
     // By vendor key, the vendor found must begin with the characters typed.
     if (n == vf::kKey && !buffer().starts_with(untilLastNonBlank(typed))) return form_.showMessage(kNotAdded);
     showRecord();
@@ -148,7 +148,7 @@ class VendorScreen {
     if (blank(vendor_key)) return form_.showMessage("Bad " + form_.definition().field(vf::kKey).Prompt);
     key_ = vendor_key;
     key_number_ = 0;
-    if (call(Op::Insert) != st::kOk) return form_.showMessage(kInvalidAction);
+    if (!call(Op::Insert).ok()) return form_.showMessage(kInvalidAction);
     clearRow25();
     key_ = vendor_key;
     key_number_ = 0;
@@ -160,7 +160,7 @@ class VendorScreen {
   bool hasVouchers(const std::string& vendor_key) {
     for (int file : {kOwnVoucherFile, kOtherVoucherFile}) {
       std::string k = vendor_key;
-      if (frame::CallRecordManager(ctx_, Op::GetEqual, file, k, 1) == st::kOk) return true;
+      if (frame::CallRecordManager(ctx_, Op::GetEqual, file, k, 1).ok()) return true;
     }
     return false;
   }
@@ -172,12 +172,12 @@ class VendorScreen {
     pleaseWait();
     storeRecord();
     const std::string position = key_;
-    const int status = call(Op::Update);
+    const frame::Status status = call(Op::Update);
     key_ = position;
     clearRow25();
     // A key already on file is refused as plainly as a lost record.
-    if (status == st::kKeyNotFound || status == st::kInvalidPositioning || status == kKeyNotModifiable ||
-        status == st::kDuplicateKey)
+    if (status.keyNotFound() || status == st::kInvalidPositioning || status == kKeyNotModifiable ||
+        status.duplicateKey())
       return form_.showMessage(kInvalidAction);
     current_key_ = buffer().substr(0, 5);
   }
@@ -197,20 +197,20 @@ class VendorScreen {
     const std::string position = key_;
     const int position_number = key_number_;
     key_number_ = 0;
-    const int status = call(Op::Delete);
+    const frame::Status status = call(Op::Delete);
     key_ = position;
     key_number_ = position_number;
     form_.clearLoaded();
-    if (status != st::kOk) return form_.showMessage(kInvalidAction);
+    if (!status.ok()) return form_.showMessage(kInvalidAction);
     form_.clear();
     on_form_ = false;
   }
 
   void step(Op op) {
     if (blank(key_)) return form_.showMessage(kRetrieveFirst);
-    const int status = call(op);
-    if (status == st::kOk) return showRecord();
-    if (status == st::kEndOfFile)
+    const frame::Status status = call(op);
+    if (status.ok()) return showRecord();
+    if (status.endOfFile())
       return form_.showMessage(op == Op::GetNext ? "This is the last record in the file."
                                                  : "This is the first record in the file.");
     form_.showMessage(kInvalidAction);
@@ -222,7 +222,7 @@ class VendorScreen {
     if (!f.isKey()) return form_.showMessage(kRetrieveFirst);
     key_ = forms::keyBufferOf(f, form_.value(n));
     key_number_ = f.KeyNumber;
-    if (call(op) != st::kOk) return form_.showMessage(kInvalidAction);
+    if (!call(op).ok()) return form_.showMessage(kInvalidAction);
     showRecord();
   }
 
