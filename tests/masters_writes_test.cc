@@ -111,4 +111,19 @@ TEST(MastersWrites, AFailedSaveOfTheSetUpRecordKeepsItAsItWas) {
   EXPECT_EQ(apdata(inst, {"dump", "APACCTS", "--hex"}).out, before);
 }
 
+TEST(MastersSetUpScreens, AMissingOneRecordEndsOnTheErrorScreenBeforeAnyEditing) {
+  Installation inst("ACME", "masters_screen = 5");
+  ASSERT_EQ(apdata(inst, {"init"}).exit_code, 0);
+  ASSERT_EQ(apdata(inst, {"ops", "APNAME"}, "[5, 0, \"ONEREC\"]\n[4, 0, \"ONEREC\"]\n").exit_code, 0);
+  const fs::path screens = inst.root() / "screens.txt";
+  const auto r = masters(inst, "<Enter>", {{"AP_SCREEN", screens.string()}});
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  std::stringstream transcript;
+  transcript << std::ifstream(screens).rdbuf();
+  // Get Equal finds no record: status 4, with a blank in its sign position.
+  EXPECT_NE(transcript.str().find("Btrieve Error -  4 on APNAME"), std::string::npos) << transcript.str();
+  EXPECT_EQ(transcript.str().find(" Company Name:"), std::string::npos);  // no key was read on the form
+  EXPECT_EQ(apdata(inst, {"dump", "APNAME"}).out, "");
+}
+
 }  // namespace
