@@ -71,6 +71,8 @@ bool isSystemFileName(std::string_view name) {
   return f && f->system_file;
 }
 
+bool isOneRecordFile(std::string_view name) { return name == "APNAME" || name == "APACCTS" || name == "NAMEGL"; }
+
 std::optional<WorkFileInfo> findWorkFile(std::string_view name) {
   if (name == "FUNDCHKS" || (name.size() == 9 && name.substr(0, 8) == "CHKFILE." && name[8] >= '1' && name[8] <= '4'))
     return WorkFileInfo{name, &kBatchEntryLayout, &kBatchHeaderLayout};

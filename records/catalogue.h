@@ -31,6 +31,10 @@ const RecordFileInfo* findRecordFile(std::string_view name);
 // this system has a layout for them, and the system files of the catalogue.
 bool isSystemFileName(std::string_view name);
 
+// The one-record files (APNAME, APACCTS, NAMEGL): each holds a single record whose
+// key is "ONEREC", made blank when the file is created and rewritten whole after.
+bool isOneRecordFile(std::string_view name);
+
 // A work file of the company directory, and how its records are laid out: the
 // check batch files have a header layout for record 1 and an entry layout after it.
 struct WorkFileInfo {
