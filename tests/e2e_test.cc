@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "records/catalogue.h"
 #include "tests/support/case_file.h"
 #include "tests/support/process.h"
 
@@ -44,8 +45,7 @@ TEST_P(EndToEnd, MatchesTheExpectedReportsAndScreens) {
   };
   apdata({"init"}, "");
   for (const auto& [file, records] : c.loads) {
-    const bool one_record = file == "APNAME" || file == "APACCTS" || file == "NAMEGL";
-    if (one_record) apdata({"load", file, "--replace"}, records);
+    if (records::isOneRecordFile(file)) apdata({"load", file, "--replace"}, records);
     else apdata({"load", file}, records);
   }
   const fs::path keys = inst.root() / "keys.txt", screens = inst.root() / "screens.txt";
@@ -54,8 +54,7 @@ TEST_P(EndToEnd, MatchesTheExpectedReportsAndScreens) {
   env["AP_KEYS"] = keys.string();
   env["AP_SCREEN"] = screens.string();
   if (!c.attributes.empty()) env["AP_SCREEN_ATTRS"] = "1";
-  const std::string program = c.program.empty() ? "PAYLOG" : c.program;
-  const auto run = testsupport::runProcess({(bin / program).string()}, "", env, inst.root());
+  const auto run = testsupport::runProcess({(bin / c.program).string()}, "", env, inst.root());
   EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
   for (const auto& [name, expected] : c.files) {
     const fs::path actual = inst.companyDir() / name;

@@ -2,22 +2,46 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 namespace testsupport {
 
-CaseFile readCaseFile(const std::string& path) {
+namespace {
+
+// The lines of a case with every "=== include NAME" replaced by the lines of
+// fixtures/NAME.fixture beside it, which may include others in turn.
+void readLines(const std::filesystem::path& path, const std::filesystem::path& fixtures, int depth,
+               std::vector<std::string>& lines) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  if (depth > 8) throw std::runtime_error(path.string() + ": fixtures include each other");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("=== include ", 0) != 0) {
+      lines.push_back(line);
+      continue;
+    }
+    // The fixture's lines before its first section are comments, as in a case.
+    lines.push_back("=== start-of-include");
+    readLines(fixtures / (line.substr(12) + ".fixture"), fixtures, depth + 1, lines);
+    lines.push_back("=== end-of-include");
+  }
+}
+
+}  // namespace
+
+CaseFile readCaseFile(const std::string& path) {
+  std::vector<std::string> lines;
+  readLines(path, std::filesystem::path(path).parent_path() / "fixtures", 0, lines);
   CaseFile c;
   c.name = path;
-  std::string line, section, argument, body;
+  std::string section, argument, body;
   auto flush = [&] {
-    if (section.empty()) return;
+    if (section.empty() || section == "start-of-include" || section == "end-of-include") return;
     if (section == "company") c.company = argument;
-    else if (section == "settings") c.settings = body;
+    else if (section == "settings") c.settings += body;
     else if (section == "load") c.loads.emplace_back(argument, body);
     else if (section == "run") c.program = argument;
     else if (section == "keys") c.keys = body;
@@ -35,7 +59,7 @@ CaseFile readCaseFile(const std::string& path) {
     }
     else throw std::runtime_error(path + ": unknown section " + section);
   };
-  while (std::getline(in, line)) {
+  for (const std::string& line : lines) {
     if (line.rfind("=== ", 0) == 0) {
       flush();
       const std::string rest = line.substr(4);
@@ -45,11 +69,16 @@ CaseFile readCaseFile(const std::string& path) {
       body.clear();
       continue;
     }
-    if (section.empty()) continue;
+    if (section.empty() || section == "start-of-include") continue;
     if ((section == "load" || section == "settings") && line.rfind("#", 0) == 0) continue;
+    if (section == "end-of-include") {
+      if (line.empty()) continue;
+      throw std::runtime_error(path + ": an include is followed by a line outside any section: " + line);
+    }
     body += line + "\n";
   }
   flush();
+  if (c.program.empty()) throw std::runtime_error(path + ": names no program (=== run PROGRAM)");
   return c;
 }
 

@@ -4,10 +4,13 @@
 // "=== WHAT". Lines before the first section and lines starting with "#" inside
 // "load" and "settings" sections are comments.
 //
+//   === include NAME             the sections of fixtures/NAME.fixture beside the case (shared
+//                                loads and settings); a fixture may include others
 //   === company ACME             the company code (default ACME)
-//   === settings                 extra top-level settings lines and tables
-//   === load FILE                JSON records for `apdata load` (--replace for one-record files)
-//   === run PROGRAM              the program to run (default: the suite's program)
+//   === settings                 extra top-level settings lines and tables (added up)
+//   === load FILE                JSON records for `apdata load` (--replace for the one-record
+//                                files of the catalogue); loads run in the order written
+//   === run PROGRAM              the program to run: every case names one
 //   === keys                     the key script
 //   === exit N                   the expected exit status
 //   === file NAME                the expected report file in the company directory; CR LF
