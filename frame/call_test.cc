@@ -117,6 +117,26 @@ TEST(CallRecordManager, GlpostShowsTheShortAttentionForm) {
   EXPECT_EQ(f.screen().at(20, 12).attr, console::kBright);
 }
 
+TEST(CallRecordManager, ADuplicateKeyGoesBackToTheCaller) {
+  FrameFixture f;
+  f.createFiles();
+  Status first{-1}, second{-1};
+  bool went_on = false;
+  const int code = f.run("", [&](ProgramContext& ctx) {
+    OpenRecordFile(ctx, 2, "VENDOR");
+    ctx.file(2).RecordBuffer.replace(0, 5, "00100");
+    std::string key;
+    first = CallRecordManager(ctx, store::Op::Insert, 2, key, 0);
+    second = CallRecordManager(ctx, store::Op::Insert, 2, key, 0);
+    went_on = true;
+  });
+  EXPECT_EQ(code, kExitNormal);
+  EXPECT_TRUE(first.ok());
+  EXPECT_TRUE(second.duplicateKey());
+  EXPECT_TRUE(went_on);
+  EXPECT_EQ(f.row(13), "");  // no error screen
+}
+
 TEST(CallRecordManager, TheScriptRunningOutEndsWithStatusThree) {
   FrameFixture f;
   f.createFiles();

@@ -43,7 +43,23 @@ TEST(Dates, AskDateFormatsDefaultsAndReportsInvalidDates) {
   EXPECT_FALSE(answers[3].invalid);
   EXPECT_TRUE(answers[4].invalid);
   EXPECT_TRUE(answers[5].invalid);
-  EXPECT_EQ(f.row(16), "");  // the message is wiped again after its pause
+}
+
+TEST(Dates, AnInvalidDateIsSaidBelowThePromptInReverseVideoAndWipedAfterItsPause) {
+  FrameFixture f;
+  f.run("", [&](ProgramContext& ctx) {
+    // A prompt of 20 characters at row 14, column 5: the message goes to row 15,
+    // column 25.
+    const DateAnswer d = AskDate(ctx, "022989", 14, 5, 20, BareEnter::DefaultDate, ctx.WorkingDate);
+    EXPECT_TRUE(d.invalid);
+  });
+  ASSERT_EQ(f.console().at_pauses.size(), 1u);
+  const console::Screen& shown = f.console().at_pauses[0];
+  EXPECT_EQ(shown.rowText(15).substr(0, 36), std::string(24, ' ') + "Invalid Date");
+  for (int column = 25; column <= 36; ++column) EXPECT_EQ(shown.at(15, column).attr, console::kReverse) << column;
+  EXPECT_EQ(shown.at(15, 37).attr, console::kNormal);
+  EXPECT_EQ(f.console().beeps, 1);
+  EXPECT_EQ(f.row(15), "");  // wiped after the pause
 }
 
 TEST(Dates, StoredDatesDayNumbersAndTrim) {

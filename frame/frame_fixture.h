@@ -15,6 +15,21 @@
 
 namespace frame::testing {
 
+// The script console, also keeping the screen as it stood at each pause (the only
+// time a message shown and wiped again within one step can be seen) and counting
+// the beeps.
+class WatchedConsole : public console::ScriptConsole {
+ public:
+  using ScriptConsole::ScriptConsole;
+  void pause(int ms) override {
+    at_pauses.push_back(screen());
+    ScriptConsole::pause(ms);
+  }
+  void beep() override { ++beeps; }
+  std::vector<console::Screen> at_pauses;
+  int beeps = 0;
+};
+
 class FrameFixture {
  public:
   explicit FrameFixture(const std::string& company = "ACME", const std::string& extra_settings = "",
@@ -37,12 +52,12 @@ class FrameFixture {
   // Runs start-up and `dialogue` under the key script and returns the exit status.
   int run(const std::string& keys, const std::function<void(ProgramContext&)>& dialogue,
           const std::string& title = " Test Program ") {
-    console_ = std::make_unique<console::ScriptConsole>(console::parseKeyScript(keys, "keys"), "", false);
+    console_ = std::make_unique<WatchedConsole>(console::parseKeyScript(keys, "keys"), "", false);
     ctx_ = std::make_unique<ProgramContext>(*wording_, title, settings_, *console_);
     return runProgram(*ctx_, dialogue);
   }
 
-  console::ScriptConsole& console() { return *console_; }
+  WatchedConsole& console() { return *console_; }
   ProgramContext& ctx() { return *ctx_; }
   const console::Screen& screen() { return console_->screen(); }
   std::string row(int r) {
@@ -56,7 +71,7 @@ class FrameFixture {
   testsupport::Installation install_;
   settings::Settings settings_;
   const ProgramWording* wording_;
-  std::unique_ptr<console::ScriptConsole> console_;
+  std::unique_ptr<WatchedConsole> console_;
   std::unique_ptr<ProgramContext> ctx_;
 };
 

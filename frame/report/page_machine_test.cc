@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "frame/frame_fixture.h"
+#include "frame/keyboard.h"
 #include "frame/report/channel.h"
 #include "frame/report/report_run.h"
 
@@ -134,6 +135,27 @@ TEST(RunReport, EscTypedAheadAbandonsTheReportWithTheAbortLine) {
   EXPECT_EQ(outcomes, (std::vector{ReportOutcome::Abandoned, ReportOutcome::Finished}));
   EXPECT_EQ(slurp(f.install().companyDir() / "ESC.OUT"), "** PRINTING ABORTED **\r\n\f");
   EXPECT_EQ(slurp(f.install().companyDir() / "DONE.OUT"), "heading\r\n");
+}
+
+}  // namespace
+}  // namespace frame
+
+namespace frame {
+namespace {
+
+TEST(RunReport, KeysTypedAheadAreDiscardedWhenTheReportIsAbandoned) {
+  testing::FrameFixture f;
+  f.createFiles();
+  std::optional<uint8_t> waiting = 0;
+  f.run("D<Enter>ESC<Enter>~<Esc>~x~y", [&](ProgramContext& ctx) {
+    const auto outcome = RunReport(ctx, ' ', [&] {
+      PageMachine pages(ctx, [&](PageMachine&) { PrintLine(ctx, "heading"); });
+      pages.newPage();
+    });
+    EXPECT_EQ(outcome, ReportOutcome::Abandoned);
+    waiting = LookForKey(ctx);
+  });
+  EXPECT_EQ(waiting, std::nullopt);  // "x" and "y" went with the report
 }
 
 }  // namespace
