@@ -139,6 +139,23 @@ TEST(CheckRunCrash, ACrashAtAnyWriteAndTheRestartRecordAndPostEveryCheckOnce) {
   }
 }
 
+TEST(CheckRunLock, AnAccountLockHeldElsewhereIsRetriedOnEnterUntilItIsFree) {
+  CheckBook b;
+  smallRun(b);
+  std::thread holder([&] { b.apdata({"lock", "hold", "BANK1", "2.5"}); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Enter retries the refused lock; the Enters left over are ignored by the end menu.
+  const std::string keys = std::string(kFullRun).substr(0, std::string(kFullRun).size() - 8) +
+                           "<Enter><Enter><Enter><Enter><Enter><Enter>2<Enter>";
+  EXPECT_EQ(b.payrun(keys), 0) << b.err();
+  holder.join();
+  std::ifstream in(b.inst().root() / "screens.txt");
+  std::stringstream transcript;
+  transcript << in.rdbuf();
+  EXPECT_NE(transcript.str().find("Cannot lock checking account record. Press <ENTER> to retry."), std::string::npos);
+  EXPECT_EQ(b.apdata({"dump", "CHKACCT"}), R"({"CheckBookId":"BANK1","CheckBookName":"","CheckBookBalance":3680.0})" "\n");
+}
+
 // Forty vendors of one voucher each, vendor i owed i x 10.00 + 0.25.
 std::string fortyVouchers(std::string& vendors, std::string& batch) {
   std::string invoices;
