@@ -292,6 +292,24 @@ TEST_F(CrashWalk, AFailingWriteEndsOnItsScreenWithTheOldBatchInPlace) {
   }
 }
 
+TEST(CheckBatch, AKillWhileCancellingAPendingBatchLeavesItWholeOrEmpty) {
+  // Cancelling replaces the batch by an empty file: emptying the file beside it, then
+  // the rename. A kill at either leaves the pending batch whole.
+  for (int n = 1; n <= 3; ++n) {
+    Company c;
+    c.apdata({"load", "INVOICE"}, voucherLine("000010", 100) + voucherLine("000020", 50));
+    ASSERT_EQ(c.preselect(kPayAllAndSave), 0);
+    const int exit_code = c.preselect("1<Enter>1<Enter><F2><Esc><Esc>", {{"AP_FAULT_AT", std::to_string(n)}});
+    if (n <= 2) {
+      EXPECT_EQ(exit_code, 128 + 9) << "write " << n;
+      EXPECT_EQ(c.batch(), kBatchOfTwo) << "after a kill at write " << n;
+    } else {
+      EXPECT_EQ(exit_code, 0) << "the cancel makes two writes only";
+      EXPECT_EQ(c.batch(), "");
+    }
+  }
+}
+
 // The separated report of the single fund writes more kinds of writes: the lines of
 // a partial payment copied to SFWORK.TMP twice (three records each), the removal of a
 // line whose voucher is gone, the marks of the batch's second pass (two updates), the
