@@ -79,7 +79,8 @@ TEST(CallRecordManager, AMissingFileEndsOnTheErrorScreen) {
   EXPECT_EQ(f.console().keysRead(), 1u);
   EXPECT_EQ(f.row(1), centred(" Test Program").substr(0, 46));
   EXPECT_EQ(f.row(13), centred("Btrieve Error -  12 on VENDOR"));
-  EXPECT_EQ(f.row(14), "");
+  // The check line belongs to a damaged store only, on no row at all here.
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(f.row(r).find("Check to see"), std::string::npos) << "row " << r;
   EXPECT_EQ(f.row(16), centred("Press ENTER to return to the menu."));
   EXPECT_EQ(f.row(17), centred(" ", 1) + "  .");
 }
