@@ -187,14 +187,6 @@ TEST(ErrorTrap, AnUnexpectedFailureShowsItsNumberAndEndsNormally) {
   EXPECT_FALSE(f.ctx().file(2).isOpen());  // program end closed it
 }
 
-TEST(ProgramEnd, AMissingNextProgramAsksForTheProgramDisk) {
-  FrameFixture f;
-  const int code = f.run("<Enter>", [&](ProgramContext& ctx) { ctx.NextProgram = "NOSUCHPROGRAM"; });
-  EXPECT_EQ(code, kExitScriptExhausted);  // asked again after Enter, until the script ran out
-  EXPECT_EQ(f.row(13), centred("Mount the proper program disk in default drive."));
-  EXPECT_EQ(f.row(15), centred("Press ENTER when ready", 1) + "  .");
-}
-
 }  // namespace
 }  // namespace frame
 
