@@ -50,9 +50,12 @@ bool isNoDate(const std::string& d) { return d.find_first_not_of(' ') == std::st
 bool isSoundDate(const std::string& d) {
   if (isNoDate(d)) return true;
   if (d.size() != 6) return false;
-  for (char c : d)
+  // The voucher entry may leave a blank in the tens of the day; such a date still
+  // compares as a date does.
+  const std::string digits = d.substr(0, 4) + (d[4] == ' ' ? '0' : d[4]) + d[5];
+  for (char c : digits)
     if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-  const int month = (d[2] - '0') * 10 + (d[3] - '0'), day = (d[4] - '0') * 10 + (d[5] - '0');
+  const int month = (digits[2] - '0') * 10 + (digits[3] - '0'), day = (digits[4] - '0') * 10 + (digits[5] - '0');
   return month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 

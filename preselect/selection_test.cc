@@ -98,10 +98,11 @@ TEST(Payment, DiscountOnlyOnAWholeUnpaidVoucherBeforeItsDate) {
   }
 }
 
-TEST(DamagedDates, MonthThirteenAndLettersAreNamedZerosAndBlanksAreNoDate) {
+TEST(DamagedDates, MonthThirteenAndLettersAreNamedZerosBlanksAndABlankTensOfTheDayAreNot) {
   records::Voucher v = voucher();
   v.DiscountDate = "000000";
   v.InvoiceDate = "      ";
+  v.DueDate = "8912 5";  // a blank tens of the day is left as stored and still a date
   EXPECT_FALSE(damagedDate(v));
   v.DueDate = "891315";
   EXPECT_EQ(damagedDate(v), "due date 891315");
