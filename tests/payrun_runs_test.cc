@@ -156,6 +156,36 @@ TEST(CheckRunLock, AnAccountLockHeldElsewhereIsRetriedOnEnterUntilItIsFree) {
   EXPECT_EQ(b.apdata({"dump", "CHKACCT"}), R"({"CheckBookId":"BANK1","CheckBookName":"","CheckBookBalance":3680.0})" "\n");
 }
 
+TEST(CheckRunFailure, AFailedWriteAfterTheConfirmationEndsTheRunAndTheRestartFinishesIt) {
+  CheckBook clean;
+  smallRun(clean);
+  const fs::path printing = clean.inst().root() / "printing.txt", count = clean.inst().root() / "writes.txt";
+  // The writes of the printing: the run up to the confirmation, left there with Esc.
+  const std::string to_confirmation = std::string(kFullRun).substr(0, std::string(kFullRun).size() - 16) + "<Esc>";
+  ASSERT_EQ(clean.payrun(to_confirmation, {{"AP_FAULT_COUNT", printing.string()}}), 0) << clean.err();
+  CheckBook whole;
+  smallRun(whole);
+  ASSERT_EQ(whole.payrun(kFullRun, {{"AP_FAULT_COUNT", count.string()}}), 0) << whole.err();
+  const std::string after = whole.books();
+  const long first = writesOf(printing) + 1, total = writesOf(count);
+  ASSERT_LT(first, total);
+  for (long n = first; n <= total; ++n) {
+    CheckBook b;
+    smallRun(b);
+    // A failing store write ends the run on the record-manager error screen (1); a
+    // failing work-file write shows the disk-full screen, whose Enter retries it, and
+    // the run then waits at the end menu for keys the script no longer has (3); the
+    // last two, program end's deletions of CHKBOOK.TMP and OVERFLOW.TMP, are let go.
+    const int status = b.payrun(kFullRun, {{"AP_FAULT_AT", std::to_string(n) + ":2"}});
+    EXPECT_TRUE(status == 1 || status == 3 || (status == 0 && n > total - 2)) << "write " << n << ": " << status;
+    const bool journal = !b.apdata({"dump", "PAYSTEP"}).empty();
+    const bool consumed = b.apdata({"dump", "CHKFILE.1"}).rfind(R"({"BatchCount":0})", 0) == 0;
+    const std::string keys = journal ? "1<Enter><Enter><Esc>" : consumed ? "1<Enter><Esc>" : kReprintAll;
+    EXPECT_EQ(b.payrun(keys), 0) << "write " << n << ": " << b.err();
+    EXPECT_EQ(b.books(), after) << "after a failure at write " << n;
+  }
+}
+
 // Forty vendors of one voucher each, vendor i owed i x 10.00 + 0.25.
 std::string fortyVouchers(std::string& vendors, std::string& batch) {
   std::string invoices;
