@@ -13,7 +13,7 @@ struct ReportState {
   int Destination = 1;        // 1..3 logical printers, 4 screen, 5 disk file
   int OutputKind = 0;         // 0 none, 1 printer or serial port, 2 screen, 3 disk file
   int LinesPerPage = 60;       // the line count at which reports start a new page
-  int PageLength = 66;         // the physical page
+  int PageLength = 66;         // the physical page, to which a report may fill a disk file's last page
   bool CaptureActive = false;
   int ScreenPauseCount = 5000;
   bool Aborted = false;       // the operator quit the report with Esc
