@@ -32,12 +32,16 @@ std::string descriptionOf(frame::ProgramContext& ctx, const records::Voucher& v)
                                       field(records::kVoucherDescriptionLayout, "VoucherDescription")));
 }
 
+// A product of two amounts in cents overflows 64 bits; GCC's 128-bit integer holds it
+// (an extension, so a pedantic build is told so here once).
+__extension__ typedef __int128 WideCents;
+
 // Cents of a x b / c, rounded half away from zero.
 Cents scaled(Cents a, Cents b, Cents c) {
-  const __int128 num = static_cast<__int128>(a.value) * b.value;
-  __int128 q = num / c.value, r = num % c.value;
+  const WideCents num = static_cast<WideCents>(a.value) * b.value;
+  WideCents q = num / c.value, r = num % c.value;
   if (r < 0) r = -r;
-  const __int128 d = c.value < 0 ? -static_cast<__int128>(c.value) : c.value;
+  const WideCents d = c.value < 0 ? -static_cast<WideCents>(c.value) : c.value;
   if (2 * r >= d) q += ((num < 0) != (c.value < 0)) ? -1 : 1;
   return Cents(static_cast<int64_t>(q));
 }
