@@ -12,6 +12,9 @@
 #include <sstream>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+#include <set>
+
 #include "tests/support/process.h"
 
 namespace {
@@ -184,6 +187,70 @@ TEST(CheckRunFailure, AFailedWriteAfterTheConfirmationEndsTheRunAndTheRestartFin
     EXPECT_EQ(b.payrun(keys), 0) << "write " << n << ": " << b.err();
     EXPECT_EQ(b.books(), after) << "after a failure at write " << n;
   }
+}
+
+// The payment cycle on the demo company: PRESELCT selects and starts PAYRUN, which
+// prints, records and posts and starts PAYLOG, whose register lists every check.
+TEST(PaymentCycle, SelectionChecksAndRegisterRunAsOneCycleOnTheDemoCompany) {
+  testsupport::Installation inst("DEMO", "checkbook_link = true");
+  auto run = [&](std::vector<std::string> args, const std::string& input = "") {
+    const auto r = runProcess(args, input, inst.env(), inst.root());
+    EXPECT_EQ(r.exit_code, 0) << args[0] << ": " << r.err;
+    return r.out;
+  };
+  const std::string apdata = (kBin / "apdata").string();
+  run({apdata, "init"});
+  run({(kBin / "demo_data").string(), (inst.root() / "records").string()});
+  auto slurp = [](const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  for (const char* f : {"APNAME", "APACCTS", "NAMEGL"})
+    run({apdata, "load", f, "--replace"}, slurp(inst.root() / "records" / (std::string(f) + ".jsonl")));
+  for (const char* f : {"CHART", "LORNFILE", "CHKACCT", "CHKXREF", "VENDOR", "INVOICE", "INVDESC", "APDISTR"})
+    run({apdata, "load", f}, slurp(inst.root() / "records" / (std::string(f) + ".jsonl")));
+  auto balance = [&] {  // of the first check book, OPERATING, behind cash account 1
+    const std::string dump = run({apdata, "dump", "CHKACCT"});
+    return nlohmann::json::parse(dump.substr(0, dump.find('\n')))["CheckBookBalance"].get<double>();
+  };
+  const double before = balance();
+
+  const fs::path keys = inst.root() / "keys.txt";
+  std::ofstream(keys) << "1<Enter>1<Enter>123189<Enter>122589<Enter>D<Enter>PRE<Enter>1<Enter>"
+                      << "1<Enter>N<Enter><Enter>N<Enter>N<Enter>5001<Enter>D<Enter>CHECKS<Enter>Y<Enter>1<Enter>"
+                      << "1<Enter>071589<Enter>071589<Enter>D<Enter>REG<Enter><Esc>";
+  auto env = inst.env();
+  env["AP_KEYS"] = keys.string();
+  env["AP_SCREEN"] = (inst.root() / "screens.txt").string();
+  const auto cycle = runProcess({(kBin / "PRESELCT").string()}, "", env, inst.root());
+  EXPECT_EQ(cycle.exit_code, 0) << cycle.err;
+
+  // Every check the vouchers were recorded with is in the check book once, the
+  // balance fell by their total, the batch is consumed and the register lists each.
+  std::set<std::string> recorded;
+  std::istringstream vouchers(run({apdata, "dump", "INVOICE"}));
+  for (std::string line; std::getline(vouchers, line);) {
+    const auto v = nlohmann::json::parse(line);
+    if (v["CheckDate"] == "890715" && v["CheckNo"] != "") recorded.insert(v["CheckNo"].get<std::string>());
+  }
+  ASSERT_FALSE(recorded.empty());
+  std::set<std::string> posted;
+  double total = 0;
+  std::istringstream trans(run({apdata, "dump", "CHKTRAN"}));
+  for (std::string line; std::getline(trans, line);) {
+    const auto t = nlohmann::json::parse(line);
+    char no[8];  // "    5001" as the vouchers keep it, "005001"
+    std::snprintf(no, sizeof no, "%06ld", std::stol(t["TranCheckNo"].get<std::string>()));
+    EXPECT_TRUE(posted.insert(no).second) << "posted twice: " << no;
+    total -= t["TranAmount"].get<double>();
+  }
+  EXPECT_EQ(posted, recorded);
+  EXPECT_NEAR(before - balance(), total, 0.005);
+  EXPECT_EQ(run({apdata, "dump", "CHKFILE.1"}).rfind(R"({"BatchCount":0})", 0), 0u);
+  const std::string reg = slurp(inst.companyDir() / "REG.OUT");
+  for (const std::string& no : recorded) EXPECT_NE(reg.find(no + "  07/15/89"), std::string::npos) << no;
 }
 
 // Forty vendors of one voucher each, vendor i owed i x 10.00 + 0.25.
