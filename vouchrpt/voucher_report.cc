@@ -1,0 +1,364 @@
+#include "vouchrpt/voucher_report.h"
+
+#include "frame/call.h"
+#include "frame/keyboard.h"
+#include "frame/message.h"
+#include "frame/program_end.h"
+#include "frame/report/channel.h"
+#include "frame/report/page_machine.h"
+#include "frame/report/print_using.h"
+#include "frame/report/wide_heading.h"
+#include "records/ledger_layouts.h"
+#include "records/numbers.h"
+#include "records/voucher_layouts.h"
+
+namespace vouchrpt {
+
+namespace {
+
+using frame::PrintFromColumn;
+using frame::PrintLine;
+using frame::PrintText;
+using records::Cents;
+
+constexpr const char* kInvoiceMask = R"(       \   \ \\/\\/\\   \        \ \\/\\/\\ ##,###,###.## ##,###.##)";
+constexpr const char* kDatesMask = R"( \\/\\/\\  \\/\\/\\ )";
+constexpr const char* kCheckMask = R"(\    \ \             \##,###,###.##)";
+constexpr const char* kDistributionMask = R"(\  \-\   \   \                       \   ##,###,###.##)";
+constexpr const char* kCompanyMask = R"(\    \ )";
+constexpr const char* kAmountMask = "##,###,###.##";
+constexpr const char* kRecapMask = " ##,###,###.##";
+
+constexpr const char* kColumnHeads1 =
+    "     Voucher ----------------Invoice--------------------- -----Discount-----  -----Check-----     P.O. No.    "
+    "Paid-To-Date";
+constexpr const char* kColumnHeads2 =
+    "         No.    Date    Number     Due Date       Amount    Amount    Date      Date    No.  "
+    "Dstrib'd/Disc's/On Hold/Recurring";
+
+const char* const kBalanceMessages[] = {"", "** OUT OF BALANCE  **", "**  OVER PAYMENT   **"};
+enum Balance { kBalanced = 0, kOutOfBalance = 1, kOverPayment = 2 };
+
+std::string yesNo(bool b) { return b ? "YES" : "NO "; }
+
+// A YYMMDD date as the three two-character fields of a MM/DD/YY mask.
+void addDate(std::vector<frame::UsingValue>& values, const std::string& d) {
+  values.emplace_back(d.substr(2, 2));
+  values.emplace_back(d.substr(4, 2));
+  values.emplace_back(d.substr(0, 2));
+}
+
+struct Flags {
+  bool distributed = false, discount = false, on_hold = false, recurring = false;
+};
+
+Flags flagsOf(const records::Voucher& v) {
+  Flags f;
+  f.distributed = v.InvoicePosted == "D";
+  f.discount = !v.DiscountAmount.isZero() && v.PaidToDate == v.InvoiceAmount && v.CheckDate <= v.DiscountDate;
+  f.on_hold = v.PayStatus == "H";
+  f.recurring = v.Recurring == "Y" || v.Recurring == "B";
+  return f;
+}
+
+struct Recap {
+  Cents invoices, distributions, posted_invoices, new_invoices, posted_payments, new_payments, new_discounts;
+};
+
+class CombinedReport {
+ public:
+  CombinedReport(frame::ProgramContext& ctx, const Setup& setup, const Options& opt)
+      : ctx_(ctx), setup_(setup), opt_(opt), pages_(ctx, [this](frame::PageMachine& m) { heading(m); }),
+        dist_layout_(opt.single_fund ? records::kSingleFundDistributionLayout : records::kDistributionLayout) {}
+
+  void run() {
+    if (opt_.vendor_order) byVendor();
+    else byVoucherNumber();
+    printRecap();
+  }
+
+ private:
+  void heading(frame::PageMachine& m) {
+    frame::WideHeading h;
+    h.title = recap_page_ ? "***** Voucher Recap *****" : setup_.title;
+    if (!opt_.single_fund) h.second_line = opt_.cash_heading;
+    h.company = &setup_.company;
+    h.period = "Period Ending " + opt_.ending_shown;
+    frame::PrintWideHeading(m, h);
+    if (recap_page_) return;
+    PrintLine(ctx_, "Vendor - Key");
+    PrintLine(ctx_, kColumnHeads1);
+    PrintLine(ctx_, kColumnHeads2);
+    PrintLine(ctx_, frame::WideRule());
+  }
+
+  void byVoucherNumber() {
+    std::string key = opt_.range_start;
+    records::Voucher v;
+    for (int st = frame::LoadVoucher(ctx_, store::Op::GetGreaterOrEqual, 0, key, v, kVoucherFile);
+         st == store::status::kOk; st = frame::LoadVoucher(ctx_, store::Op::GetNext, 0, key, v, kVoucherFile)) {
+      handleVoucher(v, nullptr);
+    }
+  }
+
+  void byVendor() {
+    std::string vendor_key(25, ' ');
+    bool any_voucher = false;
+    for (int st = frame::CallRecordManager(ctx_, store::Op::GetFirst, kVendorFile, vendor_key, 1).code();
+         st == store::status::kOk;
+         st = frame::CallRecordManager(ctx_, store::Op::GetNext, kVendorFile, vendor_key, 1).code()) {
+      const frame::VendorValues vendor = frame::LoadVendor(ctx_.file(kVendorFile).RecordBuffer);
+      std::string key = vendor.VendorKey;
+      records::Voucher v;
+      int vst = frame::LoadVoucher(ctx_, store::Op::GetEqual, 1, key, v, kVoucherFile);
+      if (vst != store::status::kOk) continue;
+      any_voucher = true;
+      for (; vst == store::status::kOk && v.VendorKey == vendor.VendorKey;
+           vst = frame::LoadVoucher(ctx_, store::Op::GetNext, 1, key, v, kVoucherFile)) {
+        handleVoucher(v, &vendor);
+      }
+      vendorTotal();
+    }
+    if (!any_voucher) noVouchersOnFile();
+  }
+
+  [[noreturn]] void noVouchersOnFile() {
+    frame::ShowMessage(ctx_, {.clear = true});
+    frame::ShowMessage(ctx_, {.text = "No Vouchers on File", .row = 12, .column = 15, .reverse = true});
+    frame::ShowMessage(ctx_, {.text = "Press <ENTER> to Return to Menu", .row = 14, .column = 15});
+    frame::ReadKey(ctx_);
+    frame::EndProgram();
+  }
+
+  void handleVoucher(records::Voucher v, const frame::VendorValues* vendor) {
+    pages_.checkForEsc();
+    if (v.InvoiceDate > opt_.ending) return;
+    if (v.VoucherNo < opt_.range_start || v.VoucherNo > opt_.range_end) return;
+    if (opt_.cash_account != 0 && v.CashAccount[0] != opt_.cash_account) return;
+    if (v.CheckDate > opt_.ending) {
+      // The payment was made after the ending date: as of that date it is unpaid.
+      v.PaidToDate = Cents(0);
+      v.CheckNo = "      ";
+      v.CheckDate = "000000";
+      v.PaymentPosted = " ";
+      v.DiscountAmount = Cents(0);
+    }
+    const bool partial = v.VoucherNo.size() < 6 || v.VoucherNo[5] != '0';
+    if (partial && records::numericValue(v.CheckDate) == 0) return;
+    // The flags belong to this voucher whether it is listed or not: the recap's
+    // new discounts follow its own discount flag.
+    const Flags flags = flagsOf(v);
+    if (opt_.open_only && v.PaidToDate == v.InvoiceAmount) {
+      distributionCheck(v, flags, false);
+    } else {
+      printVoucher(v, flags, partial, vendor);
+      if (!partial) vendor_open_ += v.InvoiceAmount - v.PaidToDate;
+    }
+    if (!partial) {
+      recap_.invoices += v.InvoiceAmount;
+      recap_.distributions += dist_total_;
+      (v.InvoicePosted == "D" ? recap_.posted_invoices : recap_.new_invoices) += v.InvoiceAmount;
+    }
+    if (v.CheckNo != "      " && !v.CheckNo.empty() && records::numericValue(v.CheckDate) != 0) {
+      if (v.PaymentPosted == "P") {
+        recap_.posted_payments += v.PaidToDate;
+      } else {
+        recap_.new_payments += v.PaidToDate;
+        if (flags.discount) recap_.new_discounts += v.DiscountAmount;
+      }
+    }
+  }
+
+  void printVoucher(const records::Voucher& v, const Flags& flags, bool partial, const frame::VendorValues* vendor) {
+    if (!started_) {
+      started_ = true;
+      pages_.newPage();
+    }
+    pages_.makeRoom(2);
+    if (!opt_.vendor_order || v.VendorKey != last_vendor_) vendorHeading(v.VendorKey, vendor);
+    description_ = descriptionOf(v);
+    std::vector<frame::UsingValue> first{v.VoucherNo.substr(0, 5)};
+    addDate(first, v.InvoiceDate);
+    first.emplace_back(v.InvoiceNo);
+    addDate(first, v.DueDate);
+    first.emplace_back(v.InvoiceAmount);
+    first.emplace_back(v.DiscountAmount);
+    std::vector<frame::UsingValue> dates;
+    addDate(dates, v.DiscountDate);
+    addDate(dates, v.CheckDate);
+    PrintText(ctx_, frame::printUsing(kInvoiceMask, first) + frame::printUsing(kDatesMask, dates) +
+                        frame::printUsing(kCheckMask, {v.CheckNo, v.PoNumber, v.PaidToDate}));
+    vendor_printed_ = true;
+    if (partial) {
+      PrintLine(ctx_, " *Partial");
+    } else {
+      PrintLine(ctx_);
+      distributionCheck(v, flags, opt_.detail);
+    }
+    if (!opt_.detail || partial) {
+      descriptionLine(flags, true);
+    } else {
+      PrintFromColumn(ctx_, 67, "=============");
+      PrintLine(ctx_);
+    }
+  }
+
+  std::string descriptionOf(const records::Voucher& v) {
+    if (opt_.single_fund) return v.VoucherDescription;
+    std::string key = v.VoucherNo;
+    const frame::Status st = frame::CallRecordManager(ctx_, store::Op::GetEqual, kDescriptionFile, key, 0);
+    if (!st.ok()) return std::string(25, ' ');
+    return std::string(records::getText(ctx_.file(kDescriptionFile).RecordBuffer,
+                                        *records::kVoucherDescriptionLayout.find("VoucherDescription")));
+  }
+
+  void descriptionLine(const Flags& f, bool with_message) {
+    PrintFromColumn(ctx_, 29, description_);
+    if (with_message && balance_ != kBalanced) PrintFromColumn(ctx_, 70, kBalanceMessages[balance_]);
+    PrintFromColumn(ctx_, 95, "    " + yesNo(f.distributed) + "     " + yesNo(f.discount) + "     " +
+                                  yesNo(f.on_hold) + "    " + yesNo(f.recurring));
+    PrintLine(ctx_);
+  }
+
+  std::string field(std::string_view name) const {
+    return std::string(records::getText(ctx_.file(kDistributionFile).RecordBuffer, *dist_layout_.find(name)));
+  }
+
+  std::string accountName(const std::string& account) {
+    std::string key = account;
+    if (!frame::CallRecordManager(ctx_, store::Op::GetEqual, kChartFile, key, 0).ok()) return "ACCT NOT FOUND";
+    return std::string(
+        records::getText(ctx_.file(kChartFile).RecordBuffer, *records::kChartLayout.find("ChartTitle")));
+  }
+
+  void distributionCheck(const records::Voucher& v, const Flags& flags, bool listing) {
+    dist_total_ = Cents(0);
+    balance_ = kBalanced;
+    std::string key = v.VoucherNo;
+    bool listed_any = false;
+    for (int st = frame::CallRecordManager(ctx_, store::Op::GetEqual, kDistributionFile, key, 0).code();
+         st == store::status::kOk && field("VoucherNo") == v.VoucherNo;
+         st = frame::CallRecordManager(ctx_, store::Op::GetNext, kDistributionFile, key, 0).code()) {
+      const std::string account = field("DistAccount"), sub = field("DistSub");
+      const Cents amount =
+          records::getAmount(ctx_.file(kDistributionFile).RecordBuffer, *dist_layout_.find("DistAmount"));
+      if (account == "    " && sub == "    " && amount.isZero()) continue;
+      if (listing) {
+        const std::string acct4 = records::ZeroFill(account, 4), sub4 = records::ZeroFill(sub, 4);
+        const std::string name = accountName(acct4 + sub4);
+        pages_.makeRoom(2);
+        // The block's first line is the voucher's description; each later
+        // distribution ends the one before it.
+        if (!listed_any) descriptionLine(flags, false);
+        else PrintLine(ctx_, " ");
+        listed_any = true;
+        std::string line = frame::printUsing(kDistributionMask, {acct4, sub4, name, amount});
+        if (opt_.single_fund) {
+          line = frame::printUsing(kCompanyMask, {field("CompanyCode")}) + line;
+          if (opt_.extra_fields) line += " " + field("DistReference") + " " + field("DistMark");
+        }
+        PrintFromColumn(ctx_, opt_.single_fund ? 19 : 26, line);
+      }
+      dist_total_ += amount;
+    }
+    const Cents open = v.InvoiceAmount - v.PaidToDate;
+    if ((v.InvoiceAmount > Cents(0) && open < Cents(0)) || (v.InvoiceAmount < Cents(0) && open > Cents(0)))
+      balance_ = kOverPayment;
+    if (v.InvoiceAmount != dist_total_) balance_ = kOutOfBalance;
+    if (!listing) return;
+    pages_.makeRoom(3);
+    PrintFromColumn(ctx_, 67, "-------------");
+    PrintLine(ctx_);
+    PrintFromColumn(ctx_, 56, "Total ===> " + frame::printUsing(kAmountMask, {dist_total_}));
+    if (balance_ != kBalanced) PrintFromColumn(ctx_, 86, kBalanceMessages[balance_]);
+    PrintLine(ctx_);
+  }
+
+  void vendorHeading(const std::string& vendor_key, const frame::VendorValues* vendor) {
+    std::string name;
+    if (vendor != nullptr) {
+      name = vendor->VendorPrintName;
+    } else {
+      std::string key = vendor_key;
+      name = frame::CallRecordManager(ctx_, store::Op::GetEqual, kVendorFile, key, 0).ok()
+                 ? frame::LoadVendor(ctx_.file(kVendorFile).RecordBuffer).VendorPrintName
+                 : "VENDOR NOT FOUND";
+    }
+    pages_.makeRoom(4);
+    PrintText(ctx_, name);
+    PrintFromColumn(ctx_, 26, " - " + vendor_key);
+    PrintLine(ctx_);
+    last_vendor_ = vendor_key;
+  }
+
+  void vendorTotal() {
+    if (!vendor_printed_) return;
+    pages_.makeRoom(4);
+    PrintFromColumn(ctx_, 30, "------------");
+    PrintLine(ctx_);
+    PrintLine(ctx_, "Total Open Amount For Vendor" + frame::printUsing("##,###,###.## ", {vendor_open_}));
+    PrintFromColumn(ctx_, 30, "============");
+    PrintLine(ctx_);
+    PrintLine(ctx_);
+    vendor_open_ = Cents(0);
+    vendor_printed_ = false;
+  }
+
+  void recapLine(const std::string& label, Cents amount) {
+    std::string line = label;
+    if (line.size() < 63) line.append(63 - line.size(), '-');
+    PrintLine(ctx_, line + frame::printUsing(kRecapMask, {amount}));
+  }
+
+  void printRecap() {
+    recap_page_ = true;
+    pages_.newPage();
+    const Recap& r = recap_;
+    const std::string& method = setup_.company.AccountingMethod;
+    if (method == "C" || method == "c") {
+      recapLine("Total Open Voucher Amount", r.new_invoices);
+    } else {
+      recapLine("Open A/P (Prior to Last Posting)", r.posted_invoices - r.posted_payments);
+      recapLine("New Invoices (Since Last Posting)", r.new_invoices);
+      PrintLine(ctx_);
+    }
+    recapLine("Total Payments (Since Last Posting)", r.new_payments);
+    recapLine("  Total Discounts Taken", r.new_discounts);
+    recapLine("Net Payments (Since Last Posting)", r.new_payments - r.new_discounts);
+    PrintLine(ctx_);
+    recapLine("Open A/P To Date", r.posted_invoices - r.posted_payments - r.new_payments + r.new_invoices);
+    PrintLine(ctx_, frame::WideRule());
+    PrintLine(ctx_);
+    PrintLine(ctx_);
+    recapLine("Total Invoice Amounts On File", r.invoices);
+    recapLine("Total Distributions On File", r.distributions);
+    if (r.invoices != r.distributions) {
+      PrintFromColumn(ctx_, 66, "OUT OF BALANCE");
+      PrintLine(ctx_);
+    }
+    PrintLine(ctx_, frame::WideRule());
+    pages_.endSection();
+  }
+
+  frame::ProgramContext& ctx_;
+  const Setup& setup_;
+  const Options& opt_;
+  frame::PageMachine pages_;
+  const records::Layout& dist_layout_;
+  bool started_ = false, recap_page_ = false;
+  std::string last_vendor_;
+  Cents vendor_open_;
+  bool vendor_printed_ = false;
+  Cents dist_total_;
+  int balance_ = kBalanced;
+  std::string description_;
+  Recap recap_;
+};
+
+}  // namespace
+
+void printCombinedReport(frame::ProgramContext& ctx, const Setup& setup, const Options& options) {
+  CombinedReport(ctx, setup, options).run();
+}
+
+}  // namespace vouchrpt
