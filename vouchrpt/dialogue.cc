@@ -17,6 +17,9 @@ namespace {
 
 const std::string kEsc(1, static_cast<char>(frame::key::kEsc));
 
+// An answer field left empty answers with the key that ended it.
+bool leftEmpty(const std::string& a) { return a.empty() || (a.size() == 1 && static_cast<unsigned char>(a[0]) < 32); }
+
 std::string ask(frame::ProgramContext& ctx, const std::string& prompt, int row, int length) {
   return frame::ShowMessage(ctx, {.text = prompt, .row = row, .column = 15, .input_length = length});
 }
@@ -98,7 +101,7 @@ std::optional<Options> askOptions(frame::ProgramContext& ctx, const Setup& setup
     offset = 2;
     const std::string begin = ask(ctx, "Enter Beginning VOUCHER No.: ", 14, 5);
     if (begin == kEsc) return std::nullopt;
-    if (begin.empty()) {
+    if (leftEmpty(begin)) {
       frame::ShowMessage(ctx, {.text = "ALL", .row = 14, .column = 46});
     } else {
       const std::string start = rangeVoucherNo(begin);
@@ -107,7 +110,7 @@ std::optional<Options> askOptions(frame::ProgramContext& ctx, const Setup& setup
       offset = 4;
       const std::string end = ask(ctx, "Enter Ending VOUCHER No.:    ", 16, 5);
       if (end == kEsc) return std::nullopt;
-      if (end.empty()) {
+      if (leftEmpty(end)) {
         frame::ShowMessage(ctx, {.text = "ALL", .row = 16, .column = 46});
       } else {
         const std::string last = rangeVoucherNo(end);
