@@ -61,6 +61,11 @@ Status CallRecordManager(ProgramContext& ctx, Op op, int file_number, std::strin
   ShowRecordManagerError(ctx, status, file_number);
 }
 
+void WriteRecord(ProgramContext& ctx, Op op, int file_number, std::string& key_buffer, int key_number) {
+  const Status status = CallRecordManager(ctx, op, file_number, key_buffer, key_number);
+  if (!status.ok()) ShowRecordManagerError(ctx, status, file_number);
+}
+
 void ShowDirectoryFailure(ProgramContext& ctx) {
   if (ctx.ending) throw EndOfProgram{kExitFatal};  // no second screen while the program ends
   // The attention form waits for any key; the full screen asks until Enter.

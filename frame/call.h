@@ -26,6 +26,12 @@ CallOutcome callOutcome(const ProgramWording& wording, store::Op op, int file_nu
 [[nodiscard]] Status CallRecordManager(ProgramContext& ctx, store::Op op, int file_number, std::string& key_buffer,
                                        int key_number);
 
+// A write the program's records depend on (a payment recorded, a journal entry, a
+// mark): any status but 0 ends the program on the record-manager error screen, so a
+// duplicate key or a lost position can never drop a record silently. Inside a
+// record transaction the unwinding then undoes the whole act.
+void WriteRecord(ProgramContext& ctx, store::Op op, int file_number, std::string& key_buffer, int key_number);
+
 [[noreturn]] void ShowRecordManagerError(ProgramContext& ctx, Status status, int file_number);
 [[noreturn]] void ShowDirectoryFailure(ProgramContext& ctx);
 

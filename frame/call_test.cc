@@ -138,6 +138,25 @@ TEST(CallRecordManager, ADuplicateKeyGoesBackToTheCaller) {
   EXPECT_EQ(f.row(13), "");  // no error screen
 }
 
+// A write the records depend on never loses a record quietly: the duplicate that
+// the plain call hands back ends the program on the error screen instead.
+TEST(WriteRecord, ADuplicateKeyEndsOnTheRecordManagerScreen) {
+  FrameFixture f;
+  f.createFiles();
+  bool went_on = false;
+  const int code = f.run("<Enter>", [&](ProgramContext& ctx) {
+    OpenRecordFile(ctx, 2, "VENDOR");
+    ctx.file(2).RecordBuffer.replace(0, 5, "00100");
+    std::string key;
+    WriteRecord(ctx, store::Op::Insert, 2, key, 0);
+    WriteRecord(ctx, store::Op::Insert, 2, key, 0);
+    went_on = true;
+  });
+  EXPECT_EQ(code, kExitFatal);
+  EXPECT_FALSE(went_on);
+  EXPECT_EQ(f.row(13), centred("Btrieve Error -  5 on VENDOR"));
+}
+
 TEST(CallRecordManager, TheScriptRunningOutEndsWithStatusThree) {
   FrameFixture f;
   f.createFiles();

@@ -72,7 +72,7 @@ char postOneCheck(frame::ProgramContext& ctx, const Step& step, int seq, const T
   if (frame::CallRecordManager(ctx, Op::GetEqual, files::kCheckBookAccounts, id, 0) == status::kOk) {
     const auto& balance = field(records::kCheckBookAccountLayout, "CheckBookBalance");
     records::setAmount(account.RecordBuffer, balance, records::getAmount(account.RecordBuffer, balance) - t.net);
-    std::ignore = frame::CallRecordManager(ctx, Op::Update, files::kCheckBookAccounts, id, 0);
+    frame::WriteRecord(ctx, Op::Update, files::kCheckBookAccounts, id, 0);
     insertTransaction(ctx, step, t, first_free);
     result = 'P';
   }
@@ -84,7 +84,7 @@ char postOneCheck(frame::ProgramContext& ctx, const Step& step, int seq, const T
   records::setText(mark, field(mark_layout, "PostResult"), std::string(1, result));
   marks.RecordBuffer = mark;
   key = markKey(ctx, step, seq);
-  std::ignore = frame::CallRecordManager(ctx, Op::Insert, files::kPosted, key, 0);
+  frame::WriteRecord(ctx, Op::Insert, files::kPosted, key, 0);
   act.commit();
   return result;
 }
@@ -95,7 +95,7 @@ void deleteByPrefix(frame::ProgramContext& ctx, int file_number, const std::stri
   for (int st = frame::CallRecordManager(ctx, Op::GetGreaterOrEqual, file_number, key, 0).code();
        st == status::kOk && key.compare(0, prefix.size(), prefix) == 0;
        st = frame::CallRecordManager(ctx, Op::GetNext, file_number, key, 0).code()) {
-    std::ignore = frame::CallRecordManager(ctx, Op::Delete, file_number, key, 0);
+    frame::WriteRecord(ctx, Op::Delete, file_number, key, 0);
   }
 }
 
@@ -141,7 +141,7 @@ void writeStep(frame::ProgramContext& ctx, const Step& step, const std::vector<T
   records::setInt(r, field(l, "StepRecorded"), static_cast<int16_t>(step.recorded));
   ctx.file(files::kStep).RecordBuffer = r;
   std::string key(1, step.cash_account);
-  std::ignore = frame::CallRecordManager(ctx, Op::Insert, files::kStep, key, 0);
+  frame::WriteRecord(ctx, Op::Insert, files::kStep, key, 0);
 
   const auto& cl = records::kPaymentStepCheckLayout;
   for (size_t i = 0; i < checks.size(); ++i) {
@@ -153,7 +153,7 @@ void writeStep(frame::ProgramContext& ctx, const Step& step, const std::vector<T
     records::setAmount(c, field(cl, "NetAmount"), checks[i].net);
     ctx.file(files::kStepChecks).RecordBuffer = c;
     std::string ckey = std::string(1, step.cash_account) + seqText(static_cast<int>(i + 1));
-    std::ignore = frame::CallRecordManager(ctx, Op::Insert, files::kStepChecks, ckey, 0);
+    frame::WriteRecord(ctx, Op::Insert, files::kStepChecks, ckey, 0);
   }
 }
 
@@ -225,7 +225,7 @@ BatchEnd endStep(frame::ProgramContext& ctx, const Step& step, Batch& batch, boo
     deleteByPrefix(ctx, files::kStepChecks, std::string(1, step.cash_account));
     std::string key(1, step.cash_account);
     if (frame::CallRecordManager(ctx, Op::GetEqual, files::kStep, key, 0) == status::kOk)
-      std::ignore = frame::CallRecordManager(ctx, Op::Delete, files::kStep, key, 0);
+      frame::WriteRecord(ctx, Op::Delete, files::kStep, key, 0);
     act.commit();
   }
   if (check_book_link) {

@@ -56,11 +56,11 @@ void writeDescription(frame::ProgramContext& ctx, const std::string& voucher_no,
   // A description left behind by a part that is gone is taken over.
   if (frame::CallRecordManager(ctx, Op::GetEqual, files::kDescriptions, key, 0) == status::kOk) {
     f.RecordBuffer = record;
-    std::ignore = frame::CallRecordManager(ctx, Op::Update, files::kDescriptions, key, 0);
+    frame::WriteRecord(ctx, Op::Update, files::kDescriptions, key, 0);
     return;
   }
   f.RecordBuffer = record;
-  std::ignore = frame::CallRecordManager(ctx, Op::Insert, files::kDescriptions, key, 0);
+  frame::WriteRecord(ctx, Op::Insert, files::kDescriptions, key, 0);
 }
 
 // The part's lines: the whole voucher's lines copied to SFWORK.TMP, then a share
@@ -98,7 +98,7 @@ void splitDistribution(frame::ProgramContext& ctx, const std::string& whole_no, 
     records::setText(r, field(layout, "DistMark"), " ");
     dist.RecordBuffer = r;
     std::string insert_key = part_no;
-    std::ignore = frame::CallRecordManager(ctx, Op::Insert, files::kDistribution, insert_key, 0);
+    frame::WriteRecord(ctx, Op::Insert, files::kDistribution, insert_key, 0);
   }
 }
 
