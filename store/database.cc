@@ -136,6 +136,17 @@ Statement& Table::update(sqlite3* db, unsigned changed_keys) {
       .first->second;
 }
 
+Statement Table::scan(sqlite3* db, size_t k, bool forward) const {
+  const std::string kc = keyColumn(k), sc = seqColumn(k);
+  const bool dup = spec.keys[k].duplicates;
+  const char* cmp = forward ? " > " : " < ";
+  const std::string order = dup ? (forward ? kc + ", " + sc : kc + " DESC, " + sc + " DESC")
+                                : (forward ? kc : kc + " DESC");
+  const std::string from = dup ? "(" + kc + ", " + sc + ")" + cmp + "(?1, ?2)" : kc + cmp + "?1";
+  return Statement(db, "SELECT " + readColumns(spec) + " FROM " + tableName(spec.name) + " WHERE " + from +
+                           " ORDER BY " + order);
+}
+
 std::string tableName(const std::string& file_name) { return quoteIdentifier("f_" + file_name); }
 
 int statusFromSqlite(int code) {
@@ -161,9 +172,11 @@ Database::Database(sqlite3* db, std::filesystem::path directory) : db_(db), dire
   savepoint_ = Statement(db_, "SAVEPOINT call");
   release_ = Statement(db_, "RELEASE call");
   rollback_to_ = Statement(db_, "ROLLBACK TO call");
+  begin_read_ = Statement(db_, "BEGIN DEFERRED");
 }
 
 Database::~Database() {
+  releaseSnapshot();
   if (in_transaction_) exec("ROLLBACK");
   tables_.clear();
   begin_ = Statement();
@@ -172,6 +185,7 @@ Database::~Database() {
   savepoint_ = Statement();
   release_ = Statement();
   rollback_to_ = Statement();
+  begin_read_ = Statement();
   sqlite3_close_v2(db_);
 }
 
@@ -293,8 +307,34 @@ int run(Statement& s) {
 }
 }  // namespace
 
+void Database::setSnapshotReads(bool on) {
+  snapshot_reads_ = on;
+  if (!on) releaseSnapshot();
+}
+
+int Database::enterRead() {
+  if (!snapshot_reads_ || snapshot_held_ || in_transaction_ || !sqlite3_get_autocommit(db_)) return status::kOk;
+  // A deferred begin takes no lock; the Get's own first step fixes the snapshot.
+  int st = run(begin_read_);
+  if (st != status::kOk) return st;
+  snapshot_held_ = true;
+  ++snapshot_number_;
+  return status::kOk;
+}
+
+void Database::releaseSnapshot() {
+  if (!snapshot_held_) return;
+  snapshot_held_ = false;
+  // A statement left stepping (a handle's scan) would keep the read lock past the
+  // commit, so every one is reset first.
+  for (sqlite3_stmt* s = sqlite3_next_stmt(db_, nullptr); s; s = sqlite3_next_stmt(db_, s))
+    if (sqlite3_stmt_busy(s)) sqlite3_reset(s);
+  if (run(commit_) != status::kOk && !sqlite3_get_autocommit(db_)) run(rollback_);
+}
+
 int Database::beginTransaction() {
   if (in_transaction_) return status::kTransactionActive;
+  releaseSnapshot();
   int st = run(begin_);
   if (st == status::kOk) in_transaction_ = true;
   return st;
@@ -315,7 +355,10 @@ int Database::abortTransaction() {
   return run(rollback_);
 }
 
-int Database::beginWrite() { return run(in_transaction_ ? savepoint_ : begin_); }
+int Database::beginWrite() {
+  releaseSnapshot();  // a write reads and writes the latest state, never an old snapshot
+  return run(in_transaction_ ? savepoint_ : begin_);
+}
 
 int Database::commitWrite() {
   int st = run(in_transaction_ ? release_ : commit_);

@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -31,6 +32,10 @@ struct Table {
   };
   std::vector<KeyStatements> keys;
   Statement insert, remove, row_by_id, bump_sequence;
+  // A statement that walks key `k` on from a position (?1 its key value, ?2 its
+  // duplicate sequence) forward or backward to the end: a handle steps it for Get
+  // Next or Get Previous while a read snapshot is held, instead of seeking again.
+  Statement scan(sqlite3* db, size_t k, bool forward) const;
   // Rewrites of the record that also set the keys in `changed_keys` (bit k for key
   // k): an update whose keys stay as they were touches no index.
   Statement& update(sqlite3* db, unsigned changed_keys);
@@ -72,6 +77,23 @@ class Database {
   int commitWrite();
   void rollbackWrite();
 
+  // Reads from one snapshot. While snapshot reads are on, every Get outside a
+  // transaction reads inside one held read transaction, so a pass over many records
+  // sees one state of the files and pays for no transaction per call. The snapshot
+  // is taken at the first Get and held until releaseSnapshot() or a write of this
+  // connection (any write call, Begin Transaction) ends it; the next Get takes a
+  // fresh one. Off by default: a read that leads to a write reads the latest state.
+  void setSnapshotReads(bool on);
+  bool snapshotReads() const { return snapshot_reads_; }
+  // Ends the held snapshot now, so the next Get sees what others wrote meanwhile
+  // and nothing of this connection pins an old state of the database.
+  void releaseSnapshot();
+  // Called by every Get before it reads: takes the snapshot when one is wanted.
+  int enterRead();
+  bool holdsSnapshot() const { return snapshot_held_; }
+  // Counts the snapshots taken: a statement stepped in an earlier one is stale.
+  uint64_t snapshotNumber() const { return snapshot_number_; }
+
   sqlite3* handle() { return db_; }
 
  private:
@@ -81,8 +103,10 @@ class Database {
   sqlite3* db_;
   std::filesystem::path directory_;
   bool in_transaction_ = false;
+  bool snapshot_reads_ = false, snapshot_held_ = false;
+  uint64_t snapshot_number_ = 0;
   std::map<std::string, std::unique_ptr<Table>> tables_;
-  Statement begin_, commit_, rollback_, savepoint_, release_, rollback_to_;
+  Statement begin_, commit_, rollback_, savepoint_, release_, rollback_to_, begin_read_;
 };
 
 // Maps an SQLite result code to the record manager's status.

@@ -10,6 +10,8 @@ int Handle::open(Database& db, const std::string& name) {
   int st = status::kOk;
   Table* t = db.table(name, st);
   if (!t) return st;
+  dropScan();
+  scans_.clear();  // prepared on the connection the handle had before
   db_ = &db;
   table_ = t;
   positioned_ = current_exists_ = false;
@@ -20,6 +22,8 @@ int Handle::open(Database& db, const std::string& name) {
 
 int Handle::close() {
   if (!table_) return status::kFileNotOpen;
+  dropScan();
+  scans_.clear();
   table_ = nullptr;
   db_ = nullptr;
   positioned_ = current_exists_ = false;
@@ -36,6 +40,7 @@ int Handle::call(Op op, std::string& data, std::string& key, int key_number) {
     return status::kInvalidKeyNumber;
   if (op == Op::Insert || op == Op::Update || op == Op::Delete)
     if (int st = fault::beforeWrite(); st != status::kOk) return st;
+  if (op == Op::Insert || op == Op::Update || op == Op::Delete) db_->releaseSnapshot();
   try {
     switch (op) {
       case Op::Insert: return insert(data, key, key_number);
@@ -80,6 +85,9 @@ int Handle::takeRow(Statement& s, std::string& data, std::string& key, int key_n
 }
 
 int Handle::get(Op op, std::string& data, std::string& key, int key_number) {
+  if (int st = db_->enterRead(); st != status::kOk) return st;
+  if ((op == Op::GetNext || op == Op::GetPrevious) && db_->holdsSnapshot()) return stepOn(op, data, key, key_number);
+  dropScan();
   const size_t k = static_cast<size_t>(key_number);
   auto& ks = table_->keys[k];
   const KeySpec& spec = table_->spec.keys[k];
@@ -106,6 +114,40 @@ int Handle::get(Op op, std::string& data, std::string& key, int key_number) {
   if (rc == SQLITE_ROW) return takeRow(*s, data, key, key_number);
   if (rc != SQLITE_DONE) return statusFromSqlite(rc);
   return op == Op::GetEqual ? status::kKeyNotFound : status::kEndOfFile;
+}
+
+// Inside one snapshot nothing moves under an open statement, so Get Next and Get
+// Previous step the statement the last of them left on the current record; the
+// first one, or one after any other call, starts it from the current position.
+int Handle::stepOn(Op op, std::string& data, std::string& key, int key_number) {
+  if (!positioned_) return status::kInvalidPositioning;
+  const size_t k = static_cast<size_t>(key_number);
+  const bool forward = op == Op::GetNext;
+  if (!scan_ || scan_key_ != k || scan_forward_ != forward || scan_snapshot_ != db_->snapshotNumber()) {
+    dropScan();
+    if (scans_.size() < table_->spec.keys.size()) scans_.resize(table_->spec.keys.size());
+    Statement& s = forward ? scans_[k].next : scans_[k].previous;
+    if (!s.prepared()) s = table_->scan(db_->handle(), k, forward);
+    s.bindBlob(1, keys_[k]);
+    if (table_->spec.keys[k].duplicates) s.bindInt(2, sequences_[k]);
+    scan_ = &s;
+    scan_key_ = k;
+    scan_forward_ = forward;
+    scan_snapshot_ = db_->snapshotNumber();
+  }
+  const int rc = scan_->step();
+  if (rc == SQLITE_ROW) {
+    const int st = takeRow(*scan_, data, key, key_number);
+    if (st == status::kIoError) dropScan();  // the position stayed where it was
+    return st;
+  }
+  dropScan();  // a finished statement would start over if stepped again
+  return rc == SQLITE_DONE ? status::kEndOfFile : statusFromSqlite(rc);
+}
+
+void Handle::dropScan() {
+  if (scan_) scan_->reset();
+  scan_ = nullptr;
 }
 
 int Handle::nextSequence(int64_t& value) {

@@ -40,6 +40,8 @@ class Handle {
   // Takes the row the statement stepped onto as the new position.
   int takeRow(Statement& s, std::string& data, std::string& key, int key_number);
   int nextSequence(int64_t& value);
+  int stepOn(Op op, std::string& data, std::string& key, int key_number);
+  void dropScan();
 
   Database* db_ = nullptr;
   Table* table_ = nullptr;
@@ -48,6 +50,16 @@ class Handle {
   int64_t row_ = 0;
   std::vector<std::string> keys_;
   std::vector<int64_t> sequences_;
+  // The walk Get Next / Get Previous are stepping inside a snapshot: its statement,
+  // key, direction and the snapshot it was started in.
+  struct Scans {
+    Statement next, previous;
+  };
+  std::vector<Scans> scans_;  // per key, prepared when first used
+  Statement* scan_ = nullptr;
+  size_t scan_key_ = 0;
+  bool scan_forward_ = true;
+  uint64_t scan_snapshot_ = 0;
 };
 
 }  // namespace store

@@ -170,7 +170,14 @@ std::string randomRecord(std::mt19937& rng) {
          randomText(rng, 1, "0123456789") + randomText(rng, 5, "klmnop");
 }
 
-TEST(HandleModel, RandomCallSequencesAgreeWithTheModel) {
+// With snapshot reads on, one connection must see exactly what it sees without:
+// the runs then repeat Get Next / Get Previous often, so scans are stepped on across
+// writes, deletes and transactions of both handles, and the snapshot is given up
+// at random as a key wait gives it up.
+class HandleModel : public ::testing::TestWithParam<bool> {};
+
+TEST_P(HandleModel, RandomCallSequencesAgreeWithTheModel) {
+  const bool snapshots = GetParam();
   const Op reads[] = {Op::GetEqual, Op::GetNext, Op::GetPrevious, Op::GetGreater, Op::GetGreaterOrEqual,
                       Op::GetFirst, Op::GetLast};
   int calls = 0;
@@ -184,16 +191,27 @@ TEST(HandleModel, RandomCallSequencesAgreeWithTheModel) {
     Handle handles[2];
     Position positions[2];
     for (auto& h : handles) ASSERT_EQ(h.open(*db, "MODEL"), 0);
+    db->setSnapshotReads(snapshots);
+    int last_which = 0, last_k = 0;
+    Op last_op = Op::GetFirst;
     for (int step = 0; step < 120; ++step, ++calls) {
-      const int which = static_cast<int>(rng() % 2);
-      const int k = static_cast<int>(rng() % 4);
+      int which = static_cast<int>(rng() % 2);
+      int k = static_cast<int>(rng() % 4);
       Op op;
       const auto roll = rng() % 100;
-      if (roll < 22) op = Op::Insert;
+      if (snapshots && roll % 10 == 9) db->releaseSnapshot();
+      if (snapshots && roll < 50 && (last_op == Op::GetNext || last_op == Op::GetPrevious)) {
+        which = last_which;
+        k = last_k;
+        op = roll < 40 ? last_op : (last_op == Op::GetNext ? Op::GetPrevious : Op::GetNext);
+      } else if (roll < 22) op = Op::Insert;
       else if (roll < 32) op = Op::Update;
       else if (roll < 40) op = Op::Delete;
       else if (roll < 43) op = std::array{Op::BeginTransaction, Op::EndTransaction, Op::AbortTransaction}[rng() % 3];
       else op = reads[rng() % 7];
+      last_which = which;
+      last_k = k;
+      last_op = op;
       std::string data = (op == Op::Insert || op == Op::Update) ? randomRecord(rng) : std::string(10, ' ');
       std::string key = randomText(rng, rng() % 4, "ABCDabxy ");
       std::string model_data = data, model_key = key;
@@ -208,6 +226,9 @@ TEST(HandleModel, RandomCallSequencesAgreeWithTheModel) {
   }
   EXPECT_EQ(calls, 60 * 120);
 }
+
+INSTANTIATE_TEST_SUITE_P(Reads, HandleModel, ::testing::Values(false, true),
+                         [](const auto& p) { return p.param ? "FromOneSnapshot" : "CallByCall"; });
 
 }  // namespace
 }  // namespace store

@@ -28,6 +28,7 @@ class Statement {
   std::string_view columnBlob(int index) const;
   int64_t columnInt(int index) const;
   void reset();
+  bool prepared() const { return stmt_ != nullptr; }
 
  private:
   sqlite3_stmt* stmt_ = nullptr;
