@@ -4,6 +4,7 @@
 // stand behind it: the real terminal (curses) and a key script with a screen
 // transcript, which every end-to-end test uses.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -32,14 +33,20 @@ class Console {
   Screen& screen() { return screen_; }
 
   // Shows the screen and waits for one key.
-  virtual RawKey waitKey() = 0;
+  RawKey waitKey() {
+    beforeWait();
+    return readKey();
+  }
   // A key typed ahead, if one is waiting; never waits.
   virtual std::optional<RawKey> pollKey() = 0;
   // Discards every key typed ahead.
   virtual void discardTypeAhead() = 0;
   virtual void beep() = 0;
   // A pause of about `ms` milliseconds with the screen shown (skipped under a script).
-  virtual void pause(int ms) = 0;
+  void pause(int ms) {
+    beforeWait();
+    sleep(ms);
+  }
   // Shows the screen as it is now.
   virtual void show() = 0;
   // Called once as the program ends, with the screen as it was left; restores the
@@ -49,8 +56,20 @@ class Console {
   // the same key script and transcript.
   virtual void exportForNextProgram() = 0;
 
+  // Runs before every wait for the operator (a key, a pause): the program gives up
+  // what it must not hold while a person looks at the screen.
+  void setWaitHook(std::function<void()> hook) { wait_hook_ = std::move(hook); }
+
  protected:
+  virtual RawKey readKey() = 0;
+  virtual void sleep(int ms) = 0;
   Screen screen_;
+
+ private:
+  void beforeWait() {
+    if (wait_hook_) wait_hook_();
+  }
+  std::function<void()> wait_hook_;
 };
 
 // The console of this run: the key script when AP_KEYS is set, else the terminal.

@@ -71,7 +71,7 @@ class CursesConsole : public Console {
   }
   ~CursesConsole() override { restoreTerminal(); }
 
-  RawKey waitKey() override {
+  RawKey readKey() override {
     show();
     int failed_reads = 0;
     for (;;) {
@@ -110,7 +110,7 @@ class CursesConsole : public Console {
 
   void discardTypeAhead() override { flushinp(); }
   void beep() override { ::beep(); }
-  void pause(int ms) override {
+  void sleep(int ms) override {
     show();
     napms(ms);
   }

@@ -115,7 +115,7 @@ void ScriptConsole::snapshot() {
   std::fflush(transcript_);
 }
 
-RawKey ScriptConsole::waitKey() {
+RawKey ScriptConsole::readKey() {
   snapshot();
   if (next_ >= keys_.size()) throw ScriptExhausted();
   return keys_[next_++].key;

@@ -28,16 +28,18 @@ class ScriptConsole : public Console {
                 size_t first_key = 0, int snapshots_taken = 0);
   ~ScriptConsole() override;
 
-  RawKey waitKey() override;
   std::optional<RawKey> pollKey() override;
   void discardTypeAhead() override;
   void beep() override {}
-  void pause(int) override {}
   void show() override {}
   void finish() override;
   void exportForNextProgram() override;
 
   size_t keysRead() const { return next_; }
+
+ protected:
+  RawKey readKey() override;
+  void sleep(int) override {}
 
  private:
   void snapshot();

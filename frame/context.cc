@@ -6,6 +6,12 @@ ProgramContext::ProgramContext(const ProgramWording& w, std::string title, const
                                console::Console& c)
     : wording(w), settings(s), installation(s), console(c), record_manager(installation) {
   ScreenTitle = std::move(title);
+  // No read snapshot is held while the operator looks at a screen, a page or a
+  // printer-retry question: a program left waiting pins no old state of the files
+  // (other workstations' checkpoints go through) and reads afresh after the key.
+  console.setWaitHook([this] { record_manager.releaseSnapshots(); });
 }
+
+ProgramContext::~ProgramContext() { console.setWaitHook({}); }
 
 }  // namespace frame

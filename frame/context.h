@@ -43,6 +43,9 @@ struct EndSteps {
 struct ProgramContext : WorkingValues, EndSteps {
   ProgramContext(const ProgramWording& wording, std::string title, const settings::Settings& settings,
                  console::Console& console);
+  ~ProgramContext();
+  ProgramContext(const ProgramContext&) = delete;
+  ProgramContext& operator=(const ProgramContext&) = delete;
 
   const ProgramWording& wording;  // the program's own texts of the frame's screens
   const settings::Settings& settings;

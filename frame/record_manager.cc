@@ -75,6 +75,7 @@ Status RecordManager::open(store::Handle& handle, const std::string& key_buffer)
     int st = 0;
     db = store::Database::open(*dir, false, st);
     if (!db) return Status(st);
+    db->setSnapshotReads(snapshot_reads_);
   }
   return Status(handle.open(*db, name));
 }
@@ -82,6 +83,17 @@ Status RecordManager::open(store::Handle& handle, const std::string& key_buffer)
 store::Transaction RecordManager::beginTransaction(store::Handle& handle) {
   if (!handle.isOpen()) return store::Transaction::notBegun(store::status::kFileNotOpen);
   return store::Transaction(*handle.database());
+}
+
+void RecordManager::setSnapshotReads(bool on) {
+  snapshot_reads_ = on;
+  for (auto& [dir, db] : databases_)
+    if (db) db->setSnapshotReads(on);  // a folder whose store failed to open keeps an empty entry
+}
+
+void RecordManager::releaseSnapshots() {
+  for (auto& [dir, db] : databases_)
+    if (db) db->releaseSnapshot();
 }
 
 Status RecordManager::call(store::Op op, store::Handle& handle, std::string& data, std::string& key_buffer,

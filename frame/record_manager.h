@@ -40,6 +40,12 @@ class RecordManager {
   // Every other operation on an open handle.
   [[nodiscard]] Status call(store::Op op, store::Handle& handle, std::string& data, std::string& key_buffer, int key_number);
 
+  // Reads from one snapshot in every directory's store, now and for stores opened
+  // later (see docs/record-files.md): for programs that read many records.
+  void setSnapshotReads(bool on);
+  // Gives up every held snapshot: called whenever the program waits for the operator.
+  void releaseSnapshots();
+
   char currentDrive() const { return current_drive_; }
   // The host folder of a DOS path ("D:\AP\ACME", "D:NAME", "\AP"), relative paths
   // taken from the drive's current directory; nothing when it cannot be named.
@@ -52,6 +58,7 @@ class RecordManager {
   char current_drive_;
   std::map<char, std::string> current_directory_;
   std::map<std::filesystem::path, std::unique_ptr<store::Database>> databases_;
+  bool snapshot_reads_ = false;
 };
 
 // The text of a buffer up to its first zero byte.

@@ -1,0 +1,81 @@
+// A program reading from snapshots gives them up whenever it waits for the
+// operator: while it waits, another workstation writes and folds the log back into
+// the database without waiting for it, and the next read sees what was written.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "frame/context.h"
+#include "frame/keyboard.h"
+#include "tests/support/process.h"
+
+namespace frame {
+namespace {
+
+// A console whose key wait runs what another workstation does meanwhile.
+class WaitingConsole : public console::Console {
+ public:
+  std::function<void()> meanwhile;
+  std::optional<console::RawKey> pollKey() override { return std::nullopt; }
+  void discardTypeAhead() override {}
+  void beep() override {}
+  void show() override {}
+  void finish() override {}
+  void exportForNextProgram() override {}
+
+ protected:
+  console::RawKey readKey() override {
+    meanwhile();
+    return console::RawKey::character('x');
+  }
+  void sleep(int) override {}
+};
+
+store::FileSpec smallFile() { return {"SMALL", 8, {store::KeySpec{{{1, 3}}, false}}}; }
+
+// Another workstation's write, then a checkpoint that must empty the log at once:
+// any reader still holding a snapshot makes it busy.
+int writeAndTruncateLog(store::Handle& h, const std::string& record) {
+  std::string data = record, key;
+  if (int st = h.call(store::Op::Insert, data, key, 0); st != 0) return st;
+  sqlite3_busy_timeout(h.database()->handle(), 0);
+  return sqlite3_wal_checkpoint_v2(h.database()->handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+}
+
+TEST(SnapshotReads, AKeyWaitGivesUpTheSnapshotSoOthersAreNotHeldUpAndTheNextReadIsFresh) {
+  testsupport::Installation inst;
+  std::ofstream(inst.settingsFile()) << "date = \"07/15/89\"\ncompany = \"ACME\"\nsystem_drive = \"C\"\n"
+                                        "start_directory = \"\\\\AP\"\n[drives]\nC = \"c\"\n";
+  std::filesystem::create_directories(inst.systemDir());
+  int st = 0;
+  auto other = store::Database::open(inst.systemDir(), true, st);
+  ASSERT_EQ(other->createFile(smallFile()), 0);
+  store::Handle theirs;
+  ASSERT_EQ(theirs.open(*other, "SMALL"), 0);
+
+  const settings::Settings s = settings::readSettings(inst.settingsFile());
+  WaitingConsole console;
+  ProgramContext ctx(kStandardWording, " Test ", s, console);
+  ctx.record_manager.setSnapshotReads(true);
+  store::Handle ours;
+  ASSERT_EQ(ctx.record_manager.open(ours, std::string("C:SMALL") + '\0'), 0);
+  std::string data(8, ' '), key;
+  auto find = [&](const std::string& k0) {
+    key = k0;
+    return ctx.record_manager.call(store::Op::GetEqual, ours, data, key, 0);
+  };
+
+  ASSERT_EQ(find("AAA"), store::status::kKeyNotFound);  // takes the snapshot
+  EXPECT_EQ(writeAndTruncateLog(theirs, "AAAfirst"), SQLITE_BUSY);  // held: the log cannot be emptied
+  EXPECT_EQ(find("AAA"), store::status::kKeyNotFound);              // and the snapshot does not see it
+  int during_wait = -1;
+  console.meanwhile = [&] { during_wait = writeAndTruncateLog(theirs, "BBBother"); };
+  ReadKey(ctx);
+  EXPECT_EQ(during_wait, SQLITE_OK);
+  EXPECT_EQ(find("AAA"), 0);
+  EXPECT_EQ(find("BBB"), 0);
+}
+
+}  // namespace
+}  // namespace frame

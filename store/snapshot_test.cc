@@ -1,0 +1,117 @@
+// Reads from one snapshot against a second connection on the same database, as
+// another workstation would use it: the snapshot sees one state, writes of the
+// snapshot's own connection read and change the latest one.
+
+#include <gtest/gtest.h>
+
+#include "store/handle.h"
+#include "store/test_support.h"
+
+namespace store {
+namespace {
+
+// Records of 8 bytes: key 0 = bytes 1-3 unique, key 1 = bytes 4-5 with duplicates.
+FileSpec smallFile() { return FileSpec{"SMALL", 8, {KeySpec{{{1, 3}}, false}, KeySpec{{{4, 2}}, true}}}; }
+
+struct Connection {
+  std::unique_ptr<Database> db;
+  Handle h;
+  int call(Op op, std::string& data, std::string key, int k = 0) { return h.call(op, data, key, k); }
+  int insert(std::string rec) {
+    std::string key;
+    return h.call(Op::Insert, rec, key, 0);
+  }
+  // The record of key-0 value `k0`, or the status when there is none.
+  std::string find(const std::string& k0) {
+    std::string data(8, ' ');
+    const int st = call(Op::GetEqual, data, k0);
+    return st == 0 ? data : "status " + std::to_string(st);
+  }
+  // Walks the rest of the file on key k with Get Next, returning the records.
+  std::string walkOn(int k) {
+    std::string data(8, ' '), seen;
+    while (call(Op::GetNext, data, "", k) == 0) seen += data + " ";
+    return seen;
+  }
+  std::string walk(int k) {
+    std::string data(8, ' ');
+    if (call(Op::GetFirst, data, "", k) != 0) return "";
+    return data + " " + walkOn(k);
+  }
+};
+
+class SnapshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int st = -1;
+    a_.db = Database::open(dir_.path(), true, st);
+    ASSERT_EQ(a_.db->createFile(smallFile()), 0);
+    ASSERT_EQ(a_.h.open(*a_.db, "SMALL"), 0);
+    for (const char* rec : {"AAA11aaa", "BBB22bbb", "CCC11ccc"}) ASSERT_EQ(a_.insert(rec), 0);
+    b_.db = Database::open(dir_.path(), false, st);
+    ASSERT_EQ(b_.h.open(*b_.db, "SMALL"), 0);
+    a_.db->setSnapshotReads(true);
+  }
+  // B changes the file while A's snapshot is held: a new record, a changed one and a deleted one.
+  void otherWorkstationWrites() {
+    ASSERT_EQ(b_.insert("ABB11new"), 0);
+    std::string data(8, ' ');
+    ASSERT_EQ(b_.call(Op::GetEqual, data, "CCC"), 0);
+    data = "CCC11chg";
+    ASSERT_EQ(b_.call(Op::Update, data, "CCC"), 0);
+    ASSERT_EQ(b_.call(Op::GetEqual, data, "BBB"), 0);
+    ASSERT_EQ(b_.call(Op::Delete, data, ""), 0);
+  }
+  testing::TempDir dir_;
+  Connection a_, b_;
+};
+
+TEST_F(SnapshotTest, AWalkSeesOneStateWhileAnotherConnectionWritesAndTheNextSnapshotSeesTheirs) {
+  std::string data(8, ' ');
+  ASSERT_EQ(a_.call(Op::GetFirst, data, ""), 0);
+  otherWorkstationWrites();
+  EXPECT_EQ(a_.walkOn(0), "BBB22bbb CCC11ccc ");
+  EXPECT_EQ(a_.find("BBB"), "BBB22bbb");
+  EXPECT_EQ(a_.walk(1), "AAA11aaa CCC11ccc BBB22bbb ");
+  a_.db->releaseSnapshot();
+  EXPECT_EQ(a_.walk(0), "AAA11aaa ABB11new CCC11chg ");
+  EXPECT_EQ(a_.find("BBB"), "status 4");
+}
+
+TEST_F(SnapshotTest, WritesDuringASnapshotNeitherFailNorWorkOnItsOldState) {
+  std::string data(8, ' ');
+  ASSERT_EQ(a_.call(Op::GetFirst, data, ""), 0);
+  otherWorkstationWrites();
+  // B's insert took the next duplicate sequence: an insert reading the old counter
+  // would collide with it, and a write on the old snapshot would be refused as busy.
+  EXPECT_EQ(a_.insert("DDD11ddd"), 0);
+  EXPECT_EQ(a_.insert("ABB22dup"), status::kDuplicateKey);  // B's record counts
+  ASSERT_EQ(a_.call(Op::GetEqual, data, "AAA"), 0);
+  data = "AAA22mod";
+  EXPECT_EQ(a_.call(Op::Update, data, "AAA"), 0);
+  // A's own reads after its writes see everything: B's changes and its own.
+  EXPECT_EQ(a_.walk(1), "CCC11chg ABB11new DDD11ddd AAA22mod ");
+  EXPECT_EQ(b_.walk(1), "CCC11chg ABB11new DDD11ddd AAA22mod ");
+}
+
+TEST_F(SnapshotTest, ADeleteDuringASnapshotIsDurableAtOnceAndTheWalkGoesOnFromIt) {
+  std::string data(8, ' ');
+  ASSERT_EQ(a_.call(Op::GetEqual, data, "BBB"), 0);
+  ASSERT_EQ(a_.call(Op::Delete, data, ""), 0);
+  EXPECT_EQ(b_.find("BBB"), "status 4");
+  EXPECT_EQ(a_.walkOn(0), "CCC11ccc ");
+}
+
+TEST_F(SnapshotTest, ATransactionReadsTheLatestStateAndTheSnapshotResumesAfterIt) {
+  std::string data(8, ' ');
+  ASSERT_EQ(a_.call(Op::GetFirst, data, ""), 0);
+  otherWorkstationWrites();
+  ASSERT_EQ(a_.call(Op::BeginTransaction, data, ""), 0);
+  EXPECT_EQ(a_.find("CCC"), "CCC11chg");
+  ASSERT_EQ(a_.insert("EEE11eee"), 0);
+  ASSERT_EQ(a_.call(Op::EndTransaction, data, ""), 0);
+  EXPECT_EQ(a_.walk(0), "AAA11aaa ABB11new CCC11chg EEE11eee ");
+}
+
+}  // namespace
+}  // namespace store
