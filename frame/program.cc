@@ -24,6 +24,7 @@ int runMain(const Program& program) {
   }
   ProgramContext ctx(*program.wording, program.title, *s, *terminal);
   ctx.clear_screen_at_end = program.clears_screen_at_end;
+  ctx.record_manager.setSnapshotReads(program.reads_from_snapshots);
   return runProgram(ctx, program.dialogue);
 }
 

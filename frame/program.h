@@ -20,6 +20,9 @@ struct Program {
   const ProgramWording* wording = &kStandardWording;
   // The programs that can start a next one clear the screen as they end.
   bool clears_screen_at_end = false;
+  // A program that only reads (a report) reads from one snapshot between waits for
+  // the operator; one that writes reads the latest state (docs/record-files.md).
+  bool reads_from_snapshots = false;
   std::function<void(ProgramContext&)> dialogue;
 };
 

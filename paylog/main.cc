@@ -3,4 +3,9 @@
 #include "frame/program.h"
 #include "paylog/dialogue.h"
 
-int main() { return frame::runMain({.name = "PAYLOG", .title = paylog::kTitle, .dialogue = paylog::runCheckRegister}); }
+int main() {
+  return frame::runMain({.name = "PAYLOG",
+                         .title = paylog::kTitle,
+                         .reads_from_snapshots = true,
+                         .dialogue = paylog::runCheckRegister});
+}
