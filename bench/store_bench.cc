@@ -1,7 +1,9 @@
 // The record store beside the same work done directly with SQLite prepared
-// statements on the same database: Get Equal, a full Get Next scan on the unique
-// key 0 and on a key with duplicates, and durable single-call Insert and Update
-// beside one fdatasync on the same disk. Prints the ratios at the end.
+// statements on the same database: Get Equal beside a prepared lookup inside one
+// read transaction, a full Get Next scan on the unique key 0 and on a key with
+// duplicates beside one streaming statement over the same index, and durable
+// single-call Insert and Update beside one fdatasync on the same disk. The store
+// reads from one snapshot, as a report does. Prints the ratios and the targets.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -12,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <tuple>
 
 #include "records/catalogue.h"
 #include "records/voucher_layouts.h"
@@ -69,6 +72,7 @@ Fixture& fixture(long size) {
     f->handle.call(store::Op::Insert, rec, key, 0);
   }
   f->handle.call(store::Op::EndTransaction, none, none, 0);
+  f->db->setSnapshotReads(true);
   sqlite3_open_v2((f->dir / store::kDatabaseFileName).c_str(), &f->raw, SQLITE_OPEN_READWRITE, nullptr);
   sqlite3_exec(f->raw, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
   return *f;
@@ -91,6 +95,7 @@ void SqliteGetEqual(benchmark::State& state) {
   sqlite3_prepare_v2(f.raw, "SELECT rec FROM \"f_INVOICE\" WHERE k0 = ?1", -1, &s, nullptr);
   std::mt19937 rng(1);
   std::string data;
+  sqlite3_exec(f.raw, "BEGIN", nullptr, nullptr, nullptr);
   for (auto _ : state) {
     std::string key = voucherNo(static_cast<long>(rng() % static_cast<unsigned>(f.size)));
     sqlite3_bind_blob(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -98,6 +103,7 @@ void SqliteGetEqual(benchmark::State& state) {
     data.assign(static_cast<const char*>(sqlite3_column_blob(s, 0)), static_cast<size_t>(sqlite3_column_bytes(s, 0)));
     sqlite3_reset(s);
   }
+  sqlite3_exec(f.raw, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_finalize(s);
 }
 
@@ -181,7 +187,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const auto& r : runs) times_[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedRealTime();
+    for (const auto& r : runs)
+      seconds_[r.run_name.function_name + "/" + r.run_name.args] =
+          r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
   }
   void printRatios(const std::vector<long>& sizes) const {
     std::printf("\nratios (store / direct SQLite; writes: store / one fdatasync)\n");
@@ -193,15 +201,46 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (long size : sizes) {
       for (const auto& [ours, theirs] : pairs) {
         const std::string suffix = "/" + std::to_string(size);
-        auto a = times_.find(ours + suffix), b = times_.find(theirs + suffix);
-        if (a == times_.end() || b == times_.end()) continue;
+        auto a = seconds_.find(ours + suffix), b = seconds_.find(theirs + suffix);
+        if (a == seconds_.end() || b == seconds_.end()) continue;
         std::printf("  %-16s %8ld records: %6.2fx\n", ours, size, a->second / b->second);
       }
     }
   }
 
+  // The store's targets at the largest size: a Get Next scan at most 1 us a record
+  // and 2x the streaming statement, Get Equal at most 2x the lookup inside one read
+  // transaction, a durable single-call write at most 2 fdatasyncs.
+  void printTargets(long size) const {
+    const std::string at = "/" + std::to_string(size);
+    auto seconds = [&](const char* name) {
+      auto it = seconds_.find(name + at);
+      return it == seconds_.end() ? -1.0 : it->second;
+    };
+    std::printf("\ntargets at %ld records\n", size);
+    auto line = [](const char* what, double value, double limit, const char* unit) {
+      const bool known = value >= 0;
+      std::printf("  %-34s %8.2f %-12s (at most %.0f) %s\n", what, value, unit, limit,
+                  !known ? "not measured" : value <= limit ? "met" : "NOT MET");
+    };
+    auto ratio = [&](const char* a, const char* b) {
+      const double x = seconds(a), y = seconds(b);
+      return x < 0 || y <= 0 ? -1.0 : x / y;
+    };
+    for (const auto& [label, ours, theirs] :
+         {std::tuple{"Get Next on key 0", "StoreScanKey0", "SqliteScanKey0"},
+          std::tuple{"Get Next on a duplicate key", "StoreScanDupKey", "SqliteScanDupKey"}}) {
+      const double s = seconds(ours);
+      line((std::string(label) + ", a record").c_str(), s < 0 ? s : s * 1e6 / static_cast<double>(size), 1, "us");
+      line((std::string(label) + " / streaming step").c_str(), ratio(ours, theirs), 2, "x");
+    }
+    line("Get Equal / lookup in one read txn", ratio("StoreGetEqual", "SqliteGetEqual"), 2, "x");
+    line("durable Insert", ratio("StoreInsert", "Fdatasync"), 2, "fdatasyncs");
+    line("durable Update", ratio("StoreUpdate", "Fdatasync"), 2, "fdatasyncs");
+  }
+
  private:
-  std::map<std::string, double> times_;
+  std::map<std::string, double> seconds_;
 };
 
 }  // namespace
@@ -224,6 +263,7 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.printRatios(sizes);
+  reporter.printTargets(sizes.back());
   for (auto& [size, f] : g_fixtures) {
     sqlite3_close_v2(f->raw);
     f->handle.close();
