@@ -15,7 +15,7 @@ int Handle::open(Database& db, const std::string& name) {
   db_ = &db;
   table_ = t;
   positioned_ = current_exists_ = false;
-  keys_.assign(t->spec.keys.size(), std::string());
+  record_.clear();
   sequences_.assign(t->spec.keys.size(), 0);
   return status::kOk;
 }
@@ -70,12 +70,10 @@ int Handle::takeRow(Statement& s, std::string& data, std::string& key, int key_n
   if (static_cast<int>(record.size()) != spec.record_length) return status::kIoError;
   row_ = s.columnInt(0);
   int col = 2;
-  for (size_t k = 0; k < spec.keys.size(); ++k) {
-    keys_[k] = spec.keys[k].extract(record);
-    sequences_[k] = spec.keys[k].duplicates ? s.columnInt(col++) : 0;
-  }
+  for (size_t k = 0; k < spec.keys.size(); ++k) sequences_[k] = spec.keys[k].duplicates ? s.columnInt(col++) : 0;
+  record_.assign(record);  // the keys of the position are cut from it only when needed
   positioned_ = current_exists_ = true;
-  key = keys_[static_cast<size_t>(key_number)];
+  key = positionKey(static_cast<size_t>(key_number));
   if (data.size() < record.size()) {
     data.assign(record.substr(0, data.size()));
     return status::kDataBufferTooShort;
@@ -105,7 +103,7 @@ int Handle::get(Op op, std::string& data, std::string& key, int key_number) {
   StatementUse use(*s);
   if (op == Op::GetNext || op == Op::GetPrevious) {
     if (!positioned_) return status::kInvalidPositioning;
-    use->bindBlob(1, keys_[k]);
+    use->bindBlob(1, positionKey(k));
     if (spec.duplicates) use->bindInt(2, sequences_[k]);
   } else if (op == Op::GetEqual || op == Op::GetGreater || op == Op::GetGreaterOrEqual) {
     use->bindBlob(1, spec.normalise(key));
@@ -128,7 +126,7 @@ int Handle::stepOn(Op op, std::string& data, std::string& key, int key_number) {
     if (scans_.size() < table_->spec.keys.size()) scans_.resize(table_->spec.keys.size());
     Statement& s = forward ? scans_[k].next : scans_[k].previous;
     if (!s.prepared()) s = table_->scan(db_->handle(), k, forward);
-    s.bindBlob(1, keys_[k]);
+    s.bindBlob(1, positionKey(k));
     if (table_->spec.keys[k].duplicates) s.bindInt(2, sequences_[k]);
     scan_ = &s;
     scan_key_ = k;
@@ -188,10 +186,10 @@ int Handle::insert(std::string& data, std::string& key, int key_number) {
   }
   if (int st = db_->commitWrite(); st != status::kOk) return st;
   row_ = seq;
-  keys_ = std::move(keys);
+  record_ = record;
   for (size_t k = 0; k < spec.keys.size(); ++k) sequences_[k] = spec.keys[k].duplicates ? seq : 0;
   positioned_ = current_exists_ = true;
-  key = keys_[static_cast<size_t>(key_number)];
+  key = positionKey(static_cast<size_t>(key_number));
   return status::kOk;
 }
 
@@ -249,9 +247,9 @@ int Handle::update(std::string& data, std::string& key, int key_number) {
     if (rc != SQLITE_DONE) return fail(statusFromSqlite(rc));
   }
   if (int st = db_->commitWrite(); st != status::kOk) return st;
-  keys_ = std::move(keys);
+  record_ = record;
   sequences_ = std::move(seqs);
-  key = keys_[static_cast<size_t>(key_number)];
+  key = positionKey(static_cast<size_t>(key_number));
   return status::kOk;
 }
 

@@ -48,7 +48,8 @@ class Handle {
   bool positioned_ = false;       // a position exists (possibly of a deleted record)
   bool current_exists_ = false;   // the positioned record has not been deleted
   int64_t row_ = 0;
-  std::vector<std::string> keys_;
+  std::string record_;  // the positioned record's bytes: its key values are cut from it
+  std::string positionKey(size_t k) const { return table_->spec.keys[k].extract(record_); }
   std::vector<int64_t> sequences_;
   // The walk Get Next / Get Previous are stepping inside a snapshot: its statement,
   // key, direction and the snapshot it was started in.
