@@ -218,10 +218,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
       return it == seconds_.end() ? -1.0 : it->second;
     };
     std::printf("\ntargets at %ld records\n", size);
-    auto line = [](const char* what, double value, double limit, const char* unit) {
-      const bool known = value >= 0;
-      std::printf("  %-34s %8.2f %-12s (at most %.0f) %s\n", what, value, unit, limit,
-                  !known ? "not measured" : value <= limit ? "met" : "NOT MET");
+    // AP_BENCH_ROWS=1 adds one tab-separated line per target for bench/run's table.
+    const bool rows = std::getenv("AP_BENCH_ROWS") != nullptr;
+    auto line = [&](const std::string& what, double value, double limit, const char* unit) {
+      const char* verdict = value < 0 ? "not measured" : value <= limit ? "met" : "NOT MET";
+      std::printf("  %-44s %8.2f %-10s (at most %.0f) %s\n", what.c_str(), value, unit, limit, verdict);
+      if (rows) std::printf("row\t%s\t%ld\t%.2f\t%s\t%s\n", what.c_str(), size, value, unit, verdict);
     };
     auto ratio = [&](const char* a, const char* b) {
       const double x = seconds(a), y = seconds(b);
@@ -231,8 +233,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
          {std::tuple{"Get Next on key 0", "StoreScanKey0", "SqliteScanKey0"},
           std::tuple{"Get Next on a duplicate key", "StoreScanDupKey", "SqliteScanDupKey"}}) {
       const double s = seconds(ours);
-      line((std::string(label) + ", a record").c_str(), s < 0 ? s : s * 1e6 / static_cast<double>(size), 1, "us");
-      line((std::string(label) + " / streaming step").c_str(), ratio(ours, theirs), 2, "x");
+      line(std::string(label) + ", a record", s < 0 ? s : s * 1e6 / static_cast<double>(size), 1, "us");
+      line(std::string(label) + " / streaming step", ratio(ours, theirs), 2, "x");
     }
     line("Get Equal / lookup in one read txn", ratio("StoreGetEqual", "SqliteGetEqual"), 2, "x");
     line("durable Insert", ratio("StoreInsert", "Fdatasync"), 2, "fdatasyncs");
