@@ -21,9 +21,9 @@ namespace frame::testing {
 class WatchedConsole : public console::ScriptConsole {
  public:
   using ScriptConsole::ScriptConsole;
-  void pause(int ms) override {
+  void sleep(int ms) override {  // what every pause runs
     at_pauses.push_back(screen());
-    ScriptConsole::pause(ms);
+    ScriptConsole::sleep(ms);
   }
   void beep() override { ++beeps; }
   std::vector<console::Screen> at_pauses;
