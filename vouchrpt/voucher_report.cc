@@ -8,6 +8,8 @@
 #include "frame/report/page_machine.h"
 #include "frame/report/print_using.h"
 #include "frame/report/wide_heading.h"
+#include "frame/dates.h"
+#include "records/company_layouts.h"
 #include "records/ledger_layouts.h"
 #include "records/numbers.h"
 #include "records/voucher_layouts.h"
@@ -72,6 +74,11 @@ class CombinedReport {
         dist_layout_(opt.single_fund ? records::kSingleFundDistributionLayout : records::kDistributionLayout) {}
 
   void run() {
+    if (!opt_.single_fund) second_line_ = opt_.cash_heading;
+    if (opt_.separated) {
+      separated();
+      return;
+    }
     if (opt_.vendor_order) byVendor();
     else byVoucherNumber();
     printRecap();
@@ -81,7 +88,7 @@ class CombinedReport {
   void heading(frame::PageMachine& m) {
     frame::WideHeading h;
     h.title = recap_page_ ? "***** Voucher Recap *****" : setup_.title;
-    if (!opt_.single_fund) h.second_line = opt_.cash_heading;
+    h.second_line = second_line_;
     h.company = &setup_.company;
     h.period = "Period Ending " + opt_.ending_shown;
     frame::PrintWideHeading(m, h);
@@ -177,18 +184,7 @@ class CombinedReport {
     pages_.makeRoom(2);
     if (!opt_.vendor_order || v.VendorKey != last_vendor_) vendorHeading(v.VendorKey, vendor);
     description_ = descriptionOf(v);
-    std::vector<frame::UsingValue> first{v.VoucherNo.substr(0, 5)};
-    addDate(first, v.InvoiceDate);
-    first.emplace_back(v.InvoiceNo);
-    addDate(first, v.DueDate);
-    first.emplace_back(v.InvoiceAmount);
-    first.emplace_back(v.DiscountAmount);
-    std::vector<frame::UsingValue> dates;
-    addDate(dates, v.DiscountDate);
-    addDate(dates, v.CheckDate);
-    PrintText(ctx_, frame::printUsing(kInvoiceMask, first) + frame::printUsing(kDatesMask, dates) +
-                        frame::printUsing(kCheckMask, {v.CheckNo, v.PoNumber, v.PaidToDate}));
-    vendor_printed_ = true;
+    detailLine(v, v.InvoiceAmount, v.DiscountAmount, v.PaidToDate);
     if (partial) {
       PrintLine(ctx_, " *Partial");
     } else {
@@ -203,6 +199,23 @@ class CombinedReport {
     }
   }
 
+  // The detail line, left open; the separated report gives a property/company's
+  // share of the amounts.
+  void detailLine(const records::Voucher& v, Cents amount, Cents discount, Cents paid) {
+    std::vector<frame::UsingValue> first{v.VoucherNo.substr(0, 5)};
+    addDate(first, v.InvoiceDate);
+    first.emplace_back(v.InvoiceNo);
+    addDate(first, v.DueDate);
+    first.emplace_back(amount);
+    first.emplace_back(discount);
+    std::vector<frame::UsingValue> dates;
+    addDate(dates, v.DiscountDate);
+    addDate(dates, v.CheckDate);
+    PrintText(ctx_, frame::printUsing(kInvoiceMask, first) + frame::printUsing(kDatesMask, dates) +
+                        frame::printUsing(kCheckMask, {v.CheckNo, v.PoNumber, paid}));
+    vendor_printed_ = true;
+  }
+
   std::string descriptionOf(const records::Voucher& v) {
     if (opt_.single_fund) return v.VoucherDescription;
     std::string key = v.VoucherNo;
@@ -212,10 +225,12 @@ class CombinedReport {
                                         *records::kVoucherDescriptionLayout.find("VoucherDescription")));
   }
 
-  void descriptionLine(const Flags& f, bool with_message) {
+  // The separated report has no balance message and its flags stand two columns
+  // further left.
+  void descriptionLine(const Flags& f, bool with_message, int flags_column = 95) {
     PrintFromColumn(ctx_, 29, description_);
     if (with_message && balance_ != kBalanced) PrintFromColumn(ctx_, 70, kBalanceMessages[balance_]);
-    PrintFromColumn(ctx_, 95, "    " + yesNo(f.distributed) + "     " + yesNo(f.discount) + "     " +
+    PrintFromColumn(ctx_, flags_column, "    " + yesNo(f.distributed) + "     " + yesNo(f.discount) + "     " +
                                   yesNo(f.on_hold) + "    " + yesNo(f.recurring));
     PrintLine(ctx_);
   }
@@ -338,6 +353,207 @@ class CombinedReport {
     }
     PrintLine(ctx_, frame::WideRule());
     pages_.endSection();
+    // The separated report starts each property/company as a report of its own.
+    recap_ = Recap{};
+    recap_page_ = false;
+    started_ = false;
+    last_vendor_.clear();
+    pages_.startSection();
+    pages_.restartPageNumbers();
+  }
+
+  // ---- The report separated by property/company (single fund) ----
+
+  struct ScanRecord {
+    std::string company, voucher_no, vendor_key, account, sub, reference, mark;
+    Cents amount, discount;
+  };
+
+  ScanRecord scanRecord() const {
+    ScanRecord r;
+    r.company = field("CompanyCode");
+    r.voucher_no = field("VoucherNo");
+    r.vendor_key = field("VendorKey");
+    r.account = field("DistAccount");
+    r.sub = field("DistSub");
+    r.reference = field("DistReference");
+    r.mark = field("DistMark");
+    const std::string& buffer = ctx_.file(kDistributionFile).RecordBuffer;
+    r.amount = records::getAmount(buffer, *dist_layout_.find("DistAmount"));
+    r.discount = records::getAmount(buffer, *dist_layout_.find("DistDiscount"));
+    return r;
+  }
+
+  // The distributions of key 3 from `start` while their first `same` key characters
+  // stay those of `start`.
+  template <typename Each>
+  void forDistributions(const std::string& start, size_t same, Each each) {
+    std::string key = start;
+    for (int st = frame::CallRecordManager(ctx_, store::Op::GetGreaterOrEqual, kDistributionFile, key, 3).code();
+         st == store::status::kOk;
+         st = frame::CallRecordManager(ctx_, store::Op::GetNext, kDistributionFile, key, 3).code()) {
+      const ScanRecord r = scanRecord();
+      if ((r.company + r.voucher_no).compare(0, same, start, 0, same) != 0) break;
+      each(r);
+    }
+  }
+
+  std::string propertyLine(const std::string& code) {
+    std::string key = code;
+    if (!frame::CallRecordManager(ctx_, store::Op::GetEqual, kCompanyListFile, key, 0).ok())
+      return code + "- PROPERTY/COMPANY NOT FOUND";
+    const std::string& buffer = ctx_.file(kCompanyListFile).RecordBuffer;
+    return frame::TrimRight(std::string(records::getText(buffer, *records::kCompanyListLayout.find("CompanyCode")))) +
+           " - " +
+           frame::TrimRight(std::string(records::getText(buffer, *records::kCompanyListLayout.find("CompanyTitle"))));
+  }
+
+  // The key value after which the scan goes on: the other distributions of the
+  // voucher in this property/company come before it.
+  std::string scanKeyAfter(const ScanRecord& r) const {
+    if (opt_.vendor_order) return r.company + r.vendor_key + r.voucher_no;
+    return r.company + r.voucher_no + std::string(8, '\x7f');
+  }
+
+  void separated() {
+    const int key_number = opt_.vendor_order ? 2 : 3;
+    std::string key = opt_.vendor_order ? std::string(11, ' ') + opt_.range_start
+                                        : std::string(6, ' ') + opt_.range_start + std::string(8, ' ');
+    int st = frame::CallRecordManager(ctx_, store::Op::GetGreaterOrEqual, kDistributionFile, key, key_number).code();
+    if (st != store::status::kOk) noVouchersOnFile();
+    ScanRecord r = scanRecord();
+    while (st == store::status::kOk) {
+      const std::string company = r.company;
+      second_line_ = propertyLine(company);
+      std::string vendor_handled;
+      while (st == store::status::kOk && r.company == company) {
+        handleShare(r);
+        vendor_handled = r.vendor_key;
+        key = scanKeyAfter(r);
+        st = frame::CallRecordManager(ctx_, store::Op::GetGreater, kDistributionFile, key, key_number).code();
+        if (st == store::status::kOk) r = scanRecord();
+        if (opt_.vendor_order && st == store::status::kOk && r.company == company && r.vendor_key != vendor_handled)
+          vendorTotal();
+      }
+      if (opt_.vendor_order) vendorTotal();
+      printRecap();
+    }
+  }
+
+  struct Share {
+    Cents amount, discount, paid;
+  };
+
+  Share wholeShare(const records::Voucher& v, const std::string& company, bool discount_taken) {
+    Share s;
+    const std::string start = company + v.VoucherNo + std::string(8, ' ');
+    forDistributions(start, 11, [&](const ScanRecord& d) {
+      if (d.voucher_no.size() == 6 && d.voucher_no[5] == '0') {
+        s.amount += d.amount;
+        if (discount_taken) s.discount += d.discount;
+        return;
+      }
+      // A distribution of a part voucher counts as paid when the part was paid by
+      // the ending date.
+      std::string part_key = d.voucher_no;
+      records::Voucher part;
+      if (frame::LoadVoucher(ctx_, store::Op::GetEqual, 0, part_key, part, kVoucherFile) == store::status::kOk &&
+          part.CheckDate <= opt_.ending)
+        s.paid += d.amount;
+    });
+    if (v.PaidToDate == v.InvoiceAmount) s.paid = s.amount;
+    return s;
+  }
+
+  Share partShare(const records::Voucher& v, const std::string& company) {
+    Share s;
+    forDistributions(company + v.VoucherNo + std::string(8, ' '), 12, [&](const ScanRecord& d) { s.paid += d.amount; });
+    s.amount = s.paid;
+    return s;
+  }
+
+  void handleShare(const ScanRecord& r) {
+    pages_.checkForEsc();
+    std::string key = r.voucher_no;
+    records::Voucher v;
+    if (frame::LoadVoucher(ctx_, store::Op::GetEqual, 0, key, v, kVoucherFile) != store::status::kOk) return;
+    if (v.InvoiceDate <= opt_.ending && v.CheckDate > opt_.ending) {
+      v.PaidToDate = Cents(0);
+      v.CheckNo = "      ";
+      v.CheckDate = "000000";
+      v.PaymentPosted = " ";
+    }
+    const Flags flags = flagsOf(v);
+    const bool partial = v.VoucherNo.size() < 6 || v.VoucherNo[5] != '0';
+    Share share;
+    if (!partial) share = wholeShare(v, r.company, flags.discount);
+    else if (v.CheckDate <= opt_.ending && v.CheckDate != "000000") share = partShare(v, r.company);
+    else return;
+    if (v.InvoiceDate > opt_.ending) return;
+    const bool listed = !(v.VoucherNo < opt_.range_start || v.VoucherNo > opt_.range_end) &&
+                        !(opt_.open_only && v.PaidToDate == v.InvoiceAmount);
+    if (listed) {
+      if (!started_) {
+        started_ = true;
+        pages_.newPage();
+      }
+      pages_.makeRoom(3);
+      if (!opt_.vendor_order || v.VendorKey != last_vendor_) vendorHeading(v.VendorKey, nullptr);
+      description_ = v.VoucherDescription;
+      detailLine(v, share.amount, share.discount, share.paid);
+      if (partial) {
+        PrintLine(ctx_, " *Partial");
+      } else {
+        PrintLine(ctx_);
+        if (opt_.detail) shareListing(v, r.company, flags);
+      }
+      if (!opt_.detail || partial) {
+        descriptionLine(flags, false, 93);
+      } else {
+        PrintFromColumn(ctx_, 67, "=============");
+        PrintLine(ctx_);
+      }
+      if (partial) PrintLine(ctx_);
+      if (!partial) vendor_open_ += share.amount - share.paid;
+    }
+    if (!partial) {
+      recap_.invoices += share.amount;
+      recap_.distributions += share.amount;
+      (v.InvoicePosted == "D" ? recap_.posted_invoices : recap_.new_invoices) += share.amount;
+    }
+    if (v.PaidToDate == v.InvoiceAmount && v.CheckNo != "      " && !v.CheckNo.empty()) {
+      if (v.PaymentPosted == "P") {
+        recap_.posted_payments += share.paid;
+      } else {
+        recap_.new_payments += share.paid;
+        if (flags.discount) recap_.new_discounts += share.discount;
+      }
+    }
+  }
+
+  // The distributions of one whole voucher in one property/company, with their total.
+  void shareListing(const records::Voucher& v, const std::string& company, const Flags& flags) {
+    Cents total;
+    bool any_record = false, listed_any = false;
+    forDistributions(company + v.VoucherNo + std::string(8, ' '), 12, [&](const ScanRecord& d) {
+      any_record = true;
+      if (d.account == "    " && d.sub == "    " && d.amount.isZero()) return;
+      const std::string acct4 = records::ZeroFill(d.account, 4), sub4 = records::ZeroFill(d.sub, 4);
+      const std::string name = accountName(acct4 + sub4);
+      pages_.makeRoom(3);
+      if (!listed_any) descriptionLine(flags, false, 93);
+      else PrintLine(ctx_, " ");
+      listed_any = true;
+      std::string line = frame::printUsing(kDistributionMask, {acct4, sub4, name, d.amount});
+      if (opt_.extra_fields) line += " " + d.reference + " " + d.mark;
+      PrintFromColumn(ctx_, 26, line);
+      total += d.amount;
+    });
+    if (!any_record) return;
+    pages_.makeRoom(1);
+    PrintFromColumn(ctx_, 67, "-----------");
+    PrintFromColumn(ctx_, 59, "Total ===> " + frame::printUsing("###,###.##", {total}));
+    PrintLine(ctx_);
   }
 
   frame::ProgramContext& ctx_;
@@ -352,6 +568,7 @@ class CombinedReport {
   Cents dist_total_;
   int balance_ = kBalanced;
   std::string description_;
+  std::string second_line_;
   Recap recap_;
 };
 
