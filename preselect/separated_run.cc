@@ -85,7 +85,7 @@ class SeparatedRun {
     readLine(store::Op::GetEqual, here);
     if (r.status == st::kKeyNotFound) {
       // A line whose voucher is gone is removed; the lines after it go on from its place.
-      std::ignore = frame::CallRecordManager(ctx_, store::Op::Delete, kDistributionFileNumber, here, 2);
+      frame::WriteRecord(ctx_, store::Op::Delete, kDistributionFileNumber, here, 2);
       return readLine(store::Op::GetNext, here);
     }
     if (r.status != st::kOk) return readLine(store::Op::GetGreater, after);

@@ -46,7 +46,7 @@ void markSelected(frame::ProgramContext& ctx) {
   const records::Field& status = *layoutOf(ctx).find("PayStatus");
   f.RecordBuffer[static_cast<size_t>(status.pos - 1)] = 'S';
   std::string key(5, ' ');
-  std::ignore = frame::CallRecordManager(ctx, store::Op::Update, kVoucherFileNumber, key, 1);
+  frame::WriteRecord(ctx, store::Op::Update, kVoucherFileNumber, key, 1);
 }
 
 std::string damagedLine(const records::Voucher& v, const std::string& damage) {
