@@ -6,7 +6,8 @@
 # The suite's company has no ledger record and no distributions yet: they are
 # added once, with the run parameters.
 if ! grep -q '^\[glpost\]' "$AP_SYSTEM"; then
-  "$bin/apdata" load APDISTR < "$dir/records/APDISTR.jsonl"
+  [ -e "$dir/apdistr.loaded" ] || "$bin/apdata" load APDISTR < "$dir/records/APDISTR.jsonl"
+  touch "$dir/apdistr.loaded"
   printf '[glpost]\nposting_date = "891231"\nexpense_mode = 0\npayment_mode = 0\n' >> "$AP_SYSTEM"
   echo '{"RecordKey": "ONEREC", "PeriodEndDate": "123189", "JournalSource": "AP"}' |
     "$bin/apdata" load NAMEGL --replace
