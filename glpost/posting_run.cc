@@ -212,7 +212,7 @@ class PostingRun {
     int status = frame::LoadVoucher(ctx_, Op::GetEqual, 0, key, v, kInvoiceFile);
     if (status == st::kKeyNotFound) {
       std::string dist_key(8, ' ');
-      std::ignore = frame::CallRecordManager(ctx_, Op::Delete, kDistFile, dist_key, 1);
+      frame::WriteRecord(ctx_, Op::Delete, kDistFile, dist_key, 1);
       ++summary_.distributions_deleted;
       return;
     }
@@ -256,7 +256,7 @@ class PostingRun {
     std::string& record = ctx_.file(kInvoiceFile).RecordBuffer;
     records::setText(record, *kInvoice.find("PostingStamp"), run_.run_stamp);
     std::string key = v.VoucherNo;
-    std::ignore = frame::CallRecordManager(ctx_, Op::Update, kInvoiceFile, key, 0);
+    frame::WriteRecord(ctx_, Op::Update, kInvoiceFile, key, 0);
   }
 
   // What distribution `d` receives from partial part `v` of its voucher.
@@ -396,7 +396,7 @@ class PostingRun {
     records::setText(record, *kInvoice.find("PaymentPosted"), payment);
     records::setText(record, *kInvoice.find("InvoicePosted"), invoice);
     std::string key = v.VoucherNo;
-    std::ignore = frame::CallRecordManager(ctx_, Op::Update, kInvoiceFile, key, 0);
+    frame::WriteRecord(ctx_, Op::Update, kInvoiceFile, key, 0);
     ++summary_.vouchers_marked;
   }
 
@@ -417,7 +417,7 @@ class PostingRun {
     if (frame::CallRecordManager(ctx_, Op::GetEqual, kLedgerFile, key, 0) != st::kOk) return;
     records::setText(ctx_.file(kLedgerFile).RecordBuffer, *kLedger.find("PayablesPosted"), "1");
     key = records::kOneRecordKey;
-    std::ignore = frame::CallRecordManager(ctx_, Op::Update, kLedgerFile, key, 0);
+    frame::WriteRecord(ctx_, Op::Update, kLedgerFile, key, 0);
   }
 
   frame::ProgramContext& ctx_;
