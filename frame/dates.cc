@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "frame/aging.h"
 #include "frame/keyboard.h"
 #include "frame/screen_text.h"
 #include "records/calendar.h"
@@ -9,8 +10,6 @@
 namespace frame {
 
 namespace {
-constexpr int kMonthOffset[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-
 int twoDigits(const std::string& s, size_t at) { return (s[at] - '0') * 10 + (s[at + 1] - '0'); }
 }  // namespace
 
@@ -52,14 +51,7 @@ std::string FixStoredDate(std::string date) {
   return date;
 }
 
-long DayNumber(const std::string& d) {
-  if (d.size() < 8) return 0;
-  const int month = std::atoi(d.substr(0, 2).c_str());
-  const int day = std::atoi(d.substr(3, 2).c_str());
-  const int year = std::atoi(d.substr(6, 2).c_str());
-  const int offset = (month >= 1 && month <= 12) ? kMonthOffset[month - 1] : 0;
-  return offset + day + static_cast<long>(year) * 365;
-}
+long DayNumber(const std::string& d) { return DayNumberBy(d, MonthTable::ThroughDecember).value_or(0); }
 
 std::string TrimRight(const std::string& text) {
   const size_t last = text.find_last_not_of(' ');
