@@ -1,18 +1,9 @@
 #pragma once
-// Under the cash method a voucher paid in parts posts its expense part by part: its
-// distributions, in their order, are filled from its partial parts, in theirs, and
-// each distribution posts from a part what that part paid of it.
+// The allocation of a voucher's distributions over its partial parts lives in
+// records/, shared with the expense distribution report.
 
-#include <span>
-
-#include "records/money.h"
+#include "records/payment_allocation.h"
 
 namespace glpost {
-
-// What distribution `current_dist` receives from partial part `current_part`, given
-// the amounts of all the voucher's distributions and partial parts in order.
-// Zero when either list is empty or the walk ends before it reaches the pair.
-records::Cents allocate(std::span<const records::Cents> distributions, std::span<const records::Cents> parts,
-                        size_t current_dist, size_t current_part);
-
+using records::allocate;
 }  // namespace glpost

@@ -16,10 +16,6 @@ RunValues fromParameters(const settings::GlpostRun& run) {
   return v;
 }
 
-Method methodOf(std::string_view accounting_method) {
-  return accounting_method == "C" || accounting_method == "c" ? Method::Cash : Method::Accrual;
-}
-
 namespace {
 
 int twoDigits(std::string_view s, size_t at) { return (s[at] - '0') * 10 + (s[at + 1] - '0'); }

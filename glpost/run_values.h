@@ -9,19 +9,20 @@
 #include <string_view>
 #include <vector>
 
+#include "records/posting_rules.h"
 #include "settings/settings.h"
 
 namespace glpost {
 
-enum class Method { Accrual, Cash };
+using Method = records::Method;
+using records::methodOf;
 
-struct RunValues {
+// The method and the cut-off are the posting period the shared rules test against.
+struct RunValues : records::PostingPeriod {
   char cash_selection = 0;          // 0 every cash account, '1'..'4' only that one
-  std::string cut_off;              // YYMMDD, "999999" with the all-dates switch
   std::string summary_date;         // entry date of summaries, YYMMDD
   bool detail_expenses = false;     // expense mode 1: one entry per distribution
   bool payments_per_part = false;   // payment mode 1: payment entries per voucher part
-  Method method = Method::Accrual;
   std::string previous_period_end;  // YYMMDD
   std::string run_stamp;            // HH:MM:SS
 };
@@ -30,8 +31,6 @@ struct RunValues {
 // left for start-up to fill.
 RunValues fromParameters(const settings::GlpostRun& run);
 
-// Cash when the company record's accounting method is "C" or "c".
-Method methodOf(std::string_view accounting_method);
 
 // The ledger's PeriodEndDate (MMDDYY) one month back as YYMMDD, the day lowered up
 // to three times when that month is shorter; nothing when the date is no valid

@@ -1,8 +1,7 @@
-#include "glpost/allocation.h"
+#include "records/payment_allocation.h"
 
-namespace glpost {
+namespace records {
 
-using records::Cents;
 
 Cents allocate(std::span<const Cents> distributions, std::span<const Cents> parts, size_t current_dist,
                size_t current_part) {
@@ -30,4 +29,4 @@ Cents allocate(std::span<const Cents> distributions, std::span<const Cents> part
   }
 }
 
-}  // namespace glpost
+}  // namespace records

@@ -1,24 +1,28 @@
-#include "glpost/part_rules.h"
+#include "records/posting_rules.h"
 
 #include "records/numbers.h"
 
-namespace glpost {
+namespace records {
 
-bool isPartialPart(const records::Voucher& v) { return v.VoucherNo.size() >= 6 && v.VoucherNo[5] != '0'; }
+Method methodOf(std::string_view accounting_method) {
+  return accounting_method == "C" || accounting_method == "c" ? Method::Cash : Method::Accrual;
+}
 
-int cashIndex(const records::Voucher& v) {
+bool isPartialPart(const Voucher& v) { return v.VoucherNo.size() >= 6 && v.VoucherNo[5] != '0'; }
+
+int cashIndex(const Voucher& v) {
   const char c = v.CashAccount.empty() ? ' ' : v.CashAccount[0];
   return c >= '1' && c <= '4' ? c - '0' : 1;
 }
 
-bool paidInFull(const records::Voucher& v) { return v.InvoiceAmount == v.PaidToDate; }
+bool paidInFull(const Voucher& v) { return v.InvoiceAmount == v.PaidToDate; }
 
-bool paymentReady(const records::Voucher& v, const RunValues& run) {
+bool paymentReady(const Voucher& v, const PostingPeriod& run) {
   return paidInFull(v) && v.CheckNo != "      " && v.CheckDate <= run.cut_off &&
-         records::numericValue(v.CheckDate) != 0 && v.PaymentPosted != "P";
+         numericValue(v.CheckDate) != 0 && v.PaymentPosted != "P";
 }
 
-bool discountTaken(const records::Voucher& v) {
+bool discountTaken(const Voucher& v) {
   return v.DiscountDate != "      " && v.DiscountDate != "000000" && v.CheckDate <= v.DiscountDate &&
          (v.DiscountAmount.value > 1 || v.DiscountAmount.value < -1) && !isPartialPart(v);
 }
@@ -27,7 +31,7 @@ namespace {
 
 enum class PaymentCase { None, PrepaidOut, PrepaidIn, Cash };
 
-PaymentCase paymentCase(const records::Voucher& v, const RunValues& run) {
+PaymentCase paymentCase(const Voucher& v, const PostingPeriod& run) {
   if (run.method == Method::Cash) return PaymentCase::Cash;
   const bool invoice_in = v.InvoiceDate <= run.cut_off, check_in = v.CheckDate <= run.cut_off;
   if (v.PaymentPosted == "C" && invoice_in) return PaymentCase::PrepaidOut;
@@ -38,7 +42,7 @@ PaymentCase paymentCase(const records::Voucher& v, const RunValues& run) {
 
 }  // namespace
 
-void addPayment(const records::Voucher& v, const RunValues& run, RunTotals& totals, PartAmounts& part) {
+void addPayment(const Voucher& v, const PostingPeriod& run, RunTotals& totals, PartAmounts& part) {
   const PaymentCase c = paymentCase(v, run);
   if (c == PaymentCase::None) return;
   if (c == PaymentCase::PrepaidOut) {
@@ -60,7 +64,7 @@ void addPayment(const records::Voucher& v, const RunValues& run, RunTotals& tota
   part.cash += payment;
 }
 
-ExpenseOutcome expenseSide(const records::Voucher& v, Cents dist_amount, const RunValues& run,
+ExpenseOutcome expenseSide(const Voucher& v, Cents dist_amount, const PostingPeriod& run,
                            std::optional<Cents> allocated, bool first_reach, RunTotals& totals, PartAmounts& part) {
   ExpenseOutcome out;
   out.amount = dist_amount;
@@ -81,4 +85,4 @@ ExpenseOutcome expenseSide(const records::Voucher& v, Cents dist_amount, const R
   return out;
 }
 
-}  // namespace glpost
+}  // namespace records
