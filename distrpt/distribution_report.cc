@@ -1,0 +1,446 @@
+#include "distrpt/distribution_report.h"
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "distrpt/counted_vouchers.h"
+#include "frame/call.h"
+#include "frame/data_files.h"
+#include "frame/dates.h"
+#include "frame/loaders.h"
+#include "frame/message.h"
+#include "frame/program_end.h"
+#include "frame/report/channel.h"
+#include "frame/report/page_machine.h"
+#include "frame/report/print_using.h"
+#include "records/fields.h"
+#include "records/numbers.h"
+#include "records/payment_allocation.h"
+#include "records/voucher_layouts.h"
+#include "records/work_layouts.h"
+
+namespace distrpt {
+
+namespace {
+
+using frame::PrintFromColumn;
+using frame::PrintLine;
+using frame::PrintText;
+using records::Cents;
+using records::Method;
+using store::Op;
+namespace st = store::status;
+
+constexpr int kInvoiceFile = 1, kVendorFile = 2, kDistFile = 3, kChartFile = 4, kWorkFile = 6;
+// Second positions on the distributions and vouchers, for a voucher's partial
+// payments, so that the scan's own positions never move.
+constexpr int kOtherDistFile = 7, kOtherInvoiceFile = 8;
+constexpr int kDescriptionFile = 13;
+
+constexpr const char* kAmountMask = "##,###,###.##";
+constexpr const char* kDetailMask =
+    "\\   \\   \\   \\  \\                       \\   \\        \\   \\    \\  ##,###,###.##";
+constexpr const char* kSummaryMask = "           \\  \\ - \\  \\        \\             \\     ";
+const std::string kDashes(79, '-');
+
+const records::Layout& kDist = records::kDistributionLayout;
+const records::Layout& kWork = records::kExpenseTotalLayout;
+
+struct Distribution {
+  std::string record;  // as read, to find it again among its voucher's distributions
+  std::string voucher_no, account, sub;
+  Cents amount;
+};
+
+Distribution readDistribution(const std::string& record) {
+  Distribution d;
+  d.record = record;
+  d.voucher_no = std::string(records::getText(record, *kDist.find("VoucherNo")));
+  d.account = std::string(records::getText(record, *kDist.find("DistAccount")));
+  d.sub = std::string(records::getText(record, *kDist.find("DistSub")));
+  d.amount = records::getAmount(record, *kDist.find("DistAmount"));
+  return d;
+}
+
+bool markedDeleted(std::string_view voucher_no) { return !voucher_no.empty() && voucher_no[0] == '-'; }
+
+// The seconds of the time of day, the two characters every voucher reached gets.
+std::string runStamp(const frame::ProgramContext& ctx) {
+  if (ctx.settings.time) return ctx.settings.time->substr(6, 2);
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buffer[3];
+  std::snprintf(buffer, sizeof buffer, "%02d", local.tm_sec);
+  return buffer;
+}
+
+bool exceeds(Cents amount) { return amount.value > 0; }  // more than 0.005 in whole cents
+
+class DistributionReport {
+ public:
+  DistributionReport(frame::ProgramContext& ctx, const Setup& setup, const Selection& s)
+      : ctx_(ctx), setup_(setup), sel_(s), pages_(ctx, [this](frame::PageMachine& m) { heading(m); }) {}
+
+  void run() {
+    stamp_ = runStamp(ctx_);
+    std::string key(8, ' ');
+    int status = readDistribution(Op::GetFirst, key);
+    if (status != st::kOk) {
+      frame::ShowMessage(ctx_, {.text = "No Invoices Found in File", .row = 13, .centre = true, .clear = true});
+      ctx_.console.pause(200);
+      frame::EndProgram();
+    }
+    pages_.newPage();
+    for (; status == st::kOk; status = readDistribution(Op::GetNext, key))
+      reportDistribution(::distrpt::readDistribution(ctx_.file(kDistFile).RecordBuffer));
+    if (started_account_) accountTotal();
+    pages_.makeRoom(3);
+    PrintFromColumn(ctx_, 67, "-------------");
+    PrintLine(ctx_);
+    PrintFromColumn(ctx_, 44, "Distribution Total ==> " + frame::printUsing(kAmountMask, {distribution_total_}));
+    PrintLine(ctx_);
+    PrintFromColumn(ctx_, 67, "=============");
+    PrintLine(ctx_);
+    summaryPage();
+    endOfReport();
+  }
+
+ private:
+  // --- reading with clean-up ----------------------------------------------------
+
+  // A distribution marked deleted goes, with its voucher of the same mark, and the
+  // read is repeated.
+  int readDistribution(Op op, std::string& key) {
+    for (;;) {
+      const int status = frame::CallRecordManager(ctx_, op, kDistFile, key, 1).code();
+      if (status != st::kOk) return status;
+      const std::string voucher_no(records::getText(ctx_.file(kDistFile).RecordBuffer, *kDist.find("VoucherNo")));
+      if (!markedDeleted(voucher_no)) return status;
+      std::string delete_key(8, ' ');
+      std::ignore = frame::CallRecordManager(ctx_, Op::Delete, kDistFile, delete_key, 1);
+      deleteMarkedVoucher(voucher_no);
+      if (op == Op::GetFirst) continue;
+      op = Op::GetNext;
+    }
+  }
+
+  // The voucher a deleted distribution belonged to, marked deleted as well.
+  void deleteMarkedVoucher(const std::string& voucher_no) {
+    std::string key = voucher_no;
+    if (frame::CallRecordManager(ctx_, Op::GetEqual, kOtherInvoiceFile, key, 0) == st::kOk)
+      std::ignore = frame::CallRecordManager(ctx_, Op::Delete, kOtherInvoiceFile, key, 0);
+  }
+
+  // A voucher read; one marked deleted is removed and the read repeated (as Get
+  // Next from where it stood).
+  int readVoucher(Op op, std::string& key, records::Voucher& v) {
+    for (;;) {
+      const int status = frame::LoadVoucher(ctx_, op, 0, key, v, kInvoiceFile);
+      if (status != st::kOk || !markedDeleted(v.VoucherNo)) return status;
+      std::string delete_key = v.VoucherNo;
+      std::ignore = frame::CallRecordManager(ctx_, Op::Delete, kInvoiceFile, delete_key, 0);
+      op = Op::GetNext;
+    }
+  }
+
+  // --- the scan -----------------------------------------------------------------
+
+  void reportDistribution(const Distribution& d) {
+    if (d.record.compare(6, 8, identical_group_) != 0) {
+      identical_group_ = d.record.substr(6, 8);
+      identical_seen_.clear();
+    }
+    occurrence_ = -1;
+    description_.reset();
+    std::string key = d.voucher_no;
+    records::Voucher v;
+    int status = readVoucher(Op::GetEqual, key, v);
+    if (status == st::kKeyNotFound) {
+      std::string dist_key(8, ' ');
+      std::ignore = frame::CallRecordManager(ctx_, Op::Delete, kDistFile, dist_key, 1);
+      return;
+    }
+    const std::string voucher = d.voucher_no.substr(0, 5);
+    for (; status == st::kOk && v.VoucherNo.compare(0, 5, voucher) == 0; status = readVoucher(Op::GetNext, key, v))
+      reportPart(d, v);
+  }
+
+  void reportPart(const Distribution& d, records::Voucher& v) {
+    pages_.checkForEsc();
+    if (sel_.cash_account && v.CashAccount[0] != sel_.cash_account) return;
+    const records::PostingPeriod& period = sel_.period;
+    const bool first_reach = !counted_.contains(v.VoucherNo);
+    records::PartAmounts part;  // the ledger posting's per-part amounts; the report needs the run's only
+    if (first_reach && records::paymentReady(v, period)) records::addPayment(v, period, totals_, part);
+    std::optional<Cents> allocated;
+    if (period.method == Method::Cash && records::isPartialPart(v) && records::paymentReady(v, period) &&
+        v.InvoicePosted != "D")
+      allocated = allocationFor(d, v);
+    const records::ExpenseOutcome e = records::expenseSide(v, d.amount, period, allocated, first_reach, totals_, part);
+    if (e.stamp) {
+      counted_.insert(v.VoucherNo);
+      stamp(v);
+    }
+    if (e.postable) printDistribution(d, v, e.amount);
+  }
+
+  // The voucher rebuilt from its fields as read, this run's stamp in the first two
+  // characters of its posting stamp and blanks after it: one Update, so a crash
+  // leaves it either as it was or whole.
+  void stamp(records::Voucher& v) {
+    v.PostingStamp = stamp_;
+    std::ignore = frame::SaveVoucher(ctx_, Op::Update, v, kInvoiceFile);
+  }
+
+  // What distribution `d` receives from partial voucher `v` (cash method).
+  Cents allocationFor(const Distribution& d, const records::Voucher& v) {
+    if (occurrence_ < 0) occurrence_ = identical_seen_[d.record]++;
+    const std::string whole = v.VoucherNo.substr(0, 5) + "0";
+    std::vector<Cents> dists, parts;
+    size_t current_dist = SIZE_MAX, current_part = SIZE_MAX;
+    int identical = 0;
+    std::string key = whole;
+    for (int s = frame::CallRecordManager(ctx_, Op::GetEqual, kOtherDistFile, key, 0).code(); s == st::kOk;
+         s = frame::CallRecordManager(ctx_, Op::GetNext, kOtherDistFile, key, 0).code()) {
+      const std::string& record = ctx_.file(kOtherDistFile).RecordBuffer;
+      if (records::getText(record, *kDist.find("VoucherNo")) != whole) break;
+      if (record == d.record && identical++ == occurrence_) current_dist = dists.size();
+      dists.push_back(records::getAmount(record, *kDist.find("DistAmount")));
+    }
+    key = whole;
+    records::Voucher p;
+    for (int s = frame::LoadVoucher(ctx_, Op::GetGreater, 0, key, p, kOtherInvoiceFile);
+         s == st::kOk && p.VoucherNo.compare(0, 5, whole, 0, 5) == 0;
+         s = frame::LoadVoucher(ctx_, Op::GetNext, 0, key, p, kOtherInvoiceFile)) {
+      if (p.VoucherNo == v.VoucherNo) current_part = parts.size();
+      parts.push_back(p.InvoiceAmount);
+    }
+    if (current_dist == SIZE_MAX || current_part == SIZE_MAX) return Cents(0);
+    return records::allocate(dists, parts, current_dist, current_part);
+  }
+
+  // --- the listing --------------------------------------------------------------
+
+  void printDistribution(const Distribution& d, const records::Voucher& v, Cents amount) {
+    const std::string account = records::ZeroFill(d.account, 4), sub = records::ZeroFill(d.sub, 4);
+    if (!started_account_ || account + sub != account_key_) {
+      if (started_account_) accountTotal();
+      accountHeading(account, sub);
+    }
+    pages_.makeRoom(1);
+    std::string key = v.VendorKey;
+    const std::string vendor = frame::CallRecordManager(ctx_, Op::GetEqual, kVendorFile, key, 0) == st::kOk
+                                   ? frame::LoadVendor(ctx_.file(kVendorFile).RecordBuffer).VendorPrintName
+                                   : "Vendor Not on File";
+    const bool check_shown = v.CheckDate <= sel_.period.cut_off && records::numericValue(v.CheckDate) != 0;
+    const std::string check = check_shown ? v.CheckNo.substr(0, 6) : "     ";
+    PrintFromColumn(ctx_, 3,
+                    frame::printUsing(kDetailMask, {v.VoucherNo.substr(0, 5), v.VendorKey, vendor, v.InvoiceNo, check,
+                                                    amount}));
+    PrintLine(ctx_);
+    PrintFromColumn(ctx_, 22, description(d));
+    PrintLine(ctx_);
+    account_total_ += amount;
+    distribution_total_ += amount;
+  }
+
+  std::string description(const Distribution& d) {
+    if (!description_) {
+      std::string key = d.voucher_no;
+      description_ = frame::CallRecordManager(ctx_, Op::GetEqual, kDescriptionFile, key, 0) == st::kOk
+                         ? ctx_.file(kDescriptionFile).RecordBuffer.substr(6, 25)
+                         : std::string(25, ' ');
+    }
+    return *description_;
+  }
+
+  void accountHeading(const std::string& account, const std::string& sub) {
+    pages_.makeRoom(1);
+    std::string key = account + sub;
+    std::string title = "NOT FOUND";
+    if (frame::CallRecordManager(ctx_, Op::GetEqual, kChartFile, key, 0) == st::kOk)
+      title = ctx_.file(kChartFile).RecordBuffer.substr(8, 20);
+    PrintText(ctx_, account + "-" + sub);
+    PrintFromColumn(ctx_, 16, title);
+    PrintLine(ctx_);
+    started_account_ = true;
+    account_key_ = account + sub;
+    account_title_ = title.substr(0, 15);
+  }
+
+  void accountTotal() {
+    PrintFromColumn(ctx_, 67, "-------------");
+    PrintLine(ctx_);
+    PrintFromColumn(ctx_, 55, "Acct Total");
+    PrintFromColumn(ctx_, 67, frame::printUsing(kAmountMask, {account_total_}));
+    PrintLine(ctx_);
+    PrintLine(ctx_);
+    std::string record = kWork.blankRecord();
+    records::setText(record, *kWork.find("Account"), account_key_.substr(0, 4));
+    records::setText(record, *kWork.find("Sub"), account_key_.substr(4, 4));
+    records::setText(record, *kWork.find("AccountTitle"), account_title_);
+    records::setAmount(record, *kWork.find("Amount"), account_total_);
+    ctx_.file(kWorkFile).WorkFile->write(++work_count_, record);
+    account_total_ = Cents(0);
+  }
+
+  // --- the summary page ---------------------------------------------------------
+
+  void summaryPage() {
+    summary_ = true;
+    pages_.newPage();
+    const bool accrual = sel_.period.method == Method::Accrual;
+    Cents payables(0);
+    if (accrual)
+      payables = totals_.ap - totals_.cash[1] - totals_.cash[2] - totals_.cash[3] - totals_.cash[4] -
+                 totals_.discount - totals_.prepaid_out + totals_.prepaid_in;
+    for (long n = 1; n <= work_count_; ++n) {
+      pages_.makeRoom(0);
+      const std::string record = *ctx_.file(kWorkFile).WorkFile->read(n);
+      const Cents total = records::getAmount(record, *kWork.find("Amount"));
+      PrintText(ctx_, summaryPrefix(std::string(records::getText(record, *kWork.find("Account"))),
+                                    std::string(records::getText(record, *kWork.find("Sub"))),
+                                    std::string(records::getText(record, *kWork.find("AccountTitle")))));
+      amountColumns(total, " ##,###,###.##");
+    }
+    PrintLine(ctx_);
+    pages_.makeRoom(4);
+    for (int k = 1; k <= 4; ++k)
+      if (!sel_.cash_account || sel_.cash_account == '0' + k)
+        setupLine(k, -totals_.cash[static_cast<size_t>(k)], kAmountMask);
+    setupLine(kPayablesEntry, -payables, " ##,###,###.##");
+    setupLine(kDiscountEntry, -totals_.discount, " ##,###,###.##");
+    const Cents prepaid_debits = totals_.prepaid_in, prepaid_credits = -totals_.prepaid_out;
+    if (!(prepaid_debits + prepaid_credits).isZero()) {
+      const SetupAccount& a = setup_.accounts[kPrepaidEntry];
+      PrintText(ctx_, summaryPrefix(a.account, a.sub, a.title));
+      const Cents debit(std::llabs(prepaid_debits.value)), credit(std::llabs(prepaid_credits.value));
+      PrintText(ctx_, frame::printUsing(" ##,###,###.##  ##,###,###.##", {debit, credit}));
+      PrintLine(ctx_);
+      debit_total_ += debit;
+      credit_total_ += credit;
+    }
+    PrintFromColumn(ctx_, 52, "-------------  -------------");
+    PrintLine(ctx_);
+    PrintFromColumn(ctx_, 39, "Totals ===> ");
+    PrintFromColumn(ctx_, 52, frame::printUsing("##,###,###.##  ##,###,###.##", {debit_total_, credit_total_}));
+    PrintLine(ctx_);
+    PrintFromColumn(ctx_, 52, "=============  =============");
+    PrintLine(ctx_);
+  }
+
+  static std::string summaryPrefix(const std::string& account, const std::string& sub, const std::string& title) {
+    return frame::printUsing(kSummaryMask, {account, sub, title});
+  }
+
+  // A debit when above zero (right after the prefix with `debit_mask`), else a
+  // credit of its magnitude from column 67; one line.
+  void amountColumns(Cents amount, const char* debit_mask) {
+    if (exceeds(amount)) {
+      PrintText(ctx_, frame::printUsing(debit_mask, {amount}));
+      debit_total_ += amount;
+    } else {
+      const Cents credit(std::llabs(amount.value));
+      PrintFromColumn(ctx_, 67, frame::printUsing(kAmountMask, {credit}));
+      credit_total_ += credit;
+    }
+    PrintLine(ctx_);
+  }
+
+  void setupLine(int entry, Cents figure, const char* debit_mask) {
+    if (figure.isZero()) return;
+    const SetupAccount& a = setup_.accounts[static_cast<size_t>(entry)];
+    PrintText(ctx_, summaryPrefix(a.account, a.sub, a.title));
+    amountColumns(figure, debit_mask);
+  }
+
+  // --- pages --------------------------------------------------------------------
+
+  void heading(frame::PageMachine& m) {
+    const std::string title = "Accounts Payable Expense Distribution Report";
+    PrintLine(ctx_, kDashes);
+    centred(title);
+    centred(sel_.heading_line);
+    if (!m.onScreen()) {
+      PrintLine(ctx_, setup_.headings.HeadingName);
+      PrintLine(ctx_, setup_.headings.HeadingStreet);
+      PrintLine(ctx_, setup_.headings.HeadingCityLine);
+    }
+    PrintText(ctx_, "Date: " + ctx_.WorkingDate);
+    PrintFromColumn(ctx_, 27, "For Period Ending " + sel_.period_shown);
+    PrintFromColumn(ctx_, 69, "Page " + frame::printNumber(m.page()));
+    PrintLine(ctx_);
+    PrintLine(ctx_, kDashes);
+    if (summary_) {
+      PrintLine(ctx_, "            G/L Acct.        Account Name               Debit        Credit");
+      PrintLine(ctx_, kDashes);
+    } else {
+      PrintLine(ctx_, "-------- G/L Account -------- ");
+      PrintFromColumn(ctx_, 13, "--------------------------- Invoice -------------------------------");
+      PrintLine(ctx_);
+      PrintFromColumn(ctx_, 2, "Voucher     Vendor                           Invoice #   Check#       Amount");
+      PrintLine(ctx_);
+      PrintLine(ctx_, kDashes);
+    }
+    // The layout counts the heading one line longer than it prints: 9 lines to the
+    // company headings on paper, 6 on the screen, then the column headings.
+    m.countHeadingAs((m.onScreen() ? 6 : 9) + (summary_ ? 2 : 4));
+  }
+
+  void centred(const std::string& text) {
+    PrintFromColumn(ctx_, std::max(1, (80 - static_cast<int>(text.size())) / 2), text);
+    PrintLine(ctx_);
+  }
+
+  void endOfReport() {
+    switch (ctx_.report.OutputKind) {
+      case 2: pages_.waitAtEndOfScreen(); break;
+      case 3:
+        while (pages_.lineCount() < ctx_.report.PageLength) PrintLine(ctx_);
+        break;
+      default: frame::PrintFormFeed(ctx_);
+    }
+  }
+
+  frame::ProgramContext& ctx_;
+  const Setup& setup_;
+  const Selection& sel_;
+  frame::PageMachine pages_;
+  std::string stamp_;
+  CountedVouchers counted_;
+  records::RunTotals totals_;  // ap: the new payables of the printed whole vouchers
+  bool summary_ = false, started_account_ = false;
+  std::string account_key_, account_title_;
+  Cents account_total_, distribution_total_, debit_total_, credit_total_;
+  long work_count_ = 0;
+  std::optional<std::string> description_;
+  std::string identical_group_;
+  std::map<std::string, int> identical_seen_;
+  int occurrence_ = -1;
+};
+
+}  // namespace
+
+void openReportFiles(frame::ProgramContext& ctx) {
+  frame::OpenRecordFile(ctx, kInvoiceFile, "INVOICE");
+  frame::OpenRecordFile(ctx, kVendorFile, "VENDOR");
+  frame::OpenRecordFile(ctx, kDistFile, "APDISTR");
+  frame::OpenRecordFile(ctx, kChartFile, "CHART");
+  frame::OpenRecordFile(ctx, kDescriptionFile, "INVDESC");
+  frame::OpenRecordFile(ctx, kOtherDistFile, "APDISTR");
+  frame::OpenRecordFile(ctx, kOtherInvoiceFile, "INVOICE");
+  ctx.file(kWorkFile).FileName = "EXPRPT.TMP";
+  frame::OpenWorkFile(ctx, kWorkFile, records::kExpenseTotalLayout.length);
+  ctx.deleteWorkFiles = [](frame::ProgramContext& c) { frame::DeleteWorkFile(c, kWorkFile); };
+}
+
+void printDistributionReport(frame::ProgramContext& ctx, const Setup& setup, const Selection& selection) {
+  DistributionReport(ctx, setup, selection).run();
+}
+
+}  // namespace distrpt
