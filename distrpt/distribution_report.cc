@@ -121,9 +121,11 @@ class DistributionReport {
       if (status != st::kOk) return status;
       const std::string voucher_no(records::getText(ctx_.file(kDistFile).RecordBuffer, *kDist.find("VoucherNo")));
       if (!markedDeleted(voucher_no)) return status;
+      // The voucher first: a crash between the two leaves the marked distribution,
+      // which the next run meets again and which brings it to its voucher.
+      deleteMarkedVoucher(voucher_no);
       std::string delete_key(8, ' ');
       std::ignore = frame::CallRecordManager(ctx_, Op::Delete, kDistFile, delete_key, 1);
-      deleteMarkedVoucher(voucher_no);
       if (op == Op::GetFirst) continue;
       op = Op::GetNext;
     }
@@ -316,7 +318,9 @@ class DistributionReport {
     setupLine(kPayablesEntry, -payables, " ##,###,###.##");
     setupLine(kDiscountEntry, -totals_.discount, " ##,###,###.##");
     const Cents prepaid_debits = totals_.prepaid_in, prepaid_credits = -totals_.prepaid_out;
-    if (!(prepaid_debits + prepaid_credits).isZero()) {
+    // Shown whenever either side holds an amount: a payment moving into pre-paid
+    // and another moving out of it in one run cancel in the sum, not in the books.
+    if (!prepaid_debits.isZero() || !prepaid_credits.isZero()) {
       const SetupAccount& a = setup_.accounts[kPrepaidEntry];
       PrintText(ctx_, summaryPrefix(a.account, a.sub, a.title));
       const Cents debit(std::llabs(prepaid_debits.value)), credit(std::llabs(prepaid_credits.value));
