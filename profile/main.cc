@@ -1,0 +1,6 @@
+// PROFILE: one vendor's standing as of a date.
+
+#include "frame/program.h"
+#include "profile/dialogue.h"
+
+int main() { return frame::runMain({.name = "PROFILE", .title = profile::kTitle, .dialogue = profile::runVendorProfile}); }
