@@ -47,9 +47,11 @@ class Company {
   }
 
   // The report of all cash accounts on disk file OUT.OUT; returns the exit status.
-  int report(const std::string& method_answer = "Y", std::map<std::string, std::string> extra = {}) {
+  // `period` MMDDYY, or empty for the ledger's period end.
+  int report(const std::string& method_answer = "Y", std::map<std::string, std::string> extra = {},
+             const std::string& period = "") {
     const fs::path keys = inst_.root() / "keys.txt";
-    std::ofstream(keys) << method_answer << "<Enter><Enter>Y<Enter><Enter>D<Enter>OUT<Enter>";
+    std::ofstream(keys) << method_answer << "<Enter>" << period << "<Enter>Y<Enter><Enter>D<Enter>OUT<Enter>";
     return run("DISTRPT", keys, extra);
   }
 
@@ -168,6 +170,26 @@ TEST(DistributionSummary, CarriesWhatTheLedgerPostingPostsAndBalances) {
     ASSERT_EQ(c.post(), 0) << c.lastError();
     EXPECT_EQ(summary, c.journalSums());
   }
+}
+
+TEST(PrepaidRoundTrip, TheTwoPeriodsSummariesNetPrepaidToZeroAndCountTheDiscountOnce) {
+  // A 100.00 invoice dated 08/15/89, paid on 07/20/89 within its 2.00 discount: the
+  // July report, GLPOST's July posting (which leaves the voucher "C"), and the
+  // August report.
+  Company c;
+  c.apdata({"load", "INVOICE"},
+           R"({"VendorKey": "00100", "VoucherNo": "000010", "InvoiceAmount": 100.0, "InvoiceDate": "890815", )"
+           R"("DiscountDate": "890725", "DiscountAmount": 2.0, "CashAccount": "1", "CheckNo": "000501", )"
+           R"("CheckDate": "890720", "PaidToDate": 100.0})" "\n");
+  c.apdata({"load", "APDISTR"},
+           R"({"VoucherNo": "000010", "DistAccount": "6100", "DistSub": "0000", "DistAmount": 100.0})" "\n");
+  ASSERT_EQ(c.report("Y", {}, "073189"), 0) << c.lastError();
+  const auto july = summarySums(c.reportFile());
+  EXPECT_EQ(july, (std::map<std::string, long>{{"1300", 10000}, {"1010", -9800}, {"4900", -200}}));
+  ASSERT_EQ(c.post(), 0) << c.lastError();
+  ASSERT_EQ(c.report("Y", {}, "083189"), 0) << c.lastError();
+  const auto august = summarySums(c.reportFile());
+  EXPECT_EQ(august, (std::map<std::string, long>{{"6100", 10000}, {"1300", -10000}}));
 }
 
 TEST(DistributionCrash, AKillAtAnyWriteLeavesEachRecordOldOrWholeAndTheNextRunPrintsTheCleanReport) {
