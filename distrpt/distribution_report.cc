@@ -14,6 +14,7 @@
 #include "frame/loaders.h"
 #include "frame/message.h"
 #include "frame/program_end.h"
+#include "frame/record_transaction.h"
 #include "frame/report/channel.h"
 #include "frame/report/page_machine.h"
 #include "frame/report/print_using.h"
@@ -40,6 +41,15 @@ constexpr int kInvoiceFile = 1, kVendorFile = 2, kDistFile = 3, kChartFile = 4, 
 // payments, so that the scan's own positions never move.
 constexpr int kOtherDistFile = 7, kOtherInvoiceFile = 8;
 constexpr int kDescriptionFile = 13;
+constexpr int kBatch = 256;  // distributions whose record changes are committed together
+
+// A distribution line to print, as the scan found it.
+struct Line {
+  std::string account, sub;  // as stored
+  std::string voucher_no, vendor_key, invoice_no, check;  // check: as shown
+  records::Cents amount;
+  std::string description;
+};
 
 constexpr const char* kAmountMask = "##,###,###.##";
 constexpr const char* kDetailMask =
@@ -96,8 +106,20 @@ class DistributionReport {
       frame::EndProgram();
     }
     pages_.newPage();
-    for (; status == st::kOk; status = readDistribution(Op::GetNext, key))
-      reportDistribution(::distrpt::readDistribution(ctx_.file(kDistFile).RecordBuffer));
+    // The record changes of a batch of distributions are one transaction, made
+    // durable before the batch's lines are printed: a commit per batch, not per
+    // voucher, and never a transaction open while a page or a printer waits for
+    // the operator. A crash undoes the batch whole.
+    while (status == st::kOk) {
+      {
+        frame::RecordTransaction transaction(ctx_, kInvoiceFile);
+        for (int n = 0; status == st::kOk && n < kBatch; ++n, status = readDistribution(Op::GetNext, key))
+          reportDistribution(::distrpt::readDistribution(ctx_.file(kDistFile).RecordBuffer));
+        transaction.commit();
+      }
+      for (const Line& line : pending_) printDistribution(line);
+      pending_.clear();
+    }
     if (started_account_) accountTotal();
     pages_.makeRoom(3);
     PrintFromColumn(ctx_, 67, "-------------");
@@ -188,7 +210,11 @@ class DistributionReport {
       counted_.insert(v.VoucherNo);
       stamp(v);
     }
-    if (e.postable) printDistribution(d, v, e.amount);
+    if (e.postable) {
+      const bool check_shown = v.CheckDate <= period.cut_off && records::numericValue(v.CheckDate) != 0;
+      pending_.push_back({d.account, d.sub, v.VoucherNo, v.VendorKey, v.InvoiceNo,
+                          check_shown ? v.CheckNo.substr(0, 6) : "     ", e.amount, description(d)});
+    }
   }
 
   // The voucher rebuilt from its fields as read, this run's stamp in the first two
@@ -228,27 +254,25 @@ class DistributionReport {
 
   // --- the listing --------------------------------------------------------------
 
-  void printDistribution(const Distribution& d, const records::Voucher& v, Cents amount) {
+  void printDistribution(const Line& d) {
     const std::string account = records::ZeroFill(d.account, 4), sub = records::ZeroFill(d.sub, 4);
     if (!started_account_ || account + sub != account_key_) {
       if (started_account_) accountTotal();
       accountHeading(account, sub);
     }
     pages_.makeRoom(1);
-    std::string key = v.VendorKey;
+    std::string key = d.vendor_key;
     const std::string vendor = frame::CallRecordManager(ctx_, Op::GetEqual, kVendorFile, key, 0) == st::kOk
                                    ? frame::LoadVendor(ctx_.file(kVendorFile).RecordBuffer).VendorPrintName
                                    : "Vendor Not on File";
-    const bool check_shown = v.CheckDate <= sel_.period.cut_off && records::numericValue(v.CheckDate) != 0;
-    const std::string check = check_shown ? v.CheckNo.substr(0, 6) : "     ";
     PrintFromColumn(ctx_, 3,
-                    frame::printUsing(kDetailMask, {v.VoucherNo.substr(0, 5), v.VendorKey, vendor, v.InvoiceNo, check,
-                                                    amount}));
+                    frame::printUsing(kDetailMask, {d.voucher_no.substr(0, 5), d.vendor_key, vendor, d.invoice_no,
+                                                    d.check, d.amount}));
     PrintLine(ctx_);
-    PrintFromColumn(ctx_, 22, description(d));
+    PrintFromColumn(ctx_, 22, d.description);
     PrintLine(ctx_);
-    account_total_ += amount;
-    distribution_total_ += amount;
+    account_total_ += d.amount;
+    distribution_total_ += d.amount;
   }
 
   std::string description(const Distribution& d) {
@@ -423,6 +447,7 @@ class DistributionReport {
   Cents account_total_, distribution_total_, debit_total_, credit_total_;
   long work_count_ = 0;
   std::optional<std::string> description_;
+  std::vector<Line> pending_;
   std::string identical_group_;
   std::map<std::string, int> identical_seen_;
   int occurrence_ = -1;
