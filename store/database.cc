@@ -28,24 +28,32 @@ std::string numberedColumn(char prefix, size_t k) {
   name += std::to_string(k);
   return name;
 }
+// A catalogue that cannot be read is a damaged store, never a missing file.
+[[noreturn]] void throwReadError(sqlite3* db, const std::filesystem::path& directory) {
+  throw std::runtime_error("cannot read the record store in " + directory.string() + ": " + sqlite3_errmsg(db));
+}
+
 std::string keyColumn(size_t k) { return numberedColumn('k', k); }
 std::string seqColumn(size_t k) { return numberedColumn('s', k); }
 
 // The columns every read returns: the row id, the record, then the duplicate
 // sequence of each duplicate key (so a handle can step on from any key).
-std::string readColumns(const FileSpec& spec) {
+std::string rowColumns(const FileSpec& spec) {
   std::string cols = "id, rec";
   for (size_t k = 0; k < spec.keys.size(); ++k)
     if (spec.keys[k].duplicates) cols += ", " + seqColumn(k);
   return cols;
 }
 
+// The columns of a read on key k: the row's, then the key value as the index holds
+// it, which the handle checks against the record (see Handle::takeRow).
+std::string readColumns(const FileSpec& spec, size_t k) { return rowColumns(spec) + ", " + keyColumn(k); }
+
 void prepareTable(sqlite3* db, Table& t) {
   const FileSpec& spec = t.spec;
   const std::string table = tableName(spec.name);
-  const std::string cols = readColumns(spec);
-  const std::string select = "SELECT " + cols + " FROM " + table;
   for (size_t k = 0; k < spec.keys.size(); ++k) {
+    const std::string select = "SELECT " + readColumns(spec, k) + " FROM " + table;
     const std::string kc = keyColumn(k), sc = seqColumn(k);
     const bool dup = spec.keys[k].duplicates;
     const std::string asc = dup ? kc + ", " + sc : kc;
@@ -79,7 +87,7 @@ void prepareTable(sqlite3* db, Table& t) {
   }
   t.insert = Statement(db, "INSERT INTO " + table + " (" + names + ") VALUES (" + values + ")");
   t.remove = Statement(db, "DELETE FROM " + table + " WHERE id = ?1");
-  t.row_by_id = Statement(db, select + " WHERE id = ?1");
+  t.row_by_id = Statement(db, "SELECT " + rowColumns(spec) + " FROM " + table + " WHERE id = ?1");
   t.bump_sequence =
       Statement(db, "UPDATE _files SET next_seq = next_seq + 1 WHERE name = ?1 RETURNING next_seq - 1");
 }
@@ -143,7 +151,7 @@ Statement Table::scan(sqlite3* db, size_t k, bool forward) const {
   const std::string order = dup ? (forward ? kc + ", " + sc : kc + " DESC, " + sc + " DESC")
                                 : (forward ? kc : kc + " DESC");
   const std::string from = dup ? "(" + kc + ", " + sc + ")" + cmp + "(?1, ?2)" : kc + cmp + "?1";
-  return Statement(db, "SELECT " + readColumns(spec) + " FROM " + tableName(spec.name) + " WHERE " + from +
+  return Statement(db, "SELECT " + readColumns(spec, k) + " FROM " + tableName(spec.name) + " WHERE " + from +
                            " ORDER BY " + order);
 }
 
@@ -256,7 +264,9 @@ int Database::createFile(const FileSpec& spec) {
 std::optional<FileSpec> Database::describe(const std::string& name) {
   Statement q(db_, "SELECT record_length, keys FROM _files WHERE name = ?1");
   q.bindText(1, name);
-  if (q.step() != SQLITE_ROW) return std::nullopt;
+  const int rc = q.step();
+  if (rc == SQLITE_DONE) return std::nullopt;
+  if (rc != SQLITE_ROW) throwReadError(db_, directory_);
   FileSpec spec;
   spec.name = name;
   spec.record_length = static_cast<int>(q.columnInt(0));
@@ -268,7 +278,9 @@ std::optional<FileSpec> Database::describe(const std::string& name) {
 std::vector<std::string> Database::fileNames() {
   Statement q(db_, "SELECT name FROM _files ORDER BY name");
   std::vector<std::string> names;
-  while (q.step() == SQLITE_ROW) names.emplace_back(q.columnBlob(0));
+  int rc;
+  while ((rc = q.step()) == SQLITE_ROW) names.emplace_back(q.columnBlob(0));
+  if (rc != SQLITE_DONE) throwReadError(db_, directory_);
   return names;
 }
 

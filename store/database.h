@@ -60,6 +60,8 @@ class Database {
 
   // Creates a record file with its keys; 0, or 5 when the name exists already.
   int createFile(const FileSpec& spec);
+  // The shape of a record file; nothing when the store has no such file. Both
+  // throw std::runtime_error when the store's catalogue cannot be read.
   std::optional<FileSpec> describe(const std::string& name);
   std::vector<std::string> fileNames();
 

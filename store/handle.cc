@@ -1,6 +1,7 @@
 #include "store/handle.h"
 
 #include <stdexcept>
+#include <tuple>
 
 #include "store/fault_injection.h"
 
@@ -64,16 +65,34 @@ int Handle::call(Op op, std::string& data, std::string& key, int key_number) {
   }
 }
 
-int Handle::takeRow(Statement& s, std::string& data, std::string& key, int key_number) {
+int Handle::takeRow(Op op, Statement& s, std::string& data, std::string& key, int key_number) {
   const FileSpec& spec = table_->spec;
+  const size_t kn = static_cast<size_t>(key_number);
   std::string_view record = s.columnBlob(1);
   if (static_cast<int>(record.size()) != spec.record_length) return status::kIoError;
-  row_ = s.columnInt(0);
   int col = 2;
+  int64_t found_seq = 0;
+  for (size_t k = 0; k < spec.keys.size(); ++k) {
+    if (!spec.keys[k].duplicates) continue;
+    if (k == kn) found_seq = s.columnInt(col);
+    ++col;
+  }
+  // A damaged store shows here: an index entry that disagrees with its record, or a
+  // Get Next (Previous) that does not move on in the key's order. Taken as a
+  // position, either could send a scan round the same records for ever.
+  std::string found = spec.keys[kn].extract(record);
+  if (s.columnBlob(col) != found) return status::kIoError;
+  if (op == Op::GetNext || op == Op::GetPrevious) {
+    const auto from = std::make_tuple(positionKey(kn), sequences_[kn]);
+    const auto to = std::tie(found, found_seq);
+    if (op == Op::GetNext ? !(to > from) : !(to < from)) return status::kIoError;
+  }
+  row_ = s.columnInt(0);
+  col = 2;
   for (size_t k = 0; k < spec.keys.size(); ++k) sequences_[k] = spec.keys[k].duplicates ? s.columnInt(col++) : 0;
   record_.assign(record);  // the keys of the position are cut from it only when needed
   positioned_ = current_exists_ = true;
-  key = positionKey(static_cast<size_t>(key_number));
+  key = std::move(found);
   if (data.size() < record.size()) {
     data.assign(record.substr(0, data.size()));
     return status::kDataBufferTooShort;
@@ -109,7 +128,7 @@ int Handle::get(Op op, std::string& data, std::string& key, int key_number) {
     use->bindBlob(1, spec.normalise(key));
   }
   int rc = use->step();
-  if (rc == SQLITE_ROW) return takeRow(*s, data, key, key_number);
+  if (rc == SQLITE_ROW) return takeRow(op, *s, data, key, key_number);
   if (rc != SQLITE_DONE) return statusFromSqlite(rc);
   return op == Op::GetEqual ? status::kKeyNotFound : status::kEndOfFile;
 }
@@ -135,7 +154,7 @@ int Handle::stepOn(Op op, std::string& data, std::string& key, int key_number) {
   }
   const int rc = scan_->step();
   if (rc == SQLITE_ROW) {
-    const int st = takeRow(*scan_, data, key, key_number);
+    const int st = takeRow(op, *scan_, data, key, key_number);
     if (st == status::kIoError) dropScan();  // the position stayed where it was
     return st;
   }
@@ -146,6 +165,19 @@ int Handle::stepOn(Op op, std::string& data, std::string& key, int key_number) {
 void Handle::dropScan() {
   if (scan_) scan_->reset();
   scan_ = nullptr;
+}
+
+int Handle::countRecords(long& count) {
+  if (!table_) return status::kFileNotOpen;
+  try {
+    Statement q(db_->handle(), "SELECT count(*) FROM " + tableName(table_->spec.name) + " NOT INDEXED");
+    const int rc = q.step();
+    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? status::kIoError : statusFromSqlite(rc);
+    count = static_cast<long>(q.columnInt(0));
+    return status::kOk;
+  } catch (const std::exception&) {
+    return status::kIoError;
+  }
 }
 
 int Handle::nextSequence(int64_t& value) {

@@ -32,13 +32,19 @@ class Handle {
   // record's value of key `key_number` into `key`.
   int call(Op op, std::string& data, std::string& key, int key_number);
 
+  // The number of records in the file, counted in the table itself and not through
+  // any key, so that a whole scan on a key can be checked against it: 0, or 2 when
+  // the store cannot be read. Costs a pass over the file.
+  int countRecords(long& count);
+
  private:
   int get(Op op, std::string& data, std::string& key, int key_number);
   int insert(std::string& data, std::string& key, int key_number);
   int update(std::string& data, std::string& key, int key_number);
   int remove();
-  // Takes the row the statement stepped onto as the new position.
-  int takeRow(Statement& s, std::string& data, std::string& key, int key_number);
+  // Takes the row that the statement of `op` on key `key_number` stepped onto as
+  // the new position, or gives status 2 for a row a whole store cannot give.
+  int takeRow(Op op, Statement& s, std::string& data, std::string& key, int key_number);
   int nextSequence(int64_t& value);
   int stepOn(Op op, std::string& data, std::string& key, int key_number);
   void dropScan();

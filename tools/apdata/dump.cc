@@ -43,11 +43,20 @@ void runDump(const settings::Installation& inst, const std::string& file, int ke
   if (key_number < 0 || key_number >= static_cast<int>(f->handle.spec()->keys.size()))
     throw CommandError(file + ": has no key " + std::to_string(key_number) + " (status 6)");
   std::string data(static_cast<size_t>(layout.length), ' '), key;
+  long dumped = 0;
   int st = f->handle.call(store::Op::GetFirst, data, key, key_number);
-  for (; st == 0; st = f->handle.call(store::Op::GetNext, data, key, key_number))
+  for (; st == 0; st = f->handle.call(store::Op::GetNext, data, key, key_number), ++dumped)
     out << recordToJson(layout, data, hex).dump() << "\n";
-  if (st != store::status::kEndOfFile)
-    throw CommandError(file + ": the dump stopped with status " + std::to_string(st));
+  const std::string after = "; the dump stopped after " + std::to_string(dumped) + " records";
+  // An index that lost entries reads as a whole file in order, only shorter: the
+  // count of the table itself tells.
+  long count = 0;
+  if (st == store::status::kEndOfFile && (f->handle.countRecords(count) != 0 || count != dumped))
+    throw CommandError(file + ": the record store is damaged (status 2): key " + std::to_string(key_number) +
+                       " reaches " + std::to_string(dumped) + " of its " + std::to_string(count) + " records");
+  if (st == store::status::kIoError)
+    throw CommandError(file + ": the record store is damaged or unreadable (status 2)" + after);
+  if (st != store::status::kEndOfFile) throw CommandError(file + ": status " + std::to_string(st) + after);
 }
 
 }  // namespace apdata

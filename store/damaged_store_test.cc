@@ -1,0 +1,110 @@
+// A damaged store gives status 2: a scan on it ends within a bounded number of
+// calls, never running round the same records and never stopping early as if at
+// the end of the file.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+#include "store/damage_support.h"
+#include "store/handle.h"
+#include "store/test_support.h"
+
+namespace store {
+namespace {
+
+// Records of 8 bytes: key 0 = bytes 1-3 unique, key 1 = bytes 4-5 with duplicates;
+// rows 1-5 in insertion order.
+constexpr const char* kRecords[] = {"A  11...", "B  11...", "C  22...", "D  22...", "E  33..."};
+
+void makeStore(const std::filesystem::path& dir) {
+  int st = -1;
+  auto db = Database::open(dir, true, st);
+  ASSERT_EQ(db->createFile(FileSpec{"SMALL", 8, {KeySpec{{{1, 3}}, false}, KeySpec{{{4, 2}}, true}}}), 0);
+  Handle h;
+  ASSERT_EQ(h.open(*db, "SMALL"), 0);
+  for (std::string r : kRecords) {
+    std::string key;
+    ASSERT_EQ(h.call(Op::Insert, r, key, 0), 0);
+  }
+}
+
+struct Damage {
+  const char* what;
+  int key_number;  // the key whose scan meets the damage
+  std::function<void(const std::filesystem::path&)> apply;
+};
+
+const Damage kDamages[] = {
+    {"a record whose key bytes changed behind its index (key 0)", 0,
+     [](const auto& dir) { testing::rewriteRecordBehindItsKeys(dir, "SMALL", 3, "A  22..."); }},
+    {"a record whose key bytes changed behind its index (key 1)", 1,
+     [](const auto& dir) { testing::rewriteRecordBehindItsKeys(dir, "SMALL", 2, "B  00..."); }},
+    {"index entries of key 0 that their table lacks", 0,
+     [](const auto& dir) {
+       testing::changeBehindIndex(dir, "i_SMALL_0", "UPDATE \"f_SMALL\" SET rec = CAST('A0 22...' AS BLOB), "
+                                                   "k0 = CAST('A0 ' AS BLOB) WHERE id = 4");
+     }},
+    {"index entries of key 1 that their table lacks", 1,
+     [](const auto& dir) {
+       testing::changeBehindIndex(dir, "i_SMALL_1", "UPDATE \"f_SMALL\" SET rec = CAST('E  00...' AS BLOB), "
+                                                   "k1 = CAST('00' AS BLOB) WHERE id = 5");
+     }},
+    {"a corrupt page of the index of key 0", 0, [](const auto& dir) { testing::corruptIndexPage(dir, "i_SMALL_0"); }},
+    {"a corrupt page of the index of key 1", 1, [](const auto& dir) { testing::corruptIndexPage(dir, "i_SMALL_1"); }},
+};
+
+// Scans the whole file on `key` from `first` with `step`; returns the status that
+// ended it and counts the calls.
+int scan(Handle& h, int key_number, Op first, Op step, int& calls) {
+  std::string data(8, ' '), key;
+  int st = h.call(first, data, key, key_number);
+  for (calls = 1; st == 0 && calls < 100; ++calls) st = h.call(step, data, key, key_number);
+  return st;
+}
+
+TEST(DamagedStore, EveryScanOnADamagedKeyEndsWithStatusTwoWithinOneCallPerRecord) {
+  for (const Damage& d : kDamages) {
+    for (Op first : {Op::GetFirst, Op::GetLast}) {
+      testing::TempDir dir;
+      makeStore(dir.path());
+      d.apply(dir.path());
+      int st = -1;
+      auto db = Database::open(dir.path(), false, st);
+      ASSERT_EQ(st, 0) << d.what;
+      Handle h;
+      ASSERT_EQ(h.open(*db, "SMALL"), 0) << d.what;
+      int calls = 0;
+      const int ended = scan(h, d.key_number, first, first == Op::GetFirst ? Op::GetNext : Op::GetPrevious, calls);
+      EXPECT_EQ(ended, status::kIoError) << d.what << (first == Op::GetFirst ? ", forward" : ", backward");
+      EXPECT_LE(calls, 6) << d.what;  // five records: one call each at most, then the damage
+    }
+  }
+}
+
+TEST(DamagedStore, TheOtherKeysOfADamagedIndexStillReadWhole) {
+  testing::TempDir dir;
+  makeStore(dir.path());
+  testing::corruptIndexPage(dir.path(), "i_SMALL_1");
+  int st = -1;
+  auto db = Database::open(dir.path(), false, st);
+  Handle h;
+  ASSERT_EQ(h.open(*db, "SMALL"), 0);
+  int calls = 0;
+  EXPECT_EQ(scan(h, 0, Op::GetFirst, Op::GetNext, calls), status::kEndOfFile);
+  EXPECT_EQ(calls, 6);
+}
+
+TEST(DamagedStore, AFileThatIsNoStoreGivesStatusTwoNotFileNotFound) {
+  testing::TempDir dir;
+  makeStore(dir.path());
+  std::ofstream(dir.path() / kDatabaseFileName, std::ios::binary | std::ios::trunc) << std::string(8192, 'x');
+  std::filesystem::remove(dir.path() / (std::string(kDatabaseFileName) + "-wal"));
+  int st = -1;
+  EXPECT_EQ(Database::open(dir.path(), false, st), nullptr);
+  EXPECT_EQ(st, status::kIoError);
+}
+
+}  // namespace
+}  // namespace store

@@ -1,0 +1,70 @@
+// `apdata dump` on a damaged store stops with one line and status 1, never running
+// round the same records or ending short as if the file were whole.
+
+#include <gtest/gtest.h>
+
+#include "store/damage_support.h"
+#include "tests/support/process.h"
+
+namespace {
+
+using testsupport::Installation;
+
+testsupport::ProcessResult apdata(const Installation& inst, std::vector<std::string> args,
+                                  const std::string& input = "") {
+  args.insert(args.begin(), APDATA_PATH);
+  return testsupport::runProcess(args, input, inst.env());
+}
+
+// Vouchers 000100, 000200, 000300 inserted in that order: rows 1, 2, 3.
+void loadVouchers(const Installation& inst) {
+  ASSERT_EQ(apdata(inst, {"init"}).exit_code, 0);
+  auto r = apdata(inst, {"load", "INVOICE"},
+                  "{\"VoucherNo\":\"000100\",\"VendorKey\":\"00001\"}\n"
+                  "{\"VoucherNo\":\"000200\",\"VendorKey\":\"00001\"}\n"
+                  "{\"VoucherNo\":\"000300\",\"VendorKey\":\"00002\"}\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+}
+
+TEST(ApdataDamagedStore, ADumpOnADamagedIndexStopsWithOneLine) {
+  struct Case {
+    const char* what;
+    const char* key;
+    std::function<void(const std::filesystem::path&)> damage;
+    const char* err;
+  };
+  const Case cases[] = {
+      // The third record says it is voucher 000001: as a position, that would send
+      // the scan back to the first record for ever.
+      {"a record changed behind its index", "0",
+       [](const auto& dir) {
+         store::testing::runSql(dir, "UPDATE \"f_INVOICE\" SET rec = CAST(substr(rec, 1, 5) || '000001' || "
+                                     "substr(rec, 12) AS BLOB) WHERE id = 3");
+       },
+       "apdata: INVOICE: the record store is damaged or unreadable (status 2); the dump stopped after 2 records\n"},
+      // A fourth voucher that the index of key 1 never got: that key reads as a
+      // whole file in order, one record short.
+      {"a record missing from an index", "1",
+       [](const auto& dir) {
+         store::testing::changeBehindIndex(
+             dir, "i_INVOICE_1",
+             "INSERT INTO \"f_INVOICE\" SELECT 4, CAST(substr(rec, 1, 5) || '000400' || substr(rec, 12) AS BLOB), "
+             "CAST('000400' AS BLOB), k1, 4, k2, 4, k3, 4 FROM \"f_INVOICE\" WHERE id = 3");
+       },
+       "apdata: INVOICE: the record store is damaged (status 2): key 1 reaches 3 of its 4 records\n"},
+      {"a corrupt index page", "1",
+       [](const auto& dir) { store::testing::corruptIndexPage(dir, "i_INVOICE_1"); },
+       "apdata: INVOICE: the record store is damaged or unreadable (status 2); the dump stopped after 0 records\n"},
+  };
+  for (const Case& c : cases) {
+    Installation inst;
+    loadVouchers(inst);
+    c.damage(inst.companyDir());
+    auto d = apdata(inst, {"dump", "INVOICE", "--key", c.key});
+    EXPECT_EQ(d.exit_code, 1) << c.what;
+    EXPECT_EQ(d.err, c.err) << c.what;
+    EXPECT_LE(std::count(d.out.begin(), d.out.end(), '\n'), 3) << c.what;
+  }
+}
+
+}  // namespace
