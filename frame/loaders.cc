@@ -14,9 +14,26 @@ namespace frame {
 
 namespace {
 
-std::string field(std::string_view record, const records::Layout& layout, std::string_view name) {
-  return std::string(records::getText(record, *layout.find(name)));
-}
+using records::kAccountSetupLayout;
+using records::kCompanyLayout;
+using records::kVendorLayout;
+
+std::string text(std::string_view record, const records::Field& f) { return std::string(records::getText(record, f)); }
+
+// The account set-up entries of cash accounts 1 to 4.
+struct AccountEntryFields {
+  const records::Field &number, &sub, &title;
+};
+constexpr AccountEntryFields kCashAccountEntries[] = {
+    {kAccountSetupLayout.field("AccountNo1"), kAccountSetupLayout.field("AccountSub1"),
+     kAccountSetupLayout.field("AccountTitle1")},
+    {kAccountSetupLayout.field("AccountNo2"), kAccountSetupLayout.field("AccountSub2"),
+     kAccountSetupLayout.field("AccountTitle2")},
+    {kAccountSetupLayout.field("AccountNo3"), kAccountSetupLayout.field("AccountSub3"),
+     kAccountSetupLayout.field("AccountTitle3")},
+    {kAccountSetupLayout.field("AccountNo4"), kAccountSetupLayout.field("AccountSub4"),
+     kAccountSetupLayout.field("AccountTitle4")},
+};
 
 // Reads a one-record file through file number 1 and closes it. The status is not
 // tested: a missing record leaves the blank buffer of the fresh open.
@@ -38,25 +55,26 @@ std::string centredOn(const std::string& text, int width) { return width > 0 ? C
 
 CompanyHeadings LoadCompanyHeadings(ProgramContext& ctx, int width) {
   const std::string r = readOneRecord(ctx, "APNAME", 4, 0);
-  using records::kCompanyLayout;
   CompanyHeadings h;
-  h.HeadingName = TrimRight(field(r, kCompanyLayout, "CompanyName"));
-  h.HeadingStreet = TrimRight(field(r, kCompanyLayout, "CompanyStreet"));
-  h.HeadingCityLine = TrimRight(TrimRight(field(r, kCompanyLayout, "CompanyCity")) + ", " +
-                                field(r, kCompanyLayout, "CompanyState") + "  " + field(r, kCompanyLayout, "CompanyZip"));
+  h.HeadingName = TrimRight(text(r, kCompanyLayout.field("CompanyName")));
+  h.HeadingStreet = TrimRight(text(r, kCompanyLayout.field("CompanyStreet")));
+  h.HeadingCityLine = TrimRight(TrimRight(text(r, kCompanyLayout.field("CompanyCity"))) + ", " +
+                                text(r, kCompanyLayout.field("CompanyState")) + "  " +
+                                text(r, kCompanyLayout.field("CompanyZip")));
   h.HeadingName = centredOn(h.HeadingName, width);
   h.HeadingStreet = centredOn(h.HeadingStreet, width);
   h.HeadingCityLine = centredOn(h.HeadingCityLine, width);
-  h.PayrollStubAttached = field(r, kCompanyLayout, "PayrollStubAttached");
+  h.PayrollStubAttached = text(r, kCompanyLayout.field("PayrollStubAttached"));
   if (h.PayrollStubAttached == "y") h.PayrollStubAttached = "Y";
-  h.AccountingMethod = field(r, kCompanyLayout, "AccountingMethod");
-  h.GenerateHistory = field(r, kCompanyLayout, "GenerateHistory");
-  h.CompanyCity = field(r, kCompanyLayout, "CompanyCity");
-  h.CompanyPhone = field(r, kCompanyLayout, "CompanyPhoneArea") + field(r, kCompanyLayout, "CompanyPhoneExchange") +
-                   field(r, kCompanyLayout, "CompanyPhoneNumber");
-  h.AgingPeriod1Thru = static_cast<int>(records::numericValue(field(r, kCompanyLayout, "AgingPeriod1Thru")));
-  h.AgingPeriod2Thru = static_cast<int>(records::numericValue(field(r, kCompanyLayout, "AgingPeriod2Thru")));
-  h.AgingPeriod3Thru = static_cast<int>(records::numericValue(field(r, kCompanyLayout, "AgingPeriod3Thru")));
+  h.AccountingMethod = text(r, kCompanyLayout.field("AccountingMethod"));
+  h.GenerateHistory = text(r, kCompanyLayout.field("GenerateHistory"));
+  h.CompanyCity = text(r, kCompanyLayout.field("CompanyCity"));
+  h.CompanyPhone = text(r, kCompanyLayout.field("CompanyPhoneArea")) +
+                   text(r, kCompanyLayout.field("CompanyPhoneExchange")) +
+                   text(r, kCompanyLayout.field("CompanyPhoneNumber"));
+  h.AgingPeriod1Thru = static_cast<int>(records::numericValue(text(r, kCompanyLayout.field("AgingPeriod1Thru"))));
+  h.AgingPeriod2Thru = static_cast<int>(records::numericValue(text(r, kCompanyLayout.field("AgingPeriod2Thru"))));
+  h.AgingPeriod3Thru = static_cast<int>(records::numericValue(text(r, kCompanyLayout.field("AgingPeriod3Thru"))));
   return h;
 }
 
@@ -64,12 +82,10 @@ CashAccounts LoadCashAccountTitles(ProgramContext& ctx) {
   const std::string r = readOneRecord(ctx, "APACCTS", 5, 255);
   CashAccounts c;
   c.CashAccountTitle[0] = "UNKNOWN        ";
-  for (int k = 1; k <= 4; ++k) {
-    const std::string n = std::to_string(k);
-    c.CashAccountTitle[static_cast<size_t>(k)] = field(r, records::kAccountSetupLayout, "AccountTitle" + n);
-    c.AccountNumber[static_cast<size_t>(k)] =
-        records::ZeroFill(field(r, records::kAccountSetupLayout, "AccountNo" + n), 4) +
-        records::ZeroFill(field(r, records::kAccountSetupLayout, "AccountSub" + n), 4);
+  for (size_t k = 1; k <= 4; ++k) {
+    const AccountEntryFields& e = kCashAccountEntries[k - 1];
+    c.CashAccountTitle[k] = text(r, e.title);
+    c.AccountNumber[k] = records::ZeroFill(text(r, e.number), 4) + records::ZeroFill(text(r, e.sub), 4);
   }
   return c;
 }
@@ -83,29 +99,28 @@ std::string vendorPrintName(std::string_view name) {
 }
 
 VendorValues LoadVendor(std::string_view r) {
-  using records::kVendorLayout;
   VendorValues v;
-  v.VendorKey = field(r, kVendorLayout, "VendorKey");
-  v.VendorName = field(r, kVendorLayout, "VendorName");
-  v.VendorAddress1 = field(r, kVendorLayout, "VendorAddress1");
-  v.VendorAddress2 = field(r, kVendorLayout, "VendorAddress2");
-  v.VendorCity = field(r, kVendorLayout, "VendorCity");
-  v.VendorState = field(r, kVendorLayout, "VendorState");
-  v.VendorZip = field(r, kVendorLayout, "VendorZip");
-  v.VendorPhone = std::string(r.substr(114, 10));
-  v.VendorYtdPaid = records::getAmount(r, *kVendorLayout.find("VendorYtdPaid"));
-  v.VendorExpenseAccount = field(r, kVendorLayout, "VendorExpenseAccount");
-  v.VendorExpenseSub = field(r, kVendorLayout, "VendorExpenseSub");
-  v.VendorCashAccount = field(r, kVendorLayout, "VendorCashAccount");
-  v.VendorType = field(r, kVendorLayout, "VendorType");
-  v.VendorTaxId = field(r, kVendorLayout, "VendorTaxId");
+  v.VendorKey = text(r, kVendorLayout.field("VendorKey"));
+  v.VendorName = text(r, kVendorLayout.field("VendorName"));
+  v.VendorAddress1 = text(r, kVendorLayout.field("VendorAddress1"));
+  v.VendorAddress2 = text(r, kVendorLayout.field("VendorAddress2"));
+  v.VendorCity = text(r, kVendorLayout.field("VendorCity"));
+  v.VendorState = text(r, kVendorLayout.field("VendorState"));
+  v.VendorZip = text(r, kVendorLayout.field("VendorZip"));
+  v.VendorPhone = text(r, kVendorLayout.field("VendorPhoneArea")) +
+                  text(r, kVendorLayout.field("VendorPhoneExchange")) +
+                  text(r, kVendorLayout.field("VendorPhoneNumber"));
+  v.VendorYtdPaid = records::getAmount(r, kVendorLayout.field("VendorYtdPaid"));
+  v.VendorExpenseAccount = text(r, kVendorLayout.field("VendorExpenseAccount"));
+  v.VendorExpenseSub = text(r, kVendorLayout.field("VendorExpenseSub"));
+  v.VendorCashAccount = text(r, kVendorLayout.field("VendorCashAccount"));
+  v.VendorType = text(r, kVendorLayout.field("VendorType"));
+  v.VendorTaxId = text(r, kVendorLayout.field("VendorTaxId"));
   v.VendorPrintName = vendorPrintName(v.VendorName);
-  // City and state are read as one 25-character field; the city ends at its last
-  // non-blank character within the first 23.
-  const std::string city_state(r.substr(80, 25));
-  const size_t last = city_state.substr(0, 23).find_last_not_of(' ');
-  v.VendorCityOnly = last == std::string::npos ? city_state.substr(0, 23) : city_state.substr(0, last + 1);
-  v.VendorStateOnly = city_state.substr(23, 2);
+  // The city ends at its last non-blank character; a blank city stays 23 blanks.
+  const size_t last = v.VendorCity.find_last_not_of(' ');
+  v.VendorCityOnly = last == std::string::npos ? v.VendorCity : v.VendorCity.substr(0, last + 1);
+  v.VendorStateOnly = v.VendorState;
   const size_t blank = v.VendorZip.find(' ');
   v.CheckZip = (blank == std::string::npos || blank >= 6) ? v.VendorZip.substr(0, 5) + "-" + v.VendorZip.substr(5, 4)
                                                           : v.VendorZip;

@@ -6,11 +6,7 @@
 
 namespace records {
 
-const Field* Layout::find(std::string_view field_name) const {
-  for (const Field& f : fields)
-    if (f.enc != Enc::Filler && f.name == field_name) return &f;
-  return nullptr;
-}
+const Field* Layout::find(std::string_view field_name) const { return findConstant(field_name); }
 
 std::string Layout::blankRecord() const {
   std::string record(static_cast<size_t>(length), ' ');
@@ -47,11 +43,31 @@ void putBytes(std::string& record, const Field& f, const uint8_t* bytes) {
 }
 }  // namespace
 
+namespace {
+// `value` rounded half away from zero to a whole number; a value no 64-bit integer
+// holds (a 4-byte real reaches 1.7e38) is refused rather than cast.
+int64_t roundedWhole(double value, const Field& f) {
+  const double rounded = value < 0 ? value - 0.5 : value + 0.5;
+  if (!(rounded > -9.2e18 && rounded < 9.2e18))
+    throw MbfRangeError(std::string(f.name) + ": stored value out of range");
+  return static_cast<int64_t>(rounded);
+}
+}  // namespace
+
 Cents getAmount(std::string_view record, const Field& f) {
   if (f.enc == Enc::Dbl) return readAmount(mbfDoubleFrom(fieldBytes(record, f)));
   // A single read as an amount: round the decoded value to cents the same way.
-  const double v = decodeMbfSingle(mbfSingleFrom(fieldBytes(record, f))) * 100.0;
-  return Cents(static_cast<int64_t>(v < 0 ? v - 0.5 : v + 0.5));
+  return Cents(roundedWhole(decodeMbfSingle(mbfSingleFrom(fieldBytes(record, f))) * 100.0, f));
+}
+
+int64_t getWholeNumber(std::string_view record, const Field& f) {
+  switch (f.enc) {
+    case Enc::Int: return getInt(record, f);
+    case Enc::Byte: return getByte(record, f);
+    case Enc::Dbl:
+    case Enc::Sgl: return roundedWhole(getReal(record, f), f);
+    default: throw std::invalid_argument(std::string(f.name) + ": not a number field");
+  }
 }
 
 void setAmount(std::string& record, const Field& f, Cents amount) {

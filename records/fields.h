@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "records/mbf.h"
 #include "records/money.h"
 
 namespace records {
@@ -36,10 +37,26 @@ struct Layout {
   int length;
   std::span<const Field> fields;
 
+  // The field of that name, looked up when the code is built: a name the table
+  // lacks is not a constant expression, so a misspelt field fails to compile.
+  consteval const Field& field(std::string_view field_name) const {
+    if (const Field* f = findConstant(field_name)) return *f;
+    throw "no field of this name in the layout";  // reached only while compiling
+  }
+  // The same for a field one of the layouts sharing code has and another lacks.
+  consteval const Field* fieldIfAny(std::string_view field_name) const { return findConstant(field_name); }
+  // Lookup by a name known only at run time (the data tool's JSON field names).
   const Field* find(std::string_view field_name) const;
   // A record of this layout with every field at its empty value: blank text,
   // zero numbers.
   std::string blankRecord() const;
+
+ private:
+  constexpr const Field* findConstant(std::string_view field_name) const {
+    for (const Field& f : fields)
+      if (f.enc != Enc::Filler && f.name == field_name) return &f;
+    return nullptr;
+  }
 };
 
 constexpr int naturalWidth(Enc e) {
@@ -74,6 +91,9 @@ void setText(std::string& record, const Field& f, std::string_view text);  // cu
 Cents getAmount(std::string_view record, const Field& f);
 void setAmount(std::string& record, const Field& f, Cents amount);
 double getReal(std::string_view record, const Field& f);  // Dbl or Sgl as decoded
+// A number field holding a count or a check number, rounded half away from zero to
+// a whole number. Throws MbfRangeError for a stored real no 64-bit integer holds.
+int64_t getWholeNumber(std::string_view record, const Field& f);
 void setReal(std::string& record, const Field& f, double value);
 int16_t getInt(std::string_view record, const Field& f);
 void setInt(std::string& record, const Field& f, int16_t value);

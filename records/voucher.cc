@@ -6,30 +6,32 @@ namespace records {
 
 namespace {
 
-// The fields of both layouts by name, looked up once.
+// The fields of both voucher layouts, found when the code is built.
 struct VoucherFields {
-  explicit VoucherFields(const Layout& l)
-      : layout(l),
-        VendorKey(*l.find("VendorKey")), VoucherNo(*l.find("VoucherNo")), DueDate(*l.find("DueDate")),
-        InvoiceNo(*l.find("InvoiceNo")), InvoiceAmount(*l.find("InvoiceAmount")), InvoiceDate(*l.find("InvoiceDate")),
-        DiscountDate(*l.find("DiscountDate")), DiscountAmount(*l.find("DiscountAmount")),
-        PartialPayAmount(*l.find("PartialPayAmount")), CashAccount(*l.find("CashAccount")), CheckNo(*l.find("CheckNo")),
-        CheckDate(*l.find("CheckDate")), PoNumber(*l.find("PoNumber")), InvoicePosted(*l.find("InvoicePosted")),
-        PayStatus(*l.find("PayStatus")), SplitAmount(*l.find("SplitAmount")), PaymentPosted(*l.find("PaymentPosted")),
-        PaidToDate(*l.find("PaidToDate")), Recurring(*l.find("Recurring")), PostingStamp(l.find("PostingStamp")),
-        VoucherDescription(l.find("VoucherDescription")) {}
   const Layout& layout;
   const Field &VendorKey, &VoucherNo, &DueDate, &InvoiceNo, &InvoiceAmount, &InvoiceDate, &DiscountDate,
       &DiscountAmount, &PartialPayAmount, &CashAccount, &CheckNo, &CheckDate, &PoNumber, &InvoicePosted, &PayStatus,
       &SplitAmount, &PaymentPosted, &PaidToDate, &Recurring;
-  const Field* PostingStamp;
-  const Field* VoucherDescription;
+  const Field* PostingStamp;        // INVOICE only
+  const Field* VoucherDescription;  // SFINV only
 };
 
-const VoucherFields& fields(bool single_fund) {
-  static const VoucherFields invoice(kInvoiceLayout), single(kSingleFundVoucherLayout);
-  return single_fund ? single : invoice;
+consteval VoucherFields fieldsOf(const Layout& l) {
+  return {l,
+          l.field("VendorKey"), l.field("VoucherNo"), l.field("DueDate"), l.field("InvoiceNo"),
+          l.field("InvoiceAmount"), l.field("InvoiceDate"), l.field("DiscountDate"), l.field("DiscountAmount"),
+          l.field("PartialPayAmount"), l.field("CashAccount"), l.field("CheckNo"), l.field("CheckDate"),
+          l.field("PoNumber"), l.field("InvoicePosted"), l.field("PayStatus"), l.field("SplitAmount"),
+          l.field("PaymentPosted"), l.field("PaidToDate"), l.field("Recurring"),
+          l.fieldIfAny("PostingStamp"), l.fieldIfAny("VoucherDescription")};
 }
+
+constexpr VoucherFields kInvoiceVoucherFields = fieldsOf(kInvoiceLayout);
+constexpr VoucherFields kSingleFundVoucherFields = fieldsOf(kSingleFundVoucherLayout);
+static_assert(kInvoiceVoucherFields.PostingStamp && !kInvoiceVoucherFields.VoucherDescription);
+static_assert(!kSingleFundVoucherFields.PostingStamp && kSingleFundVoucherFields.VoucherDescription);
+
+const VoucherFields& fields(bool single_fund) { return single_fund ? kSingleFundVoucherFields : kInvoiceVoucherFields; }
 
 std::string text(std::string_view record, const Field& f) { return std::string(getText(record, f)); }
 
