@@ -41,6 +41,29 @@ TEST(Fields, IntegersAreTwoBytesLittleEndian) {
   EXPECT_EQ(rec, std::string("\xFE\xFF", 2));
 }
 
+TEST(Fields, StoredRealsBecomeWholeNumbersOnlyWithinRange) {
+  static constexpr Field sgl{"BatchCheckNo", 1, 4, Enc::Sgl};
+  static constexpr Field dbl{"Amount", 1, 8, Enc::Dbl};
+  static constexpr Field text{"Name", 1, 4, Enc::Text};
+  std::string rec(8, '\0');
+  struct Case {
+    double stored;
+    int64_t whole;
+  };
+  for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{123456, 123456}, Case{2.5, 3}, Case{-2.5, -3}, Case{-7, -7}}) {
+    setReal(rec, sgl, c.stored);
+    EXPECT_EQ(getWholeNumber(rec, sgl), c.whole) << c.stored;
+  }
+  setReal(rec, sgl, 1e30);  // a 4-byte real holds it, a 64-bit integer does not
+  EXPECT_THROW(getWholeNumber(rec, sgl), MbfRangeError);
+  EXPECT_THROW(getAmount(rec, sgl), MbfRangeError);
+  setReal(rec, dbl, -1e37);
+  EXPECT_THROW(getWholeNumber(rec, dbl), MbfRangeError);
+  EXPECT_THROW(getWholeNumber(rec, text), std::invalid_argument);
+  setReal(rec, sgl, 12.345);  // as an amount the single rounds to cents
+  EXPECT_EQ(getAmount(rec, sgl).value, 1235);
+}
+
 TEST(Catalogue, EveryKeyLiesInsideItsRecordAndTheNamedKeysAreWhereTheProgramsLookForThem) {
   for (const auto& file : recordFiles()) {
     auto spec = file.fileSpec();
