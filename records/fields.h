@@ -45,6 +45,7 @@ struct Layout {
   }
   // The same for a field one of the layouts sharing code has and another lacks.
   consteval const Field* fieldIfAny(std::string_view field_name) const { return findConstant(field_name); }
+  consteval bool hasField(std::string_view field_name) const { return findConstant(field_name) != nullptr; }
   // Lookup by a name known only at run time (the data tool's JSON field names).
   const Field* find(std::string_view field_name) const;
   // A record of this layout with every field at its empty value: blank text,

@@ -28,8 +28,10 @@ consteval VoucherFields fieldsOf(const Layout& l) {
 
 constexpr VoucherFields kInvoiceVoucherFields = fieldsOf(kInvoiceLayout);
 constexpr VoucherFields kSingleFundVoucherFields = fieldsOf(kSingleFundVoucherLayout);
-static_assert(kInvoiceVoucherFields.PostingStamp && !kInvoiceVoucherFields.VoucherDescription);
-static_assert(!kSingleFundVoucherFields.PostingStamp && kSingleFundVoucherFields.VoucherDescription);
+static_assert(kInvoiceLayout.hasField("PostingStamp") &&
+              !kInvoiceLayout.hasField("VoucherDescription"));
+static_assert(!kSingleFundVoucherLayout.hasField("PostingStamp") &&
+              kSingleFundVoucherLayout.hasField("VoucherDescription"));
 
 const VoucherFields& fields(bool single_fund) { return single_fund ? kSingleFundVoucherFields : kInvoiceVoucherFields; }
 
