@@ -55,6 +55,10 @@ class Console {
   // Environment to hand to a program started in this one's place, so it continues
   // the same key script and transcript.
   virtual void exportForNextProgram() = 0;
+  // Takes the console back after a child program (started by the menu, after
+  // exportForNextProgram) has ended; `handback` is the file named to the child in
+  // AP_KEYS_HANDBACK, where its console left what it consumed.
+  virtual void resumeAfterChild(const std::string& handback) = 0;
 
   // Runs before every wait for the operator (a key, a pause): the program gives up
   // what it must not hold while a person looks at the screen.

@@ -116,6 +116,8 @@ class CursesConsole : public Console {
   }
   void finish() override { restoreTerminal(); }
   void exportForNextProgram() override { restoreTerminal(); }
+  // The child drew on the terminal itself: the next show repaints every cell.
+  void resumeAfterChild(const std::string&) override { clearok(curscr, TRUE); }
 
   void show() override {
     g_active = true;  // drawing again after endwin() takes the terminal back

@@ -134,6 +134,28 @@ void ScriptConsole::finish() {
   if (finished_) return;
   finished_ = true;
   snapshot();
+  // A program the menu started tells the menu how far the script and the transcript
+  // went, so the menu goes on after the keys this program (or its chain) consumed.
+  if (const char* handback = std::getenv("AP_KEYS_HANDBACK"); handback && *handback) {
+    if (FILE* f = std::fopen(handback, "w")) {
+      std::fprintf(f, "%zu %d\n", next_, snapshots_);
+      std::fclose(f);
+    }
+  }
+}
+
+void ScriptConsole::resumeAfterChild(const std::string& handback) {
+  // A child that never reached its program end (killed) leaves no file: the menu
+  // then goes on where it was.
+  FILE* f = std::fopen(handback.c_str(), "r");
+  if (!f) return;
+  size_t next = 0;
+  int snapshots = 0;
+  if (std::fscanf(f, "%zu %d", &next, &snapshots) == 2 && next >= next_ && next <= keys_.size()) {
+    next_ = next;
+    snapshots_ = snapshots;
+  }
+  std::fclose(f);
 }
 
 void ScriptConsole::exportForNextProgram() {

@@ -34,6 +34,7 @@ class ScriptConsole : public Console {
   void show() override {}
   void finish() override;
   void exportForNextProgram() override;
+  void resumeAfterChild(const std::string& handback) override;
 
   size_t keysRead() const { return next_; }
 

@@ -23,6 +23,7 @@ class WaitingConsole : public console::Console {
   void show() override {}
   void finish() override {}
   void exportForNextProgram() override {}
+  void resumeAfterChild(const std::string&) override {}
 
  protected:
   console::RawKey readKey() override {

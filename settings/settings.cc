@@ -284,6 +284,18 @@ std::filesystem::path settingsPath() {
   return (env && *env) ? std::filesystem::path(env) : std::filesystem::path("apsystem.toml");
 }
 
-Settings readSettingsFromEnvironment() { return readSettings(settingsPath()); }
+Settings readSettingsFromEnvironment() {
+  Settings s = readSettings(settingsPath());
+  // The menu starts MASTERS on the screen of the entry chosen, as the resident menu
+  // set it for the run, without touching the settings file.
+  if (const char* screen = std::getenv("AP_MASTERS_SCREEN"); screen && *screen) {
+    try {
+      const int n = std::stoi(screen);
+      if (n >= 0 && n <= 255) s.masters_screen = n;
+    } catch (const std::exception&) {
+    }
+  }
+  return s;
+}
 
 }  // namespace settings
