@@ -1,0 +1,22 @@
+#pragma once
+// Starting a program of the system as a child of the menu and waiting for it.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "frame/context.h"
+
+namespace apmenu {
+
+// The folder the menu's own program file is in, where the other programs are built.
+std::filesystem::path programFolder();
+
+// Starts the program with this console's key script and transcript, waits for it
+// (and any program it starts in its own place) to end, and takes the console back
+// after the keys it consumed. Returns its exit status; a program ended by a signal
+// gives 128 + the signal, one that could not be started 127.
+int runChildProgram(frame::ProgramContext& ctx, const std::filesystem::path& program,
+                    std::optional<int> masters_screen);
+
+}  // namespace apmenu
