@@ -1,0 +1,73 @@
+// APMENU run from a folder of its own, where no other program is built: every entry
+// but the last is dimmed, and choosing one says so and starts nothing.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/case_file.h"
+#include "tests/support/process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::Installation;
+using testsupport::runProcess;
+
+const fs::path kBin = AP_BIN_DIR;
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> rows(const std::string& screen) {
+  std::vector<std::string> out;
+  std::istringstream in(screen);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  out.resize(25);
+  return out;
+}
+
+TEST(ApmenuAlone, ProgramsNotBuiltAreDimmedAndSaySoWhenChosen) {
+  Installation inst;
+  auto env = inst.env();
+  auto r = runProcess({(kBin / "apdata").string(), "init"}, "", env);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  r = runProcess({(kBin / "apdata").string(), "load", "APNAME", "--replace"},
+                      R"({"RecordKey": "ONEREC", "CompanyName": "ACME WIDGET COMPANY"})" "\n", env);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const fs::path alone = inst.root() / "menu-only";
+  fs::create_directories(alone);
+  fs::copy_file(kBin / "APMENU", alone / "APMENU");
+
+  // Up from the first entry wraps to the last; five more reach entry 7.
+  std::ofstream(inst.root() / "keys.txt") << "1<Up><Up><Up><Up><Up><Up><Enter><Esc>";
+  env["AP_KEYS"] = (inst.root() / "keys.txt").string();
+  env["AP_SCREEN"] = (inst.root() / "screens.txt").string();
+  env["AP_SCREEN_ATTRS"] = "1";
+  r = runProcess({(alone / "APMENU").string()}, "", env, inst.root());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+
+  const std::string transcript = readFile(inst.root() / "screens.txt");
+  const auto screens = testsupport::transcriptScreens(transcript);
+  const auto attributes = testsupport::transcriptAttributes(transcript);
+  ASSERT_FALSE(screens.empty());
+  const auto text = rows(screens.back());
+  EXPECT_EQ(text[11], std::string(21, ' ') + "  7  Voucher report");
+  EXPECT_EQ(text[24], "VOUCHRPT is not built yet");
+
+  const auto colours = rows(attributes.back());
+  const std::string dimmed = std::string(21, 'n') + std::string(36, 'x');
+  for (int entry = 1; entry <= 11; ++entry) {
+    const std::string expected = entry == 7 ? std::string(21, 'n') + std::string(36, 'r') : dimmed;
+    EXPECT_EQ(colours[static_cast<size_t>(4 + entry)], expected) << "entry " << entry;
+  }
+  EXPECT_EQ(colours[16], "") << "the last entry leaves the menu and is never dimmed";
+}
+
+}  // namespace
