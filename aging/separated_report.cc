@@ -24,10 +24,10 @@ struct Distribution {
 Distribution distributionIn(frame::ProgramContext& ctx) {
   const std::string& r = ctx.file(kDistributionFile).RecordBuffer;
   const auto& l = records::kSingleFundDistributionLayout;
-  return {.company_code = std::string(records::getText(r, *l.find("CompanyCode"))),
-          .voucher_no = std::string(records::getText(r, *l.find("VoucherNo"))),
-          .vendor_key = std::string(records::getText(r, *l.find("VendorKey"))),
-          .amount = records::getAmount(r, *l.find("DistAmount"))};
+  return {.company_code = std::string(records::getText(r, l.field("CompanyCode"))),
+          .voucher_no = std::string(records::getText(r, l.field("VoucherNo"))),
+          .vendor_key = std::string(records::getText(r, l.field("VendorKey"))),
+          .amount = records::getAmount(r, l.field("DistAmount"))};
 }
 
 // Key 2: property/company, vendor, voucher.

@@ -57,8 +57,8 @@ constexpr const char* kDetailMask =
 constexpr const char* kSummaryMask = "           \\  \\ - \\  \\        \\             \\     ";
 const std::string kDashes(79, '-');
 
-const records::Layout& kDist = records::kDistributionLayout;
-const records::Layout& kWork = records::kExpenseTotalLayout;
+constexpr const records::Layout& kDist = records::kDistributionLayout;
+constexpr const records::Layout& kWork = records::kExpenseTotalLayout;
 
 struct Distribution {
   std::string record;  // as read, to find it again among its voucher's distributions
@@ -69,10 +69,10 @@ struct Distribution {
 Distribution readDistribution(const std::string& record) {
   Distribution d;
   d.record = record;
-  d.voucher_no = std::string(records::getText(record, *kDist.find("VoucherNo")));
-  d.account = std::string(records::getText(record, *kDist.find("DistAccount")));
-  d.sub = std::string(records::getText(record, *kDist.find("DistSub")));
-  d.amount = records::getAmount(record, *kDist.find("DistAmount"));
+  d.voucher_no = std::string(records::getText(record, kDist.field("VoucherNo")));
+  d.account = std::string(records::getText(record, kDist.field("DistAccount")));
+  d.sub = std::string(records::getText(record, kDist.field("DistSub")));
+  d.amount = records::getAmount(record, kDist.field("DistAmount"));
   return d;
 }
 
@@ -141,7 +141,7 @@ class DistributionReport {
     for (;;) {
       const int status = frame::CallRecordManager(ctx_, op, kDistFile, key, 1).code();
       if (status != st::kOk) return status;
-      const std::string voucher_no(records::getText(ctx_.file(kDistFile).RecordBuffer, *kDist.find("VoucherNo")));
+      const std::string voucher_no(records::getText(ctx_.file(kDistFile).RecordBuffer, kDist.field("VoucherNo")));
       if (!markedDeleted(voucher_no)) return status;
       // The voucher first: a crash between the two leaves the marked distribution,
       // which the next run meets again and which brings it to its voucher.
@@ -236,9 +236,9 @@ class DistributionReport {
     for (int s = frame::CallRecordManager(ctx_, Op::GetEqual, kOtherDistFile, key, 0).code(); s == st::kOk;
          s = frame::CallRecordManager(ctx_, Op::GetNext, kOtherDistFile, key, 0).code()) {
       const std::string& record = ctx_.file(kOtherDistFile).RecordBuffer;
-      if (records::getText(record, *kDist.find("VoucherNo")) != whole) break;
+      if (records::getText(record, kDist.field("VoucherNo")) != whole) break;
       if (record == d.record && identical++ == occurrence_) current_dist = dists.size();
-      dists.push_back(records::getAmount(record, *kDist.find("DistAmount")));
+      dists.push_back(records::getAmount(record, kDist.field("DistAmount")));
     }
     key = whole;
     records::Voucher p;
@@ -307,10 +307,10 @@ class DistributionReport {
     PrintLine(ctx_);
     PrintLine(ctx_);
     std::string record = kWork.blankRecord();
-    records::setText(record, *kWork.find("Account"), account_key_.substr(0, 4));
-    records::setText(record, *kWork.find("Sub"), account_key_.substr(4, 4));
-    records::setText(record, *kWork.find("AccountTitle"), account_title_);
-    records::setAmount(record, *kWork.find("Amount"), account_total_);
+    records::setText(record, kWork.field("Account"), account_key_.substr(0, 4));
+    records::setText(record, kWork.field("Sub"), account_key_.substr(4, 4));
+    records::setText(record, kWork.field("AccountTitle"), account_title_);
+    records::setAmount(record, kWork.field("Amount"), account_total_);
     ctx_.file(kWorkFile).WorkFile->write(++work_count_, record);
     account_total_ = Cents(0);
   }
@@ -328,10 +328,10 @@ class DistributionReport {
     for (long n = 1; n <= work_count_; ++n) {
       pages_.makeRoom(0);
       const std::string record = *ctx_.file(kWorkFile).WorkFile->read(n);
-      const Cents total = records::getAmount(record, *kWork.find("Amount"));
-      PrintText(ctx_, summaryPrefix(std::string(records::getText(record, *kWork.find("Account"))),
-                                    std::string(records::getText(record, *kWork.find("Sub"))),
-                                    std::string(records::getText(record, *kWork.find("AccountTitle")))));
+      const Cents total = records::getAmount(record, kWork.field("Amount"));
+      PrintText(ctx_, summaryPrefix(std::string(records::getText(record, kWork.field("Account"))),
+                                    std::string(records::getText(record, kWork.field("Sub"))),
+                                    std::string(records::getText(record, kWork.field("AccountTitle")))));
       amountColumns(total, " ##,###,###.##");
     }
     PrintLine(ctx_);

@@ -9,7 +9,7 @@ namespace glpost {
 
 namespace {
 
-const records::Layout& L = records::kJournalLayout;
+constexpr const records::Layout& L = records::kJournalLayout;
 
 std::string fourDigits(long number) {
   const long n = ((number % 10000) + 10000) % 10000;
@@ -22,22 +22,22 @@ std::string fourDigits(long number) {
 std::string journalRecord(const JournalEntry& e, const std::string& source, long number) {
   std::string r = L.blankRecord();
   const std::string no = fourDigits(number);
-  records::setText(r, *L.find("JournalSource"), source);
-  records::setText(r, *L.find("JournalEntryNo"), no);
-  records::setText(r, *L.find("JournalSource2"), source);
-  records::setText(r, *L.find("JournalDate"), e.date);
-  records::setText(r, *L.find("JournalReference"), e.reference);
-  records::setText(r, *L.find("JournalDescription"), e.description);
-  records::setText(r, *L.find("JournalAccount"), records::ZeroFill(e.account, 4));
-  records::setText(r, *L.find("JournalSub"), records::ZeroFill(e.sub, 4));
-  records::setText(r, *L.find("JournalEntryNo2"), no);
-  records::setAmount(r, *L.find("JournalAmount"), e.amount);
+  records::setText(r, L.field("JournalSource"), source);
+  records::setText(r, L.field("JournalEntryNo"), no);
+  records::setText(r, L.field("JournalSource2"), source);
+  records::setText(r, L.field("JournalDate"), e.date);
+  records::setText(r, L.field("JournalReference"), e.reference);
+  records::setText(r, L.field("JournalDescription"), e.description);
+  records::setText(r, L.field("JournalAccount"), records::ZeroFill(e.account, 4));
+  records::setText(r, L.field("JournalSub"), records::ZeroFill(e.sub, 4));
+  records::setText(r, L.field("JournalEntryNo2"), no);
+  records::setAmount(r, L.field("JournalAmount"), e.amount);
   return r;
 }
 
 long nextEntryNumber(const std::string* last_record) {
   if (!last_record) return 1;
-  return static_cast<long>(records::numericValue(records::getText(*last_record, *L.find("JournalEntryNo")))) + 1;
+  return static_cast<long>(records::numericValue(records::getText(*last_record, L.field("JournalEntryNo")))) + 1;
 }
 
 void JournalWriter::write(JournalEntry e) {

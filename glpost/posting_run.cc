@@ -51,9 +51,9 @@ struct Distribution {
   Cents amount;
 };
 
-const records::Layout& kDist = records::kDistributionLayout;
-const records::Layout& kLedger = records::kLedgerCompanyLayout;
-const records::Layout& kInvoice = records::kInvoiceLayout;
+constexpr const records::Layout& kDist = records::kDistributionLayout;
+constexpr const records::Layout& kLedger = records::kLedgerCompanyLayout;
+constexpr const records::Layout& kInvoice = records::kInvoiceLayout;
 
 std::string text(std::string_view record, const records::Layout& layout, std::string_view name) {
   return std::string(records::getText(record, *layout.find(name)));
@@ -65,7 +65,7 @@ Distribution readDistribution(const std::string& record) {
   d.voucher_no = text(record, kDist, "VoucherNo");
   d.account = text(record, kDist, "DistAccount");
   d.sub = text(record, kDist, "DistSub");
-  d.amount = records::getAmount(record, *kDist.find("DistAmount"));
+  d.amount = records::getAmount(record, kDist.field("DistAmount"));
   return d;
 }
 
@@ -254,7 +254,7 @@ class PostingRun {
   // The part is reached by this run: its stamp is the run stamp.
   void stamp(const records::Voucher& v) {
     std::string& record = ctx_.file(kInvoiceFile).RecordBuffer;
-    records::setText(record, *kInvoice.find("PostingStamp"), run_.run_stamp);
+    records::setText(record, kInvoice.field("PostingStamp"), run_.run_stamp);
     std::string key = v.VoucherNo;
     frame::WriteRecord(ctx_, Op::Update, kInvoiceFile, key, 0);
   }
@@ -272,7 +272,7 @@ class PostingRun {
       const std::string& record = ctx_.file(kOtherDistFile).RecordBuffer;
       if (text(record, kDist, "VoucherNo") != whole) break;
       if (record == d.record && identical++ == occurrence_) current_dist = dists.size();
-      dists.push_back(records::getAmount(record, *kDist.find("DistAmount")));
+      dists.push_back(records::getAmount(record, kDist.field("DistAmount")));
     }
     key = whole;
     records::Voucher p;
@@ -393,8 +393,8 @@ class PostingRun {
     }
     if (payment == v.PaymentPosted && invoice == v.InvoicePosted) return;
     std::string& record = ctx_.file(kInvoiceFile).RecordBuffer;
-    records::setText(record, *kInvoice.find("PaymentPosted"), payment);
-    records::setText(record, *kInvoice.find("InvoicePosted"), invoice);
+    records::setText(record, kInvoice.field("PaymentPosted"), payment);
+    records::setText(record, kInvoice.field("InvoicePosted"), invoice);
     std::string key = v.VoucherNo;
     frame::WriteRecord(ctx_, Op::Update, kInvoiceFile, key, 0);
     ++summary_.vouchers_marked;
@@ -415,7 +415,7 @@ class PostingRun {
   void flagLedger() {
     std::string key(records::kOneRecordKey);
     if (frame::CallRecordManager(ctx_, Op::GetEqual, kLedgerFile, key, 0) != st::kOk) return;
-    records::setText(ctx_.file(kLedgerFile).RecordBuffer, *kLedger.find("PayablesPosted"), "1");
+    records::setText(ctx_.file(kLedgerFile).RecordBuffer, kLedger.field("PayablesPosted"), "1");
     key = records::kOneRecordKey;
     frame::WriteRecord(ctx_, Op::Update, kLedgerFile, key, 0);
   }

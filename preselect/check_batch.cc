@@ -31,7 +31,7 @@ int OpenCheckBatch(frame::ProgramContext& ctx, const std::string& name) {
   store::WorkFile& f = frame::OpenWorkFile(ctx, kBatchFileNumber, records::kBatchRecordLength);
   const auto first = f.read(1);
   if (!first) return 0;
-  return records::getInt(*first, *kBatchHeaderLayout.find("BatchCount"));
+  return records::getInt(*first, kBatchHeaderLayout.field("BatchCount"));
 }
 
 void CloseCheckBatch(frame::ProgramContext& ctx) {
@@ -49,11 +49,11 @@ void WriteCheckBatch(frame::ProgramContext& ctx, const std::vector<std::string>&
 std::vector<std::string> batchRecords(const std::vector<std::string>& voucher_numbers) {
   std::vector<std::string> records;
   std::string count = kBatchHeaderLayout.blankRecord();
-  records::setInt(count, *kBatchHeaderLayout.find("BatchCount"), static_cast<int16_t>(voucher_numbers.size() + 1));
+  records::setInt(count, kBatchHeaderLayout.field("BatchCount"), static_cast<int16_t>(voucher_numbers.size() + 1));
   records.push_back(count);
   for (const std::string& no : voucher_numbers) {
     std::string entry = kBatchEntryLayout.blankRecord();  // BatchCheckNo: four zero bytes
-    records::setText(entry, *kBatchEntryLayout.find("BatchVoucherNo"), no);
+    records::setText(entry, kBatchEntryLayout.field("BatchVoucherNo"), no);
     records.push_back(entry);
   }
   return records;

@@ -24,8 +24,8 @@ DistributionLine lineOf(const std::string& r) {
   l.voucher_no = text(r, "VoucherNo");
   l.vendor_key = text(r, "VendorKey");
   try {
-    l.amount = records::getAmount(r, *kSingleFundDistributionLayout.find("DistAmount"));
-    l.discount = records::getAmount(r, *kSingleFundDistributionLayout.find("DistDiscount"));
+    l.amount = records::getAmount(r, kSingleFundDistributionLayout.field("DistAmount"));
+    l.discount = records::getAmount(r, kSingleFundDistributionLayout.field("DistDiscount"));
   } catch (const records::MbfRangeError&) {
     l.damaged = true;
   }
