@@ -11,6 +11,7 @@
 #include "frame/call.h"
 #include "frame/data_files.h"
 #include "frame/loaders.h"
+#include "frame/part_allocation.h"
 #include "frame/message.h"
 #include "frame/program_end.h"
 #include "frame/record_transaction.h"
@@ -262,29 +263,9 @@ class PostingRun {
   // What distribution `d` receives from partial part `v` of its voucher.
   Cents allocationFor(const Distribution& d, const records::Voucher& v) {
     if (occurrence_ < 0) occurrence_ = identical_seen_[d.record]++;
-    const std::string whole = v.VoucherNo.substr(0, 5) + "0";
-    std::vector<Cents> dists, parts;
-    size_t current_dist = SIZE_MAX, current_part = SIZE_MAX;
-    int identical = 0;
-    std::string key = whole;
-    for (int s = frame::CallRecordManager(ctx_, Op::GetEqual, kOtherDistFile, key, 0).code(); s == st::kOk;
-         s = frame::CallRecordManager(ctx_, Op::GetNext, kOtherDistFile, key, 0).code()) {
-      const std::string& record = ctx_.file(kOtherDistFile).RecordBuffer;
-      if (text(record, kDist, "VoucherNo") != whole) break;
-      if (record == d.record && identical++ == occurrence_) current_dist = dists.size();
-      dists.push_back(records::getAmount(record, kDist.field("DistAmount")));
-    }
-    key = whole;
-    records::Voucher p;
-    for (int s = frame::LoadVoucher(ctx_, Op::GetGreater, 0, key, p, kOtherInvoiceFile);
-         s == st::kOk && p.VoucherNo.substr(0, 5) == whole.substr(0, 5);
-         s = frame::LoadVoucher(ctx_, Op::GetNext, 0, key, p, kOtherInvoiceFile)) {
-      if (p.VoucherNo == v.VoucherNo) current_part = parts.size();
-      parts.push_back(p.InvoiceAmount);
-    }
-    if (current_dist == SIZE_MAX || current_part == SIZE_MAX) return Cents(0);
-    return allocate(dists, parts, current_dist, current_part);
+    return frame::PartAllocation(ctx_, kOtherDistFile, kOtherInvoiceFile, d.record, occurrence_, v);
   }
+
 
   // --- entries ----------------------------------------------------------------
 
