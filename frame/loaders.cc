@@ -127,15 +127,29 @@ VendorValues LoadVendor(std::string_view r) {
   return v;
 }
 
-int LoadVoucher(ProgramContext& ctx, store::Op op, int key_number, std::string& key, records::Voucher& voucher,
-                int file_number) {
+namespace {
+
+// A stored date that is a day: YYMMDD digits with a month of 1-12 and a day of 1-31,
+// where the voucher entry may leave a blank in the tens of the day; "000000" and
+// blanks stand for no date.
+bool isSoundDate(const std::string& d) {
+  if (d == "000000" || d.find_first_not_of(' ') == std::string::npos) return true;
+  if (d.size() != 6) return false;
+  const std::string digits = d.substr(0, 4) + (d[4] == ' ' ? '0' : d[4]) + d[5];
+  if (digits.find_first_not_of("0123456789") != std::string::npos) return false;
+  const int month = (digits[2] - '0') * 10 + (digits[3] - '0'), day = (digits[4] - '0') * 10 + (digits[5] - '0');
+  return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+int loadVoucher(ProgramContext& ctx, store::Op op, int key_number, std::string& key, records::Voucher& voucher,
+                int file_number, std::vector<std::string>* unreadable) {
   FileEntry& f = ctx.file(file_number);
   const int status = CallRecordManager(ctx, op, file_number, key, key_number).code();
   if (status != store::status::kOk) {
     f.RecordBuffer.assign(f.RecordBuffer.size(), ' ');
     return status;
   }
-  voucher = records::readVoucher(f.RecordBuffer, ctx.SingleFund);
+  voucher = records::readVoucher(f.RecordBuffer, ctx.SingleFund, unreadable);
   const std::string& c = voucher.CashAccount;
   if (c.empty() || c[0] < '1' || c[0] > '4') voucher.CashAccount = "1";
   voucher.InvoiceDate = FixStoredDate(voucher.InvoiceDate);
@@ -143,6 +157,33 @@ int LoadVoucher(ProgramContext& ctx, store::Op op, int key_number, std::string& 
   voucher.DiscountDate = FixStoredDate(voucher.DiscountDate);
   voucher.CheckDate = FixStoredDate(voucher.CheckDate);
   return status;
+}
+
+}  // namespace
+
+int LoadVoucher(ProgramContext& ctx, store::Op op, int key_number, std::string& key, records::Voucher& voucher,
+                int file_number) {
+  return loadVoucher(ctx, op, key_number, key, voucher, file_number, nullptr);
+}
+
+int LoadVoucher(ProgramContext& ctx, store::Op op, int key_number, std::string& key, records::Voucher& voucher,
+                int file_number, VoucherDamage& damage) {
+  damage.fields.clear();
+  const int status = loadVoucher(ctx, op, key_number, key, voucher, file_number, &damage.fields);
+  if (status != store::status::kOk) return status;
+  const std::pair<const char*, const std::string*> dates[] = {{"DueDate", &voucher.DueDate},
+                                                               {"InvoiceDate", &voucher.InvoiceDate},
+                                                               {"DiscountDate", &voucher.DiscountDate},
+                                                               {"CheckDate", &voucher.CheckDate}};
+  for (const auto& [name, date] : dates)
+    if (!isSoundDate(*date)) damage.fields.emplace_back(name);
+  return status;
+}
+
+std::string VoucherDamage::named() const {
+  std::string names;
+  for (const std::string& f : fields) names += (names.empty() ? "" : ", ") + f;
+  return names;
 }
 
 int SaveVoucher(ProgramContext& ctx, store::Op op, const records::Voucher& voucher, int file_number) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "frame/context.h"
 #include "records/money.h"
@@ -50,8 +51,22 @@ std::string vendorPrintName(std::string_view name);
 // Reads a voucher through file number `file_number` with the caller's operation,
 // key number and key; on a status other than 0 the record buffer becomes blanks.
 // The voucher comes back with the stored dates fixed and a cash account of 1..4.
+// An amount the record cannot hold ends the program on the error trap.
 int LoadVoucher(ProgramContext& ctx, store::Op op, int key_number, std::string& key, records::Voucher& voucher,
                 int file_number = 1);
+
+// What of a voucher record is beyond reading: an amount the record cannot hold, or a
+// date that is no day of a month. Empty for a sound voucher.
+struct VoucherDamage {
+  std::vector<std::string> fields;  // the damaged fields' names, amounts first
+  bool any() const { return !fields.empty(); }
+  std::string named() const;  // "InvoiceAmount, DueDate"
+};
+// The same read for a program that names a damaged voucher instead of ending: the
+// voucher comes back with status 0, its unreadable amounts as 0, and `damage` says
+// which fields they are.
+int LoadVoucher(ProgramContext& ctx, store::Op op, int key_number, std::string& key, records::Voucher& voucher,
+                int file_number, VoucherDamage& damage);
 // Writes the voucher whole with Update or Insert on key 0.
 int SaveVoucher(ProgramContext& ctx, store::Op op, const records::Voucher& voucher, int file_number = 1);
 

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "frame/data_files.h"
 #include "frame/exit_status.h"
 #include "frame/frame_fixture.h"
 #include "records/company_layouts.h"
+#include "records/mbf.h"
+#include "records/voucher_layouts.h"
 #include "records/vendor_layout.h"
 
 namespace frame {
@@ -92,6 +96,74 @@ TEST(Loaders, ACashAccountOutsideOneToFourIsReadAsOne) {
       records::Voucher read;
       ASSERT_EQ(LoadVoucher(ctx, store::Op::GetEqual, 0, key, read), 0);
       EXPECT_EQ(read.CashAccount, c.read) << "stored \"" << c.stored << '"';
+    }
+  }), kExitNormal);
+}
+
+// A stored invoice amount beyond what an amount holds (1e30) and a due date in month
+// 13: the naming form reads the rest of the voucher and says which fields are
+// damaged; the plain form still ends the read, as the programs that write rely on.
+TEST(Loaders, ADamagedVoucherIsReadWithItsDamagedFieldsNamed) {
+  FrameFixture f;
+  f.createFiles();
+  using records::kInvoiceLayout;
+  std::string r = kInvoiceLayout.blankRecord();
+  records::setText(r, kInvoiceLayout.field("VendorKey"), "00100");
+  records::setText(r, kInvoiceLayout.field("VoucherNo"), "000030");
+  records::setText(r, kInvoiceLayout.field("DueDate"), "891315");
+  records::setText(r, kInvoiceLayout.field("InvoiceDate"), "891201");
+  records::setText(r, kInvoiceLayout.field("DiscountDate"), "000000");
+  records::setText(r, kInvoiceLayout.field("CheckDate"), "000000");
+  const records::MbfDouble huge = records::encodeMbfDouble(1e30);
+  r.replace(static_cast<size_t>(kInvoiceLayout.field("InvoiceAmount").pos - 1), 8,
+            std::string(huge.begin(), huge.end()));
+  records::setAmount(r, kInvoiceLayout.field("PaidToDate"), records::Cents(2500));
+  insertRecord(f, "INVOICE", r);
+  ASSERT_EQ(f.run("", [&](ProgramContext& ctx) {
+    OpenRecordFile(ctx, 1, "INVOICE");
+    std::string key = "000030";
+    records::Voucher v;
+    VoucherDamage damage;
+    damage.fields = {"left from an earlier read"};
+    ASSERT_EQ(LoadVoucher(ctx, store::Op::GetEqual, 0, key, v, 1, damage), 0);
+    EXPECT_EQ(damage.fields, (std::vector<std::string>{"InvoiceAmount", "DueDate"}));
+    EXPECT_EQ(damage.named(), "InvoiceAmount, DueDate");
+    EXPECT_EQ(v.VoucherNo, "000030");
+    EXPECT_EQ(v.InvoiceAmount, records::Cents(0));
+    EXPECT_EQ(v.PaidToDate, records::Cents(2500));
+    key = "000030";
+    EXPECT_THROW(std::ignore = LoadVoucher(ctx, store::Op::GetEqual, 0, key, v, 1), records::MbfRangeError);
+  }), kExitNormal);
+}
+
+// Dates the voucher entry leaves that are still days, and dates that are not.
+TEST(Loaders, OnlyADateThatIsNoDayIsDamaged) {
+  FrameFixture f;
+  f.createFiles();
+  struct Case {
+    const char* stored;
+    bool damaged;
+  };
+  const Case cases[] = {{"891231", false}, {"000000", false}, {"      ", false}, {"8912 5", false},
+                        {"89 105", false},  {"891301", true},  {"890001", true},  {"891232", true},
+                        {"891200", true},   {"89AB01", true},  {"8912", true}};
+  ASSERT_EQ(f.run("", [&](ProgramContext& ctx) {
+    OpenRecordFile(ctx, 1, "INVOICE");
+    int n = 0;
+    for (const Case& c : cases) {
+      records::Voucher v;
+      v.VoucherNo = "0001" + std::to_string(10 + n++);
+      v.DueDate = "891231";
+      v.InvoiceDate = "891201";
+      v.DiscountDate = "000000";
+      v.CheckDate = c.stored;
+      ASSERT_EQ(SaveVoucher(ctx, store::Op::Insert, v), 0);
+      std::string key = v.VoucherNo;
+      records::Voucher read;
+      VoucherDamage damage;
+      ASSERT_EQ(LoadVoucher(ctx, store::Op::GetEqual, 0, key, read, 1, damage), 0);
+      EXPECT_EQ(damage.any(), c.damaged) << "stored \"" << c.stored << '"';
+      EXPECT_EQ(damage.named(), c.damaged ? "CheckDate" : "");
     }
   }), kExitNormal);
 }

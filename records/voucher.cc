@@ -1,5 +1,6 @@
 #include "records/voucher.h"
 
+#include "records/mbf.h"
 #include "records/voucher_layouts.h"
 
 namespace records {
@@ -37,29 +38,43 @@ const VoucherFields& fields(bool single_fund) { return single_fund ? kSingleFund
 
 std::string text(std::string_view record, const Field& f) { return std::string(getText(record, f)); }
 
+// An amount of the record, or, when the caller keeps a list of unreadable fields, 0
+// with the field's name on that list.
+Cents amount(std::string_view record, const Field& f, std::vector<std::string>* unreadable) {
+  if (unreadable == nullptr) return getAmount(record, f);
+  try {
+    return getAmount(record, f);
+  } catch (const MbfRangeError&) {
+    unreadable->emplace_back(f.name);
+    return Cents(0);
+  }
+}
+
 }  // namespace
 
-Voucher readVoucher(std::string_view record, bool single_fund) {
+Voucher readVoucher(std::string_view record, bool single_fund) { return readVoucher(record, single_fund, nullptr); }
+
+Voucher readVoucher(std::string_view record, bool single_fund, std::vector<std::string>* unreadable) {
   const VoucherFields& f = fields(single_fund);
   Voucher v;
   v.VendorKey = text(record, f.VendorKey);
   v.VoucherNo = text(record, f.VoucherNo);
   v.DueDate = text(record, f.DueDate);
   v.InvoiceNo = text(record, f.InvoiceNo);
-  v.InvoiceAmount = getAmount(record, f.InvoiceAmount);
+  v.InvoiceAmount = amount(record, f.InvoiceAmount, unreadable);
   v.InvoiceDate = text(record, f.InvoiceDate);
   v.DiscountDate = text(record, f.DiscountDate);
-  v.DiscountAmount = getAmount(record, f.DiscountAmount);
-  v.PartialPayAmount = getAmount(record, f.PartialPayAmount);
+  v.DiscountAmount = amount(record, f.DiscountAmount, unreadable);
+  v.PartialPayAmount = amount(record, f.PartialPayAmount, unreadable);
   v.CashAccount = text(record, f.CashAccount);
   v.CheckNo = text(record, f.CheckNo);
   v.CheckDate = text(record, f.CheckDate);
   v.PoNumber = text(record, f.PoNumber);
   v.InvoicePosted = text(record, f.InvoicePosted);
   v.PayStatus = text(record, f.PayStatus);
-  v.SplitAmount = getAmount(record, f.SplitAmount);
+  v.SplitAmount = amount(record, f.SplitAmount, unreadable);
   v.PaymentPosted = text(record, f.PaymentPosted);
-  v.PaidToDate = getAmount(record, f.PaidToDate);
+  v.PaidToDate = amount(record, f.PaidToDate, unreadable);
   v.Recurring = text(record, f.Recurring);
   if (f.PostingStamp) v.PostingStamp = text(record, *f.PostingStamp);
   if (f.VoucherDescription) v.VoucherDescription = text(record, *f.VoucherDescription);

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "records/money.h"
 
@@ -24,6 +25,9 @@ struct Voucher {
 };
 
 Voucher readVoucher(std::string_view record, bool single_fund);
+// The same, but an amount the record cannot hold reads as 0 and its field name is
+// added to `unreadable` instead of ending the read (with nullptr: as above).
+Voucher readVoucher(std::string_view record, bool single_fund, std::vector<std::string>* unreadable);
 // The whole record; fields wider than their place are cut, shorter ones padded.
 std::string writeVoucher(const Voucher& v, bool single_fund);
 

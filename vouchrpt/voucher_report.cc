@@ -102,9 +102,11 @@ class CombinedReport {
   void byVoucherNumber() {
     std::string key = opt_.range_start;
     records::Voucher v;
-    for (int st = frame::LoadVoucher(ctx_, store::Op::GetGreaterOrEqual, 0, key, v, kVoucherFile);
-         st == store::status::kOk; st = frame::LoadVoucher(ctx_, store::Op::GetNext, 0, key, v, kVoucherFile)) {
-      handleVoucher(v, nullptr);
+    frame::VoucherDamage damage;
+    for (int st = frame::LoadVoucher(ctx_, store::Op::GetGreaterOrEqual, 0, key, v, kVoucherFile, damage);
+         st == store::status::kOk;
+         st = frame::LoadVoucher(ctx_, store::Op::GetNext, 0, key, v, kVoucherFile, damage)) {
+      handleVoucher(v, nullptr, damage);
     }
   }
 
@@ -117,12 +119,13 @@ class CombinedReport {
       const frame::VendorValues vendor = frame::LoadVendor(ctx_.file(kVendorFile).RecordBuffer);
       std::string key = vendor.VendorKey;
       records::Voucher v;
-      int vst = frame::LoadVoucher(ctx_, store::Op::GetEqual, 1, key, v, kVoucherFile);
+      frame::VoucherDamage damage;
+      int vst = frame::LoadVoucher(ctx_, store::Op::GetEqual, 1, key, v, kVoucherFile, damage);
       if (vst != store::status::kOk) continue;
       any_voucher = true;
       for (; vst == store::status::kOk && v.VendorKey == vendor.VendorKey;
-           vst = frame::LoadVoucher(ctx_, store::Op::GetNext, 1, key, v, kVoucherFile)) {
-        handleVoucher(v, &vendor);
+           vst = frame::LoadVoucher(ctx_, store::Op::GetNext, 1, key, v, kVoucherFile, damage)) {
+        handleVoucher(v, &vendor, damage);
       }
       vendorTotal();
     }
@@ -137,8 +140,16 @@ class CombinedReport {
     frame::EndProgram();
   }
 
-  void handleVoucher(records::Voucher v, const frame::VendorValues* vendor) {
+  void handleVoucher(records::Voucher v, const frame::VendorValues* vendor, const frame::VoucherDamage& damage) {
     pages_.checkForEsc();
+    if (damage.any()) {
+      // Its dates cannot place it and its amounts cannot be counted: it is shown
+      // whatever the ending date, and named, within the range and cash account.
+      if (v.VoucherNo < opt_.range_start || v.VoucherNo > opt_.range_end) return;
+      if (opt_.cash_account != 0 && v.CashAccount[0] != opt_.cash_account) return;
+      printDamaged(v, vendor, damage);
+      return;
+    }
     if (v.InvoiceDate > opt_.ending) return;
     if (v.VoucherNo < opt_.range_start || v.VoucherNo > opt_.range_end) return;
     if (opt_.cash_account != 0 && v.CashAccount[0] != opt_.cash_account) return;
@@ -197,6 +208,22 @@ class CombinedReport {
       PrintFromColumn(ctx_, 67, "=============");
       PrintLine(ctx_);
     }
+  }
+
+  // A damaged voucher's line, its unreadable amounts as 0, marked, and a line that
+  // names it; it counts in no total, so the totals stay those of the sound vouchers.
+  void printDamaged(const records::Voucher& v, const frame::VendorValues* vendor, const frame::VoucherDamage& damage) {
+    if (!started_) {
+      started_ = true;
+      pages_.newPage();
+    }
+    pages_.makeRoom(2);
+    if (!opt_.vendor_order || v.VendorKey != last_vendor_) vendorHeading(v.VendorKey, vendor);
+    detailLine(v, v.InvoiceAmount, v.DiscountAmount, v.PaidToDate);
+    PrintLine(ctx_, " *Damaged");
+    PrintFromColumn(ctx_, 29, "*** Voucher " + v.VoucherNo + " of vendor " + v.VendorKey + " is damaged (" +
+                                  damage.named() + "): left out of the totals");
+    PrintLine(ctx_);
   }
 
   // The detail line, left open; the separated report gives a property/company's
@@ -457,8 +484,10 @@ class CombinedReport {
       // the ending date.
       std::string part_key = d.voucher_no;
       records::Voucher part;
-      if (frame::LoadVoucher(ctx_, store::Op::GetEqual, 0, part_key, part, kVoucherFile) == store::status::kOk &&
-          part.CheckDate <= opt_.ending)
+      frame::VoucherDamage part_damage;  // a damaged part is named where it is scanned itself
+      if (frame::LoadVoucher(ctx_, store::Op::GetEqual, 0, part_key, part, kVoucherFile, part_damage) ==
+              store::status::kOk &&
+          !part_damage.any() && part.CheckDate <= opt_.ending)
         s.paid += d.amount;
     });
     if (v.PaidToDate == v.InvoiceAmount) s.paid = s.amount;
@@ -476,7 +505,12 @@ class CombinedReport {
     pages_.checkForEsc();
     std::string key = r.voucher_no;
     records::Voucher v;
-    if (frame::LoadVoucher(ctx_, store::Op::GetEqual, 0, key, v, kVoucherFile) != store::status::kOk) return;
+    frame::VoucherDamage damage;
+    if (frame::LoadVoucher(ctx_, store::Op::GetEqual, 0, key, v, kVoucherFile, damage) != store::status::kOk) return;
+    if (damage.any()) {
+      if (v.VoucherNo >= opt_.range_start && v.VoucherNo <= opt_.range_end) printDamaged(v, nullptr, damage);
+      return;
+    }
     if (v.InvoiceDate <= opt_.ending && v.CheckDate > opt_.ending) {
       v.PaidToDate = Cents(0);
       v.CheckNo = "      ";
