@@ -6,9 +6,11 @@
 #include "frame/data_files.h"
 #include "frame/dates.h"
 #include "frame/screen_text.h"
+#include "records/catalogue.h"
 #include "records/company_layouts.h"
 #include "records/numbers.h"
 #include "records/vendor_layout.h"
+#include "records/voucher_layouts.h"
 
 namespace frame {
 
@@ -50,6 +52,13 @@ std::string readOneRecord(ProgramContext& ctx, const std::string& name, int grou
 }
 
 std::string centredOn(const std::string& text, int width) { return width > 0 ? CentredOn(text, width) : text; }
+
+// The voucher layout belongs to the file, not to the company: a single-fund company
+// keeps its vouchers in SFINV, but its APHIST and INVOICE hold the multi-fund layout.
+bool holdsSingleFundVouchers(const FileEntry& f) {
+  const records::RecordFileInfo* info = records::findRecordFile(f.FileName);
+  return info != nullptr && info->layout == &records::kSingleFundVoucherLayout;
+}
 
 }  // namespace
 
@@ -149,7 +158,7 @@ int loadVoucher(ProgramContext& ctx, store::Op op, int key_number, std::string& 
     f.RecordBuffer.assign(f.RecordBuffer.size(), ' ');
     return status;
   }
-  voucher = records::readVoucher(f.RecordBuffer, ctx.SingleFund, unreadable);
+  voucher = records::readVoucher(f.RecordBuffer, holdsSingleFundVouchers(f), unreadable);
   const std::string& c = voucher.CashAccount;
   if (c.empty() || c[0] < '1' || c[0] > '4') voucher.CashAccount = "1";
   voucher.InvoiceDate = FixStoredDate(voucher.InvoiceDate);
@@ -188,7 +197,7 @@ std::string VoucherDamage::named() const {
 
 int SaveVoucher(ProgramContext& ctx, store::Op op, const records::Voucher& voucher, int file_number) {
   FileEntry& f = ctx.file(file_number);
-  const std::string record = records::writeVoucher(voucher, ctx.SingleFund);
+  const std::string record = records::writeVoucher(voucher, holdsSingleFundVouchers(f));
   f.RecordBuffer.assign(f.RecordBuffer.size(), ' ');
   f.RecordBuffer.replace(0, std::min(record.size(), f.RecordBuffer.size()), record, 0,
                          std::min(record.size(), f.RecordBuffer.size()));

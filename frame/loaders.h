@@ -51,7 +51,9 @@ std::string vendorPrintName(std::string_view name);
 // Reads a voucher through file number `file_number` with the caller's operation,
 // key number and key; on a status other than 0 the record buffer becomes blanks.
 // The voucher comes back with the stored dates fixed and a cash account of 1..4.
-// An amount the record cannot hold ends the program on the error trap.
+// The layout is the one of the file open under `file_number` (SFINV, or INVOICE and
+// APHIST), whatever the company's form. An amount the record cannot hold ends the
+// program on the error trap.
 int LoadVoucher(ProgramContext& ctx, store::Op op, int key_number, std::string& key, records::Voucher& voucher,
                 int file_number = 1);
 
@@ -67,7 +69,7 @@ struct VoucherDamage {
 // which fields they are.
 int LoadVoucher(ProgramContext& ctx, store::Op op, int key_number, std::string& key, records::Voucher& voucher,
                 int file_number, VoucherDamage& damage);
-// Writes the voucher whole with Update or Insert on key 0.
+// Writes the voucher whole with Update or Insert on key 0, in the file's layout.
 int SaveVoucher(ProgramContext& ctx, store::Op op, const records::Voucher& voucher, int file_number = 1);
 
 }  // namespace frame

@@ -168,6 +168,60 @@ TEST(Loaders, OnlyADateThatIsNoDayIsDamaged) {
   }), kExitNormal);
 }
 
+// A single-fund company keeps its vouchers in SFINV but its history (and the
+// INVOICE that GLPOST and DISTRPT read) in the multi-fund layout: each file is read
+// and written in its own layout whatever the company.
+TEST(Loaders, EachVoucherFileIsReadInItsOwnLayoutInASingleFundCompany) {
+  FrameFixture f("FUND1");
+  f.createFiles();
+  struct Case {
+    const char* file;
+    size_t length;
+    bool single_fund_layout;
+  };
+  const Case cases[] = {{"APHIST", 120, false}, {"INVOICE", 120, false}, {"SFINV", 136, true}};
+  int file_number = 1;
+  for (const Case& c : cases) {
+    records::Voucher v;
+    v.VendorKey = "00100";
+    v.VoucherNo = "000120";
+    v.InvoiceAmount = records::Cents(12345);
+    v.PaidToDate = records::Cents(-100);
+    v.InvoiceDate = "890615";
+    v.CashAccount = "2";
+    v.Recurring = "S";
+    v.PostingStamp = c.single_fund_layout ? "" : "RUNSTAMP";
+    v.VoucherDescription = c.single_fund_layout ? "RENT FOR JULY" : "";
+    const std::string stored = records::writeVoucher(v, c.single_fund_layout);
+    ASSERT_EQ(stored.size(), c.length);
+    insertRecord(f, c.file, stored);
+    records::Voucher read;
+    ASSERT_EQ(f.run("", [&](ProgramContext& ctx) {
+      ASSERT_TRUE(ctx.SingleFund);
+      OpenRecordFile(ctx, file_number, c.file);
+      std::string key = "000120";
+      ASSERT_EQ(LoadVoucher(ctx, store::Op::GetEqual, 0, key, read, file_number), 0);
+      read.InvoiceNo = "REWRITTEN";
+      ASSERT_EQ(SaveVoucher(ctx, store::Op::Update, read, file_number), 0);
+    }), kExitNormal) << c.file;
+    EXPECT_EQ(read.InvoiceAmount, records::Cents(12345)) << c.file;
+    EXPECT_EQ(read.PaidToDate, records::Cents(-100)) << c.file;
+    EXPECT_EQ(read.Recurring, "S") << c.file;
+    EXPECT_EQ(read.PostingStamp, c.single_fund_layout ? "" : "RUNSTAMP") << c.file;
+    EXPECT_EQ(read.VoucherDescription, c.single_fund_layout ? std::string("RENT FOR JULY") + std::string(12, ' ') : "") << c.file;
+    // The rewrite keeps the file's layout: only the invoice number changed.
+    v.InvoiceNo = "REWRITTEN";
+    int st = 0;
+    auto db = store::Database::open(f.install().companyDir(), false, st);
+    store::Handle h;
+    ASSERT_EQ(h.open(*db, c.file), 0);
+    std::string data(c.length, ' '), key = "000120";
+    ASSERT_EQ(h.call(store::Op::GetEqual, data, key, 0), 0);
+    EXPECT_EQ(data, records::writeVoucher(v, c.single_fund_layout)) << c.file;
+    ++file_number;
+  }
+}
+
 TEST(Loaders, CashAccountNumbersCarryTheirSubAccount) {
   FrameFixture f;
   f.createFiles();
