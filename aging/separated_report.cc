@@ -73,7 +73,7 @@ void endProperty(frame::ProgramContext& ctx, TrialBalance& report) {
     while (frame::ReadKey(ctx) != frame::key::kEnter) {
     }
   } else if (report.started()) {
-    frame::PrintFormFeed(ctx);
+    frame::PrintFormFeed(ctx.report);
   }
 }
 

@@ -32,9 +32,9 @@ std::string bucketColumns(const frame::AgingLimits& l) {
 
 // From column INT((80 - length) / 2).
 void printCentred(frame::ProgramContext& ctx, const std::string& text) {
-  if (text.empty()) return PrintLine(ctx);
-  PrintFromColumn(ctx, std::max(1, (80 - static_cast<int>(text.size())) / 2), text);
-  PrintLine(ctx);
+  if (text.empty()) return PrintLine(ctx.report);
+  PrintFromColumn(ctx.report, std::max(1, (80 - static_cast<int>(text.size())) / 2), text);
+  PrintLine(ctx.report);
 }
 
 }  // namespace
@@ -67,33 +67,33 @@ void TrialBalance::restart(const std::string& property_line) {
 
 void TrialBalance::heading() {
   started_ = true;
-  PrintLine(ctx_, kDashes);
+  PrintLine(ctx_.report, kDashes);
   printCentred(ctx_, ctx_.SingleFund ? "Single Fund Aged Trial Balance Report" : "A/P Aged Trial Balance Report");
   printCentred(ctx_, property_line_);
   if (!pages_.onScreen()) {
-    PrintLine(ctx_, company_.HeadingName);
-    PrintLine(ctx_, company_.HeadingStreet);
-    PrintLine(ctx_, company_.HeadingCityLine);
+    PrintLine(ctx_.report, company_.HeadingName);
+    PrintLine(ctx_.report, company_.HeadingStreet);
+    PrintLine(ctx_.report, company_.HeadingCityLine);
   }
   // The layout counts the whole heading as 13 lines on paper and 10 on the screen,
   // one more than it prints.
   const int counted = pages_.onScreen() ? 10 : 13;
-  PrintText(ctx_, "Report Date: " + ctx_.WorkingDate);
-  PrintFromColumn(ctx_, 25, "Balance as of Date: " + options_.as_of);
-  PrintFromColumn(ctx_, 71, frame::printUsing("Page ###", {static_cast<double>(pages_.page())}));
-  PrintLine(ctx_);
-  PrintLine(ctx_, kDashes);
-  PrintLine(ctx_, "Vendor");
-  PrintLine(ctx_, "  Voucher Invoice #    Current " + column_headings_ + " Inv Date");
-  PrintLine(ctx_, kDashes);
-  PrintLine(ctx_);
+  PrintText(ctx_.report, "Report Date: " + ctx_.WorkingDate);
+  PrintFromColumn(ctx_.report, 25, "Balance as of Date: " + options_.as_of);
+  PrintFromColumn(ctx_.report, 71, frame::printUsing("Page ###", {static_cast<double>(pages_.page())}));
+  PrintLine(ctx_.report);
+  PrintLine(ctx_.report, kDashes);
+  PrintLine(ctx_.report, "Vendor");
+  PrintLine(ctx_.report, "  Voucher Invoice #    Current " + column_headings_ + " Inv Date");
+  PrintLine(ctx_.report, kDashes);
+  PrintLine(ctx_.report);
   pages_.countHeadingAs(counted);
 }
 
 void TrialBalance::vendorLine(const VendorLine& vendor) {
   pages_.makeRoom(0);
   const std::string& p = vendor.phone;
-  PrintLine(ctx_, vendor.print_name + "  " + vendor.key + "  (" + p.substr(0, 3) + ") " + p.substr(3, 3) + "-" +
+  PrintLine(ctx_.report, vendor.print_name + "  " + vendor.key + "  (" + p.substr(0, 3) + ") " + p.substr(3, 3) + "-" +
                       p.substr(6, 4));
   last_vendor_ = vendor.key;
 }
@@ -124,25 +124,25 @@ void TrialBalance::voucherLine(const records::Voucher& v, int bucket, Cents open
   const bool part = v.VoucherNo[5] != '0';
   const Cents shown = part && v.InvoiceAmount == v.PaidToDate ? -v.InvoiceAmount : v.InvoiceAmount;
   const std::string& d = v.InvoiceDate;
-  PrintFromColumn(ctx_, 4, v.VoucherNo.substr(0, 5) + " " + v.InvoiceNo);
-  PrintFromColumn(ctx_, 12 * bucket + 21, frame::printUsing(kAmountMask, {shown}));
-  PrintFromColumn(ctx_, 70, frame::printUsing(kDateMask, {d.substr(2, 2), d.substr(4, 2), d.substr(0, 2)}));
-  PrintText(ctx_, open.isZero() ? "P" : " ");
-  if (bad_date) PrintText(ctx_, kBadDateMark);
-  PrintLine(ctx_);
+  PrintFromColumn(ctx_.report, 4, v.VoucherNo.substr(0, 5) + " " + v.InvoiceNo);
+  PrintFromColumn(ctx_.report, 12 * bucket + 21, frame::printUsing(kAmountMask, {shown}));
+  PrintFromColumn(ctx_.report, 70, frame::printUsing(kDateMask, {d.substr(2, 2), d.substr(4, 2), d.substr(0, 2)}));
+  PrintText(ctx_.report, open.isZero() ? "P" : " ");
+  if (bad_date) PrintText(ctx_.report, kBadDateMark);
+  PrintLine(ctx_.report);
   pages_.makeRoom(0);
 }
 
 void TrialBalance::endVendor() {
   if (!vendor_has_vouchers_) return;
   pages_.makeRoom(3);
-  if (options_.detail) PrintLine(ctx_, "                    ----------- ----------- ----------- -----------");
-  PrintText(ctx_, frame::printUsing("Total-##,###,###.##", {sum(vendor_)}));
-  PrintText(ctx_, frame::printUsing(kBucketMask, {vendor_[0], vendor_[1], vendor_[2], vendor_[3]}));
+  if (options_.detail) PrintLine(ctx_.report, "                    ----------- ----------- ----------- -----------");
+  PrintText(ctx_.report, frame::printUsing("Total-##,###,###.##", {sum(vendor_)}));
+  PrintText(ctx_.report, frame::printUsing(kBucketMask, {vendor_[0], vendor_[1], vendor_[2], vendor_[3]}));
   // Without the voucher lines, the total line is where a bad date shows.
-  if (!options_.detail && vendor_has_bad_date_) PrintFromColumn(ctx_, 79, kBadDateMark);
-  PrintLine(ctx_);
-  PrintLine(ctx_);
+  if (!options_.detail && vendor_has_bad_date_) PrintFromColumn(ctx_.report, 79, kBadDateMark);
+  PrintLine(ctx_.report);
+  PrintLine(ctx_.report);
   for (size_t i = 0; i < 4; ++i) company_totals_[i] += vendor_[i];
   vendor_ = Buckets{};
   vendor_has_vouchers_ = vendor_has_bad_date_ = false;
@@ -152,15 +152,15 @@ void TrialBalance::companyTotals() {
   pages_.makeRoom(6);
   const Cents total = sum(company_totals_);
   if (!total.isZero()) {
-    PrintLine(ctx_);
-    PrintLine(ctx_, kDashes);
-    PrintLine(ctx_, "  Company Totals       Current " + column_headings_);
-    PrintLine(ctx_, kDashes);
-    PrintLine(ctx_);
-    PrintFromColumn(ctx_, 4, frame::printUsing("###,###,###.##  ", {total}));
-    PrintText(ctx_, frame::printUsing(kBucketMask,
+    PrintLine(ctx_.report);
+    PrintLine(ctx_.report, kDashes);
+    PrintLine(ctx_.report, "  Company Totals       Current " + column_headings_);
+    PrintLine(ctx_.report, kDashes);
+    PrintLine(ctx_.report);
+    PrintFromColumn(ctx_.report, 4, frame::printUsing("###,###,###.##  ", {total}));
+    PrintText(ctx_.report, frame::printUsing(kBucketMask,
                                       {company_totals_[0], company_totals_[1], company_totals_[2], company_totals_[3]}));
-    PrintLine(ctx_);
+    PrintLine(ctx_.report);
   }
   company_totals_ = Buckets{};
 }

@@ -123,12 +123,12 @@ class DistributionReport {
     }
     if (started_account_) accountTotal();
     pages_.makeRoom(3);
-    PrintFromColumn(ctx_, 67, "-------------");
-    PrintLine(ctx_);
-    PrintFromColumn(ctx_, 44, "Distribution Total ==> " + frame::printUsing(kAmountMask, {distribution_total_}));
-    PrintLine(ctx_);
-    PrintFromColumn(ctx_, 67, "=============");
-    PrintLine(ctx_);
+    PrintFromColumn(ctx_.report, 67, "-------------");
+    PrintLine(ctx_.report);
+    PrintFromColumn(ctx_.report, 44, "Distribution Total ==> " + frame::printUsing(kAmountMask, {distribution_total_}));
+    PrintLine(ctx_.report);
+    PrintFromColumn(ctx_.report, 67, "=============");
+    PrintLine(ctx_.report);
     summaryPage();
     endOfReport();
   }
@@ -248,12 +248,12 @@ class DistributionReport {
     const std::string vendor = frame::CallRecordManager(ctx_, Op::GetEqual, kVendorFile, key, 0) == st::kOk
                                    ? frame::LoadVendor(ctx_.file(kVendorFile).RecordBuffer).VendorPrintName
                                    : "Vendor Not on File";
-    PrintFromColumn(ctx_, 3,
+    PrintFromColumn(ctx_.report, 3,
                     frame::printUsing(kDetailMask, {d.voucher_no.substr(0, 5), d.vendor_key, vendor, d.invoice_no,
                                                     d.check, d.amount}));
-    PrintLine(ctx_);
-    PrintFromColumn(ctx_, 22, d.description);
-    PrintLine(ctx_);
+    PrintLine(ctx_.report);
+    PrintFromColumn(ctx_.report, 22, d.description);
+    PrintLine(ctx_.report);
     account_total_ += d.amount;
     distribution_total_ += d.amount;
   }
@@ -274,21 +274,21 @@ class DistributionReport {
     std::string title = "NOT FOUND";
     if (frame::CallRecordManager(ctx_, Op::GetEqual, kChartFile, key, 0) == st::kOk)
       title = ctx_.file(kChartFile).RecordBuffer.substr(8, 20);
-    PrintText(ctx_, account + "-" + sub);
-    PrintFromColumn(ctx_, 16, title);
-    PrintLine(ctx_);
+    PrintText(ctx_.report, account + "-" + sub);
+    PrintFromColumn(ctx_.report, 16, title);
+    PrintLine(ctx_.report);
     started_account_ = true;
     account_key_ = account + sub;
     account_title_ = title.substr(0, 15);
   }
 
   void accountTotal() {
-    PrintFromColumn(ctx_, 67, "-------------");
-    PrintLine(ctx_);
-    PrintFromColumn(ctx_, 55, "Acct Total");
-    PrintFromColumn(ctx_, 67, frame::printUsing(kAmountMask, {account_total_}));
-    PrintLine(ctx_);
-    PrintLine(ctx_);
+    PrintFromColumn(ctx_.report, 67, "-------------");
+    PrintLine(ctx_.report);
+    PrintFromColumn(ctx_.report, 55, "Acct Total");
+    PrintFromColumn(ctx_.report, 67, frame::printUsing(kAmountMask, {account_total_}));
+    PrintLine(ctx_.report);
+    PrintLine(ctx_.report);
     std::string record = kWork.blankRecord();
     records::setText(record, kWork.field("Account"), account_key_.substr(0, 4));
     records::setText(record, kWork.field("Sub"), account_key_.substr(4, 4));
@@ -312,12 +312,12 @@ class DistributionReport {
       pages_.makeRoom(0);
       const std::string record = *ctx_.file(kWorkFile).WorkFile->read(n);
       const Cents total = records::getAmount(record, kWork.field("Amount"));
-      PrintText(ctx_, summaryPrefix(std::string(records::getText(record, kWork.field("Account"))),
+      PrintText(ctx_.report, summaryPrefix(std::string(records::getText(record, kWork.field("Account"))),
                                     std::string(records::getText(record, kWork.field("Sub"))),
                                     std::string(records::getText(record, kWork.field("AccountTitle")))));
       amountColumns(total, " ##,###,###.##");
     }
-    PrintLine(ctx_);
+    PrintLine(ctx_.report);
     pages_.makeRoom(4);
     for (int k = 1; k <= 4; ++k)
       if (!sel_.cash_account || sel_.cash_account == '0' + k)
@@ -329,20 +329,20 @@ class DistributionReport {
     // and another moving out of it in one run cancel in the sum, not in the books.
     if (!prepaid_debits.isZero() || !prepaid_credits.isZero()) {
       const SetupAccount& a = setup_.accounts[kPrepaidEntry];
-      PrintText(ctx_, summaryPrefix(a.account, a.sub, a.title));
+      PrintText(ctx_.report, summaryPrefix(a.account, a.sub, a.title));
       const Cents debit(std::llabs(prepaid_debits.value)), credit(std::llabs(prepaid_credits.value));
-      PrintText(ctx_, frame::printUsing(" ##,###,###.##  ##,###,###.##", {debit, credit}));
-      PrintLine(ctx_);
+      PrintText(ctx_.report, frame::printUsing(" ##,###,###.##  ##,###,###.##", {debit, credit}));
+      PrintLine(ctx_.report);
       debit_total_ += debit;
       credit_total_ += credit;
     }
-    PrintFromColumn(ctx_, 52, "-------------  -------------");
-    PrintLine(ctx_);
-    PrintFromColumn(ctx_, 39, "Totals ===> ");
-    PrintFromColumn(ctx_, 52, frame::printUsing("##,###,###.##  ##,###,###.##", {debit_total_, credit_total_}));
-    PrintLine(ctx_);
-    PrintFromColumn(ctx_, 52, "=============  =============");
-    PrintLine(ctx_);
+    PrintFromColumn(ctx_.report, 52, "-------------  -------------");
+    PrintLine(ctx_.report);
+    PrintFromColumn(ctx_.report, 39, "Totals ===> ");
+    PrintFromColumn(ctx_.report, 52, frame::printUsing("##,###,###.##  ##,###,###.##", {debit_total_, credit_total_}));
+    PrintLine(ctx_.report);
+    PrintFromColumn(ctx_.report, 52, "=============  =============");
+    PrintLine(ctx_.report);
   }
 
   static std::string summaryPrefix(const std::string& account, const std::string& sub, const std::string& title) {
@@ -353,20 +353,20 @@ class DistributionReport {
   // credit of its magnitude from column 67; one line.
   void amountColumns(Cents amount, const char* debit_mask) {
     if (exceeds(amount)) {
-      PrintText(ctx_, frame::printUsing(debit_mask, {amount}));
+      PrintText(ctx_.report, frame::printUsing(debit_mask, {amount}));
       debit_total_ += amount;
     } else {
       const Cents credit(std::llabs(amount.value));
-      PrintFromColumn(ctx_, 67, frame::printUsing(kAmountMask, {credit}));
+      PrintFromColumn(ctx_.report, 67, frame::printUsing(kAmountMask, {credit}));
       credit_total_ += credit;
     }
-    PrintLine(ctx_);
+    PrintLine(ctx_.report);
   }
 
   void setupLine(int entry, Cents figure, const char* debit_mask) {
     if (figure.isZero()) return;
     const SetupAccount& a = setup_.accounts[static_cast<size_t>(entry)];
-    PrintText(ctx_, summaryPrefix(a.account, a.sub, a.title));
+    PrintText(ctx_.report, summaryPrefix(a.account, a.sub, a.title));
     amountColumns(figure, debit_mask);
   }
 
@@ -374,29 +374,29 @@ class DistributionReport {
 
   void heading(frame::PageMachine& m) {
     const std::string title = "Accounts Payable Expense Distribution Report";
-    PrintLine(ctx_, kDashes);
+    PrintLine(ctx_.report, kDashes);
     centred(title);
     centred(sel_.heading_line);
     if (!m.onScreen()) {
-      PrintLine(ctx_, setup_.headings.HeadingName);
-      PrintLine(ctx_, setup_.headings.HeadingStreet);
-      PrintLine(ctx_, setup_.headings.HeadingCityLine);
+      PrintLine(ctx_.report, setup_.headings.HeadingName);
+      PrintLine(ctx_.report, setup_.headings.HeadingStreet);
+      PrintLine(ctx_.report, setup_.headings.HeadingCityLine);
     }
-    PrintText(ctx_, "Date: " + ctx_.WorkingDate);
-    PrintFromColumn(ctx_, 27, "For Period Ending " + sel_.period_shown);
-    PrintFromColumn(ctx_, 69, "Page " + frame::printNumber(m.page()));
-    PrintLine(ctx_);
-    PrintLine(ctx_, kDashes);
+    PrintText(ctx_.report, "Date: " + ctx_.WorkingDate);
+    PrintFromColumn(ctx_.report, 27, "For Period Ending " + sel_.period_shown);
+    PrintFromColumn(ctx_.report, 69, "Page " + frame::printNumber(m.page()));
+    PrintLine(ctx_.report);
+    PrintLine(ctx_.report, kDashes);
     if (summary_) {
-      PrintLine(ctx_, "            G/L Acct.        Account Name               Debit        Credit");
-      PrintLine(ctx_, kDashes);
+      PrintLine(ctx_.report, "            G/L Acct.        Account Name               Debit        Credit");
+      PrintLine(ctx_.report, kDashes);
     } else {
-      PrintLine(ctx_, "-------- G/L Account -------- ");
-      PrintFromColumn(ctx_, 13, "--------------------------- Invoice -------------------------------");
-      PrintLine(ctx_);
-      PrintFromColumn(ctx_, 2, "Voucher     Vendor                           Invoice #   Check#       Amount");
-      PrintLine(ctx_);
-      PrintLine(ctx_, kDashes);
+      PrintLine(ctx_.report, "-------- G/L Account -------- ");
+      PrintFromColumn(ctx_.report, 13, "--------------------------- Invoice -------------------------------");
+      PrintLine(ctx_.report);
+      PrintFromColumn(ctx_.report, 2, "Voucher     Vendor                           Invoice #   Check#       Amount");
+      PrintLine(ctx_.report);
+      PrintLine(ctx_.report, kDashes);
     }
     // The layout counts the heading one line longer than it prints: 9 lines to the
     // company headings on paper, 6 on the screen, then the column headings.
@@ -404,17 +404,17 @@ class DistributionReport {
   }
 
   void centred(const std::string& text) {
-    PrintFromColumn(ctx_, std::max(1, (80 - static_cast<int>(text.size())) / 2), text);
-    PrintLine(ctx_);
+    PrintFromColumn(ctx_.report, std::max(1, (80 - static_cast<int>(text.size())) / 2), text);
+    PrintLine(ctx_.report);
   }
 
   void endOfReport() {
     switch (ctx_.report.OutputKind) {
       case 2: pages_.waitAtEndOfScreen(); break;
       case 3:
-        while (pages_.lineCount() < ctx_.report.PageLength) PrintLine(ctx_);
+        while (pages_.lineCount() < ctx_.report.PageLength) PrintLine(ctx_.report);
         break;
-      default: frame::PrintFormFeed(ctx_);
+      default: frame::PrintFormFeed(ctx_.report);
     }
   }
 

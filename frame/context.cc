@@ -1,5 +1,7 @@
 #include "frame/context.h"
 
+#include "frame/error_trap.h"
+
 namespace frame {
 
 ProgramContext::ProgramContext(const ProgramWording& w, std::string title, const settings::Settings& s,
@@ -10,6 +12,10 @@ ProgramContext::ProgramContext(const ProgramWording& w, std::string title, const
   // printer-retry question: a program left waiting pins no old state of the files
   // (other workstations' checkpoints go through) and reads afresh after the key.
   console.setWaitHook([this] { record_manager.releaseSnapshots(); });
+  // The report channel's failures are this program's printer and disk-full screens.
+  report.guard = [this](bool printer_channel, const std::function<void()>& output) {
+    withRetry(*this, printer_channel, output);
+  };
 }
 
 ProgramContext::~ProgramContext() { console.setWaitHook({}); }

@@ -11,7 +11,7 @@
 #include "console/console.h"
 #include "frame/file_table.h"
 #include "frame/record_manager.h"
-#include "frame/report/report_state.h"
+#include "frame/report/report_channel.h"
 #include "frame/wording.h"
 #include "settings/installation.h"
 
@@ -60,7 +60,7 @@ struct ProgramContext : WorkingValues, EndSteps {
   // The progress line's dots, one more at each data-file open.
   std::string ProgressDots = " . . .";
 
-  ReportState report;
+  ReportChannel report;
 
   bool ending = false;  // program end has begun: no second fatal screen
 };

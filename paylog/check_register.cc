@@ -44,22 +44,22 @@ class Register {
  private:
   void heading() {
     started_ = true;
-    PrintLine(ctx_, kDashes);
-    PrintLine(ctx_, frame::CentredOn("A/P Check Register", 80));
-    PrintLine(ctx_, frame::CentredOn(sel_.heading_line, 80));
+    PrintLine(ctx_.report, kDashes);
+    PrintLine(ctx_.report, frame::CentredOn("A/P Check Register", 80));
+    PrintLine(ctx_.report, frame::CentredOn(sel_.heading_line, 80));
     if (!pages_.onScreen()) {
-      PrintLine(ctx_, setup_.headings.HeadingName);
-      PrintLine(ctx_, setup_.headings.HeadingStreet);
-      PrintLine(ctx_, setup_.headings.HeadingCityLine);
+      PrintLine(ctx_.report, setup_.headings.HeadingName);
+      PrintLine(ctx_.report, setup_.headings.HeadingStreet);
+      PrintLine(ctx_.report, setup_.headings.HeadingCityLine);
     }
-    PrintText(ctx_, "Report Date: " + ctx_.WorkingDate);
-    PrintFromColumn(ctx_, 27, "From: " + sel_.begin_date + " To: " + sel_.end_date);
-    PrintFromColumn(ctx_, 72, "Page " + frame::printNumber(pages_.page()));
-    PrintLine(ctx_);
-    PrintLine(ctx_, kDashes);
-    PrintLine(ctx_, "Check No. Date    Vendor");
-    PrintLine(ctx_, "    Inv. Date        Voucher    Invoice        Inv Amt   Dsc't Amt    Paid Amt");
-    PrintLine(ctx_, kDashes);
+    PrintText(ctx_.report, "Report Date: " + ctx_.WorkingDate);
+    PrintFromColumn(ctx_.report, 27, "From: " + sel_.begin_date + " To: " + sel_.end_date);
+    PrintFromColumn(ctx_.report, 72, "Page " + frame::printNumber(pages_.page()));
+    PrintLine(ctx_.report);
+    PrintLine(ctx_.report, kDashes);
+    PrintLine(ctx_.report, "Check No. Date    Vendor");
+    PrintLine(ctx_.report, "    Inv. Date        Voucher    Invoice        Inv Amt   Dsc't Amt    Paid Amt");
+    PrintLine(ctx_.report, kDashes);
     // The register's layout counts its heading as 14 lines on paper and 9 on the
     // screen, three and one more than it prints.
     pages_.countHeadingAs(pages_.onScreen() ? 9 : 14);
@@ -72,7 +72,7 @@ class Register {
     const std::string payee =
         st == store::status::kOk ? frame::LoadVendor(ctx_.file(kVendorFile).RecordBuffer).VendorPrintName
                                  : "VENDOR NOT FOUND";
-    PrintLine(ctx_, v.CheckNo + "  " + frame::storedToShown(v.CheckDate) + "  " + payee + " - " + v.VendorKey);
+    PrintLine(ctx_.report, v.CheckNo + "  " + frame::storedToShown(v.CheckDate) + "  " + payee + " - " + v.VendorKey);
   }
 
   void detailLine(const records::Voucher& v) {
@@ -81,7 +81,7 @@ class Register {
     // or before the discount date.
     const Cents discount = v.CheckDate <= v.DiscountDate ? v.DiscountAmount : Cents(0);
     const Cents paid = v.InvoiceAmount - discount;
-    PrintLine(ctx_, frame::printUsing(kDetailMask, {v.InvoiceDate.substr(2, 2), v.InvoiceDate.substr(4, 2),
+    PrintLine(ctx_.report, frame::printUsing(kDetailMask, {v.InvoiceDate.substr(2, 2), v.InvoiceDate.substr(4, 2),
                                                     v.InvoiceDate.substr(0, 2), v.VoucherNo.substr(0, 5), v.InvoiceNo,
                                                     v.InvoiceAmount, discount, paid}));
     check_.add(v.InvoiceAmount, discount, paid);
@@ -90,11 +90,11 @@ class Register {
 
   void checkTotal() {
     if (!check_.invoice.isZero()) {
-      PrintFromColumn(ctx_, 44, "----------- ----------- -----------");
-      PrintLine(ctx_);
-      PrintFromColumn(ctx_, 28, "Check Total===> " + frame::printUsing(kTotalsMask, {check_.invoice, check_.discount, check_.paid}));
-      PrintLine(ctx_);
-      PrintLine(ctx_, " ");
+      PrintFromColumn(ctx_.report, 44, "----------- ----------- -----------");
+      PrintLine(ctx_.report);
+      PrintFromColumn(ctx_.report, 28, "Check Total===> " + frame::printUsing(kTotalsMask, {check_.invoice, check_.discount, check_.paid}));
+      PrintLine(ctx_.report);
+      PrintLine(ctx_.report, " ");
     }
     check_ = Totals{};
   }
@@ -146,12 +146,12 @@ class Register {
       return noChecksScreen();
     }
     pages_.makeRoom(4);
-    PrintFromColumn(ctx_, 44, "----------- ----------- -----------");
-    PrintLine(ctx_);
-    PrintFromColumn(ctx_, 26, "Company Total===> " + frame::printUsing(kTotalsMask, {account_.invoice, account_.discount, account_.paid}));
-    PrintLine(ctx_);
-    PrintFromColumn(ctx_, 44, "=========== =========== ===========");
-    PrintLine(ctx_);
+    PrintFromColumn(ctx_.report, 44, "----------- ----------- -----------");
+    PrintLine(ctx_.report);
+    PrintFromColumn(ctx_.report, 26, "Company Total===> " + frame::printUsing(kTotalsMask, {account_.invoice, account_.discount, account_.paid}));
+    PrintLine(ctx_.report);
+    PrintFromColumn(ctx_.report, 44, "=========== =========== ===========");
+    PrintLine(ctx_.report);
     account_ = Totals{};
     pages_.endSection();
     return std::nullopt;

@@ -262,7 +262,7 @@ bool askRunParameters(CheckRun& run) {
     if (isNo(a)) break;
     const FormSetup setup = formSetup(run);
     frame::RunReport(ctx, 'S', [&] {
-      ChannelFormPrinter printer(ctx);
+      ChannelFormPrinter printer(ctx.report);
       CheckForm form(setup, printer, [](const OverflowLine&) {}, run.check_number);
       form.alignment();
     });

@@ -8,12 +8,12 @@ namespace payrun {
 
 class ChannelFormPrinter : public FormPrinter {
  public:
-  explicit ChannelFormPrinter(frame::ProgramContext& ctx) : ctx_(ctx) {}
-  void at(int column, std::string_view text) override { frame::PrintFromColumn(ctx_, column, text); }
-  void endLine() override { frame::PrintLine(ctx_); }
+  explicit ChannelFormPrinter(frame::ReportChannel& out) : out_(out) {}
+  void at(int column, std::string_view text) override { frame::PrintFromColumn(out_, column, text); }
+  void endLine() override { frame::PrintLine(out_); }
 
  private:
-  frame::ProgramContext& ctx_;
+  frame::ReportChannel& out_;
 };
 
 }  // namespace payrun

@@ -46,54 +46,54 @@ void printBody(CheckRun& run, const PostingOutcome& posting) {
   for (int i = 1; i <= run.overflows; ++i) {
     const OverflowRecord o = decode(file.read(i).value_or(records::kOverflowLayout.blankRecord()));
     if (o.check_number != previous || lines > 60) {
-      if (!first && !onScreen(ctx)) frame::PrintFormFeed(ctx);
+      if (!first && !onScreen(ctx)) frame::PrintFormFeed(ctx.report);
       first = false;
-      frame::PrintLine(ctx, std::string(79, '-'));
-      frame::PrintLine(ctx, "Check #    Check Date   Vendor");
-      frame::PrintLine(ctx, kStubHeading);
-      frame::PrintLine(ctx, std::string(79, '-'));
-      frame::PrintLine(ctx);
-      frame::PrintText(ctx, frame::printNumber(static_cast<double>(o.check_number)));
-      frame::PrintFromColumn(ctx, 12, ctx.WorkingDate);
-      frame::PrintFromColumn(ctx, 25, o.vendor_key + " - " + o.print_name);
-      frame::PrintLine(ctx);
-      frame::PrintLine(ctx);
-      frame::PrintLine(ctx);
+      frame::PrintLine(ctx.report, std::string(79, '-'));
+      frame::PrintLine(ctx.report, "Check #    Check Date   Vendor");
+      frame::PrintLine(ctx.report, kStubHeading);
+      frame::PrintLine(ctx.report, std::string(79, '-'));
+      frame::PrintLine(ctx.report);
+      frame::PrintText(ctx.report, frame::printNumber(static_cast<double>(o.check_number)));
+      frame::PrintFromColumn(ctx.report, 12, ctx.WorkingDate);
+      frame::PrintFromColumn(ctx.report, 25, o.vendor_key + " - " + o.print_name);
+      frame::PrintLine(ctx.report);
+      frame::PrintLine(ctx.report);
+      frame::PrintLine(ctx.report);
       lines = 6;
     }
     previous = o.check_number;
-    frame::PrintText(ctx, "  " + o.invoice_no);
-    frame::PrintFromColumn(ctx, 15, frame::storedToShown(o.invoice_date));
-    frame::PrintFromColumn(ctx, 24, frame::printUsing("###,###.## ###,###.##", {o.pay, o.discount}));
-    frame::PrintFromColumn(ctx, 52, o.voucher_text);
-    frame::PrintFromColumn(ctx, 70, frame::printUsing("######.##", {o.net}));
-    frame::PrintLine(ctx);
+    frame::PrintText(ctx.report, "  " + o.invoice_no);
+    frame::PrintFromColumn(ctx.report, 15, frame::storedToShown(o.invoice_date));
+    frame::PrintFromColumn(ctx.report, 24, frame::printUsing("###,###.## ###,###.##", {o.pay, o.discount}));
+    frame::PrintFromColumn(ctx.report, 52, o.voucher_text);
+    frame::PrintFromColumn(ctx.report, 70, frame::printUsing("######.##", {o.net}));
+    frame::PrintLine(ctx.report);
     ++lines;
     if (o.description.find_first_not_of(' ') != std::string::npos) {
-      frame::PrintFromColumn(ctx, 49, o.description);
-      frame::PrintLine(ctx);
+      frame::PrintFromColumn(ctx.report, 49, o.description);
+      frame::PrintLine(ctx.report);
       ++lines;
     }
   }
   // What the run left out, so the paper says it as well as the screen.
   if (!posting.no_account.empty() || !run.skipped.empty()) {
-    if (!first && !onScreen(ctx)) frame::PrintFormFeed(ctx);
-    frame::PrintLine(ctx, std::string(79, '-'));
-    frame::PrintLine(ctx, "Left out of this check run");
-    frame::PrintLine(ctx, std::string(79, '-'));
+    if (!first && !onScreen(ctx)) frame::PrintFormFeed(ctx.report);
+    frame::PrintLine(ctx.report, std::string(79, '-'));
+    frame::PrintLine(ctx.report, "Left out of this check run");
+    frame::PrintLine(ctx.report, std::string(79, '-'));
     for (const NotPosted& n : posting.no_account) {
-      frame::PrintText(ctx, "Check " + n.check.check_no);
-      frame::PrintFromColumn(ctx, 20, frame::printUsing("###,###.##-", {n.check.net}));
-      frame::PrintFromColumn(ctx, 34, "not posted: no check-book account");
-      frame::PrintLine(ctx);
+      frame::PrintText(ctx.report, "Check " + n.check.check_no);
+      frame::PrintFromColumn(ctx.report, 20, frame::printUsing("###,###.##-", {n.check.net}));
+      frame::PrintFromColumn(ctx.report, 34, "not posted: no check-book account");
+      frame::PrintLine(ctx.report);
     }
     for (const SkippedEntry& s : run.skipped) {
-      frame::PrintText(ctx, "Voucher " + s.voucher_no.substr(0, 5));
-      frame::PrintFromColumn(ctx, 34, "not printed or recorded: " + s.reason);
-      frame::PrintLine(ctx);
+      frame::PrintText(ctx.report, "Voucher " + s.voucher_no.substr(0, 5));
+      frame::PrintFromColumn(ctx.report, 34, "not printed or recorded: " + s.reason);
+      frame::PrintLine(ctx.report);
     }
   }
-  if (!onScreen(ctx)) frame::PrintFormFeed(ctx);
+  if (!onScreen(ctx)) frame::PrintFormFeed(ctx.report);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ using store::Op;
 class Passes {
  public:
   explicit Passes(CheckRun& run)
-      : run_(run), ctx_(run.ctx), setup_(runFormSetup(run)), printer_(ctx_),
+      : run_(run), ctx_(run.ctx), setup_(runFormSetup(run)), printer_(ctx_.report),
         form_(setup_, printer_, [this](const OverflowLine& o) { writeOverflow(o); }, run.check_number) {}
 
   void run() {

@@ -44,23 +44,23 @@ void PrecheckReport::startSection(const std::string& cash_heading) {
 void PrecheckReport::pageHeading() {
   started_ = printed_anything_ = true;
   const bool screen = pages_.onScreen();
-  PrintLine(ctx_, kDashes);
-  PrintLine(ctx_, frame::CentredOn("Accounts Payable Pre-Check Report", 79));
-  PrintLine(ctx_, frame::CentredOn(cash_heading_, 79));
+  PrintLine(ctx_.report, kDashes);
+  PrintLine(ctx_.report, frame::CentredOn("Accounts Payable Pre-Check Report", 79));
+  PrintLine(ctx_.report, frame::CentredOn(cash_heading_, 79));
   if (!screen) {
-    PrintLine(ctx_, headings_.HeadingName);
-    PrintLine(ctx_, headings_.HeadingStreet);
-    PrintLine(ctx_, headings_.HeadingCityLine);
+    PrintLine(ctx_.report, headings_.HeadingName);
+    PrintLine(ctx_.report, headings_.HeadingStreet);
+    PrintLine(ctx_.report, headings_.HeadingCityLine);
   }
-  PrintText(ctx_, "Report Date: " + ctx_.WorkingDate);
-  PrintFromColumn(ctx_, 29, "Pay Thru Date: " + selection_.due_caption);
-  PrintFromColumn(ctx_, 64, "         Page" + frame::printNumber(pages_.page()));
-  PrintLine(ctx_);
-  PrintLine(ctx_, kDashes);
-  PrintLine(ctx_, "Vendor #  Name");
-  PrintLine(ctx_, "  Voucher ----------------Invoice----------------- -----Discount-----    Paid");
-  PrintLine(ctx_, "   No.     Number     Date     Amount  To-Be-Paid  Amount    Date       Amount");
-  PrintLine(ctx_, kDashes);
+  PrintText(ctx_.report, "Report Date: " + ctx_.WorkingDate);
+  PrintFromColumn(ctx_.report, 29, "Pay Thru Date: " + selection_.due_caption);
+  PrintFromColumn(ctx_.report, 64, "         Page" + frame::printNumber(pages_.page()));
+  PrintLine(ctx_.report);
+  PrintLine(ctx_.report, kDashes);
+  PrintLine(ctx_.report, "Vendor #  Name");
+  PrintLine(ctx_.report, "  Voucher ----------------Invoice----------------- -----Discount-----    Paid");
+  PrintLine(ctx_.report, "   No.     Number     Date     Amount  To-Be-Paid  Amount    Date       Amount");
+  PrintLine(ctx_.report, kDashes);
   pages_.countHeadingAs(screen ? 9 : 12);
 }
 
@@ -74,7 +74,7 @@ void PrecheckReport::vendorHeading(const std::string& vendor_key) {
   const std::string name = st == store::status::kOk
                                ? frame::LoadVendor(ctx_.file(kVendorFileNumber).RecordBuffer).VendorPrintName
                                : "Vendor Not Found         ";
-  PrintLine(ctx_, vendor_key + "  " + name);
+  PrintLine(ctx_.report, vendor_key + "  " + name);
   vendor_headed_ = true;
   previous_vendor_ = vendor_key;
 }
@@ -91,7 +91,7 @@ void PrecheckReport::voucherLine(const std::string& vendor_key, const DetailLine
   const std::string& i = d.invoice_date;
   const bool dated = d.payment.discount_taken;
   const std::string& c = d.discount_date;
-  PrintLine(ctx_, frame::printUsing(kDetailMask,
+  PrintLine(ctx_.report, frame::printUsing(kDetailMask,
                                     {d.voucher_no.substr(0, 5), d.invoice_no, i.substr(2, 2), i.substr(4, 2),
                                      i.substr(0, 2), d.invoice_amount, d.payment.to_pay, d.payment.discount,
                                      dated ? c.substr(2, 2) : "  ", dated ? c.substr(4, 2) : "  ",
@@ -104,14 +104,14 @@ void PrecheckReport::voucherLine(const std::string& vendor_key, const DetailLine
 void PrecheckReport::vendorTotal() {
   if (vendor_has_lines_) {
     newPageIfOver(4);
-    PrintFromColumn(ctx_, 29, "---------- ---------- ---------          ----------");
-    PrintLine(ctx_);
+    PrintFromColumn(ctx_.report, 29, "---------- ---------- ---------          ----------");
+    PrintLine(ctx_.report);
     // A vendor whose credits eat up the invoices would get a check of nothing or less.
-    if (vendor_.net <= Cents(0)) PrintText(ctx_, "*WARNING* Negative Check->");
-    else PrintFromColumn(ctx_, 12, "Vendor Total =>");
-    PrintFromColumn(ctx_, 29, frame::printUsing(kVendorTotalMask, {vendor_.invoice, vendor_.to_pay, vendor_.discount, vendor_.net}));
-    PrintLine(ctx_);
-    PrintLine(ctx_);
+    if (vendor_.net <= Cents(0)) PrintText(ctx_.report, "*WARNING* Negative Check->");
+    else PrintFromColumn(ctx_.report, 12, "Vendor Total =>");
+    PrintFromColumn(ctx_.report, 29, frame::printUsing(kVendorTotalMask, {vendor_.invoice, vendor_.to_pay, vendor_.discount, vendor_.net}));
+    PrintLine(ctx_.report);
+    PrintLine(ctx_.report);
   }
   vendor_ = Totals{};
   vendor_has_lines_ = false;
@@ -119,29 +119,29 @@ void PrecheckReport::vendorTotal() {
 
 void PrecheckReport::noteLine(const std::string& text) {
   newPageIfOver(1);
-  PrintLine(ctx_, text);
+  PrintLine(ctx_.report, text);
 }
 
 void PrecheckReport::reportTotals() {
   newPageIfOver(6);
-  if (run_.net.isZero()) PrintLine(ctx_, "No Invoices Qualify For Payment");
-  PrintLine(ctx_);
-  PrintLine(ctx_, kDashes);
+  if (run_.net.isZero()) PrintLine(ctx_.report, "No Invoices Qualify For Payment");
+  PrintLine(ctx_.report);
+  PrintLine(ctx_.report, kDashes);
   const std::pair<const char*, Cents> lines[] = {{"*** Paid Invoice(s) Amt", run_.to_pay},
                                                  {"*** Discounts Taken Amt", run_.discount},
                                                  {"*** Net Cash Paid (This Run)", run_.net},
                                                  {"*** Remaining A/P", open_payables_ - run_.to_pay}};
   for (const auto& [label, amount] : lines) {
-    PrintText(ctx_, label);
-    PrintFromColumn(ctx_, 70, frame::printUsing(kTotalMask, {amount}));
-    PrintLine(ctx_);
+    PrintText(ctx_.report, label);
+    PrintFromColumn(ctx_.report, 70, frame::printUsing(kTotalMask, {amount}));
+    PrintLine(ctx_.report);
   }
   if (left_over_ > 0)
     noteLine("*** " + std::to_string(left_over_) + " qualifying voucher(s) left for the next run: the batch holds " +
              std::to_string(records::kBatchMaxEntries));
   for (const std::string& d : damaged_) noteLine(d);
   if (pages_.onScreen()) ctx_.console.pause(ctx_.report.ScreenPauseCount / 2);
-  else frame::PrintFormFeed(ctx_);
+  else frame::PrintFormFeed(ctx_.report);
 }
 
 void PrecheckReport::endSection() {

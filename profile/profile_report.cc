@@ -87,27 +87,27 @@ class Profile {
     }
     const frame::VendorValues& v = r_.vendor;
     const std::string& phone = v.VendorPhone;
-    PrintLine(ctx_, std::string(35, ' ') + " Vendor Profile ");
-    PrintLine(ctx_);
-    PrintLine(ctx_, "Key:       " + v.VendorKey);
-    PrintLine(ctx_);
-    PrintLine(ctx_, "Name:      " + v.VendorPrintName);
-    PrintLine(ctx_, "Address:   " + v.VendorAddress1);
-    PrintFromColumn(ctx_, 12, v.VendorAddress2);
-    PrintLine(ctx_);
-    PrintFromColumn(ctx_, 12, v.VendorCityOnly + ", " + v.VendorStateOnly + " " + v.VendorZip);
-    PrintLine(ctx_);
-    PrintLine(ctx_);
-    PrintLine(ctx_, "Phone: (" + phone.substr(0, 3) + ") " + phone.substr(3, 3) + "-" + phone.substr(6, 4));
-    PrintLine(ctx_);
-    PrintLine(ctx_, frame::printUsing("Purchases YTD:  ##,###,###.##", {v.VendorYtdPaid}));
-    PrintLine(ctx_);
-    PrintLine(ctx_, kDashes);
-    PrintLine(ctx_);
-    PrintLine(ctx_, "    Current   " + ("    " + headings_[0]) + ("    " + headings_[1]) + ("    " + headings_[2]));
-    PrintLine(ctx_);
-    PrintLine(ctx_, kDashes);
-    PrintLine(ctx_, frame::printUsing("##,###,###.##    ##,###,###.##    ##,###,###.##    ##,###,###.##          ",
+    PrintLine(ctx_.report, std::string(35, ' ') + " Vendor Profile ");
+    PrintLine(ctx_.report);
+    PrintLine(ctx_.report, "Key:       " + v.VendorKey);
+    PrintLine(ctx_.report);
+    PrintLine(ctx_.report, "Name:      " + v.VendorPrintName);
+    PrintLine(ctx_.report, "Address:   " + v.VendorAddress1);
+    PrintFromColumn(ctx_.report, 12, v.VendorAddress2);
+    PrintLine(ctx_.report);
+    PrintFromColumn(ctx_.report, 12, v.VendorCityOnly + ", " + v.VendorStateOnly + " " + v.VendorZip);
+    PrintLine(ctx_.report);
+    PrintLine(ctx_.report);
+    PrintLine(ctx_.report, "Phone: (" + phone.substr(0, 3) + ") " + phone.substr(3, 3) + "-" + phone.substr(6, 4));
+    PrintLine(ctx_.report);
+    PrintLine(ctx_.report, frame::printUsing("Purchases YTD:  ##,###,###.##", {v.VendorYtdPaid}));
+    PrintLine(ctx_.report);
+    PrintLine(ctx_.report, kDashes);
+    PrintLine(ctx_.report);
+    PrintLine(ctx_.report, "    Current   " + ("    " + headings_[0]) + ("    " + headings_[1]) + ("    " + headings_[2]));
+    PrintLine(ctx_.report);
+    PrintLine(ctx_.report, kDashes);
+    PrintLine(ctx_.report, frame::printUsing("##,###,###.##    ##,###,###.##    ##,###,###.##    ##,###,###.##          ",
                                       {buckets_[0], buckets_[1], buckets_[2], buckets_[3]}));
     setLineCount(21);
   }
@@ -129,7 +129,7 @@ class Profile {
       while (frame::ReadKey(ctx_) != frame::key::kEnter) {
       }
     } else {
-      frame::PrintFormFeed(ctx_);
+      frame::PrintFormFeed(ctx_.report);
     }
   }
 
@@ -138,15 +138,15 @@ class Profile {
       frame::ShowMessage(ctx_, {.clear = true});
       frame::Locate(ctx_.screen(), 1, 1);
     } else {
-      for (int i = 0; i < 3; ++i) PrintLine(ctx_, " ");
+      for (int i = 0; i < 3; ++i) PrintLine(ctx_.report, " ");
     }
     setLineCount(onScreen() ? 0 : 3);
-    PrintLine(ctx_, mode == Mode::Current ? "Current Transactions" : "History Transactions");
-    PrintLine(ctx_, kDashes);
-    PrintLine(ctx_, mode == Mode::Current
+    PrintLine(ctx_.report, mode == Mode::Current ? "Current Transactions" : "History Transactions");
+    PrintLine(ctx_.report, kDashes);
+    PrintLine(ctx_.report, mode == Mode::Current
                         ? " Voucher Invoice #   Current " + headings_[0] + headings_[1] + headings_[2] + "   Inv Date"
                         : " Voucher Invoice #    Inv Amt      Check #     Chk Date             Inv Date");
-    PrintLine(ctx_, kDashes);
+    PrintLine(ctx_.report, kDashes);
   }
 
   void listing(Mode mode) {
@@ -168,7 +168,7 @@ class Profile {
       }
     }
     if (mode == Mode::Current)
-      PrintLine(ctx_, frame::printUsing("Total-    ###,###.##", {buckets_[0] + buckets_[1] + buckets_[2] + buckets_[3]}));
+      PrintLine(ctx_.report, frame::printUsing("Total-    ###,###.##", {buckets_[0] + buckets_[1] + buckets_[2] + buckets_[3]}));
     pageEnd();
   }
 
@@ -198,16 +198,16 @@ class Profile {
     std::string shown_date = v.InvoiceDate;
     if (mode == Mode::Current && paid_in_full && v.CheckNo != "      ") shown_date = v.CheckDate;
     const bool negate = part && (mode == Mode::History || paid_in_full);
-    PrintFromColumn(ctx_, 4, v.VoucherNo.substr(0, 5) + " " + v.InvoiceNo);
-    PrintFromColumn(ctx_, 21 + 11 * bucket, frame::printUsing(kAmountMask, {negate ? -v.InvoiceAmount : v.InvoiceAmount}));
+    PrintFromColumn(ctx_.report, 4, v.VoucherNo.substr(0, 5) + " " + v.InvoiceNo);
+    PrintFromColumn(ctx_.report, 21 + 11 * bucket, frame::printUsing(kAmountMask, {negate ? -v.InvoiceAmount : v.InvoiceAmount}));
     if (mode == Mode::History) {
-      PrintText(ctx_, "    " + v.CheckNo);
-      PrintText(ctx_, frame::printUsing("      \\\\/\\\\/\\\\", dateFields(v.CheckDate)));
+      PrintText(ctx_.report, "    " + v.CheckNo);
+      PrintText(ctx_.report, frame::printUsing("      \\\\/\\\\/\\\\", dateFields(v.CheckDate)));
     }
-    PrintFromColumn(ctx_, 69, frame::printUsing(kDateMask, dateFields(shown_date)));
-    PrintText(ctx_, !part && paid_in_full ? "P" : " ");
-    if (bad_date) PrintText(ctx_, kBadDateMark);
-    PrintLine(ctx_);
+    PrintFromColumn(ctx_.report, 69, frame::printUsing(kDateMask, dateFields(shown_date)));
+    PrintText(ctx_.report, !part && paid_in_full ? "P" : " ");
+    if (bad_date) PrintText(ctx_.report, kBadDateMark);
+    PrintLine(ctx_.report);
   }
 
   frame::ProgramContext& ctx_;

@@ -93,10 +93,10 @@ class CombinedReport {
     h.period = "Period Ending " + opt_.ending_shown;
     frame::PrintWideHeading(m, h);
     if (recap_page_) return;
-    PrintLine(ctx_, "Vendor - Key");
-    PrintLine(ctx_, kColumnHeads1);
-    PrintLine(ctx_, kColumnHeads2);
-    PrintLine(ctx_, frame::WideRule());
+    PrintLine(ctx_.report, "Vendor - Key");
+    PrintLine(ctx_.report, kColumnHeads1);
+    PrintLine(ctx_.report, kColumnHeads2);
+    PrintLine(ctx_.report, frame::WideRule());
   }
 
   void byVoucherNumber() {
@@ -197,16 +197,16 @@ class CombinedReport {
     description_ = descriptionOf(v);
     detailLine(v, v.InvoiceAmount, v.DiscountAmount, v.PaidToDate);
     if (partial) {
-      PrintLine(ctx_, " *Partial");
+      PrintLine(ctx_.report, " *Partial");
     } else {
-      PrintLine(ctx_);
+      PrintLine(ctx_.report);
       distributionCheck(v, flags, opt_.detail);
     }
     if (!opt_.detail || partial) {
       descriptionLine(flags, true);
     } else {
-      PrintFromColumn(ctx_, 67, "=============");
-      PrintLine(ctx_);
+      PrintFromColumn(ctx_.report, 67, "=============");
+      PrintLine(ctx_.report);
     }
   }
 
@@ -220,10 +220,10 @@ class CombinedReport {
     pages_.makeRoom(2);
     if (!opt_.vendor_order || v.VendorKey != last_vendor_) vendorHeading(v.VendorKey, vendor);
     detailLine(v, v.InvoiceAmount, v.DiscountAmount, v.PaidToDate);
-    PrintLine(ctx_, " *Damaged");
-    PrintFromColumn(ctx_, 29, "*** Voucher " + v.VoucherNo + " of vendor " + v.VendorKey + " is damaged (" +
+    PrintLine(ctx_.report, " *Damaged");
+    PrintFromColumn(ctx_.report, 29, "*** Voucher " + v.VoucherNo + " of vendor " + v.VendorKey + " is damaged (" +
                                   damage.named() + "): left out of the totals");
-    PrintLine(ctx_);
+    PrintLine(ctx_.report);
   }
 
   // The detail line, left open; the separated report gives a property/company's
@@ -238,7 +238,7 @@ class CombinedReport {
     std::vector<frame::UsingValue> dates;
     addDate(dates, v.DiscountDate);
     addDate(dates, v.CheckDate);
-    PrintText(ctx_, frame::printUsing(kInvoiceMask, first) + frame::printUsing(kDatesMask, dates) +
+    PrintText(ctx_.report, frame::printUsing(kInvoiceMask, first) + frame::printUsing(kDatesMask, dates) +
                         frame::printUsing(kCheckMask, {v.CheckNo, v.PoNumber, paid}));
     vendor_printed_ = true;
   }
@@ -255,11 +255,11 @@ class CombinedReport {
   // The separated report has no balance message and its flags stand two columns
   // further left.
   void descriptionLine(const Flags& f, bool with_message, int flags_column = 95) {
-    PrintFromColumn(ctx_, 29, description_);
-    if (with_message && balance_ != kBalanced) PrintFromColumn(ctx_, 70, kBalanceMessages[balance_]);
-    PrintFromColumn(ctx_, flags_column, "    " + yesNo(f.distributed) + "     " + yesNo(f.discount) + "     " +
+    PrintFromColumn(ctx_.report, 29, description_);
+    if (with_message && balance_ != kBalanced) PrintFromColumn(ctx_.report, 70, kBalanceMessages[balance_]);
+    PrintFromColumn(ctx_.report, flags_column, "    " + yesNo(f.distributed) + "     " + yesNo(f.discount) + "     " +
                                   yesNo(f.on_hold) + "    " + yesNo(f.recurring));
-    PrintLine(ctx_);
+    PrintLine(ctx_.report);
   }
 
   std::string field(std::string_view name) const {
@@ -292,14 +292,14 @@ class CombinedReport {
         // The block's first line is the voucher's description; each later
         // distribution ends the one before it.
         if (!listed_any) descriptionLine(flags, false);
-        else PrintLine(ctx_, " ");
+        else PrintLine(ctx_.report, " ");
         listed_any = true;
         std::string line = frame::printUsing(kDistributionMask, {acct4, sub4, name, amount});
         if (opt_.single_fund) {
           line = frame::printUsing(kCompanyMask, {field("CompanyCode")}) + line;
           if (opt_.extra_fields) line += " " + field("DistReference") + " " + field("DistMark");
         }
-        PrintFromColumn(ctx_, opt_.single_fund ? 19 : 26, line);
+        PrintFromColumn(ctx_.report, opt_.single_fund ? 19 : 26, line);
       }
       dist_total_ += amount;
     }
@@ -309,11 +309,11 @@ class CombinedReport {
     if (v.InvoiceAmount != dist_total_) balance_ = kOutOfBalance;
     if (!listing) return;
     pages_.makeRoom(3);
-    PrintFromColumn(ctx_, 67, "-------------");
-    PrintLine(ctx_);
-    PrintFromColumn(ctx_, 56, "Total ===> " + frame::printUsing(kAmountMask, {dist_total_}));
-    if (balance_ != kBalanced) PrintFromColumn(ctx_, 86, kBalanceMessages[balance_]);
-    PrintLine(ctx_);
+    PrintFromColumn(ctx_.report, 67, "-------------");
+    PrintLine(ctx_.report);
+    PrintFromColumn(ctx_.report, 56, "Total ===> " + frame::printUsing(kAmountMask, {dist_total_}));
+    if (balance_ != kBalanced) PrintFromColumn(ctx_.report, 86, kBalanceMessages[balance_]);
+    PrintLine(ctx_.report);
   }
 
   void vendorHeading(const std::string& vendor_key, const frame::VendorValues* vendor) {
@@ -327,21 +327,21 @@ class CombinedReport {
                  : "VENDOR NOT FOUND";
     }
     pages_.makeRoom(4);
-    PrintText(ctx_, name);
-    PrintFromColumn(ctx_, 26, " - " + vendor_key);
-    PrintLine(ctx_);
+    PrintText(ctx_.report, name);
+    PrintFromColumn(ctx_.report, 26, " - " + vendor_key);
+    PrintLine(ctx_.report);
     last_vendor_ = vendor_key;
   }
 
   void vendorTotal() {
     if (!vendor_printed_) return;
     pages_.makeRoom(4);
-    PrintFromColumn(ctx_, 30, "------------");
-    PrintLine(ctx_);
-    PrintLine(ctx_, "Total Open Amount For Vendor" + frame::printUsing("##,###,###.## ", {vendor_open_}));
-    PrintFromColumn(ctx_, 30, "============");
-    PrintLine(ctx_);
-    PrintLine(ctx_);
+    PrintFromColumn(ctx_.report, 30, "------------");
+    PrintLine(ctx_.report);
+    PrintLine(ctx_.report, "Total Open Amount For Vendor" + frame::printUsing("##,###,###.## ", {vendor_open_}));
+    PrintFromColumn(ctx_.report, 30, "============");
+    PrintLine(ctx_.report);
+    PrintLine(ctx_.report);
     vendor_open_ = Cents(0);
     vendor_printed_ = false;
   }
@@ -349,7 +349,7 @@ class CombinedReport {
   void recapLine(const std::string& label, Cents amount) {
     std::string line = label;
     if (line.size() < 63) line.append(63 - line.size(), '-');
-    PrintLine(ctx_, line + frame::printUsing(kRecapMask, {amount}));
+    PrintLine(ctx_.report, line + frame::printUsing(kRecapMask, {amount}));
   }
 
   void printRecap() {
@@ -362,23 +362,23 @@ class CombinedReport {
     } else {
       recapLine("Open A/P (Prior to Last Posting)", r.posted_invoices - r.posted_payments);
       recapLine("New Invoices (Since Last Posting)", r.new_invoices);
-      PrintLine(ctx_);
+      PrintLine(ctx_.report);
     }
     recapLine("Total Payments (Since Last Posting)", r.new_payments);
     recapLine("  Total Discounts Taken", r.new_discounts);
     recapLine("Net Payments (Since Last Posting)", r.new_payments - r.new_discounts);
-    PrintLine(ctx_);
+    PrintLine(ctx_.report);
     recapLine("Open A/P To Date", r.posted_invoices - r.posted_payments - r.new_payments + r.new_invoices);
-    PrintLine(ctx_, frame::WideRule());
-    PrintLine(ctx_);
-    PrintLine(ctx_);
+    PrintLine(ctx_.report, frame::WideRule());
+    PrintLine(ctx_.report);
+    PrintLine(ctx_.report);
     recapLine("Total Invoice Amounts On File", r.invoices);
     recapLine("Total Distributions On File", r.distributions);
     if (r.invoices != r.distributions) {
-      PrintFromColumn(ctx_, 66, "OUT OF BALANCE");
-      PrintLine(ctx_);
+      PrintFromColumn(ctx_.report, 66, "OUT OF BALANCE");
+      PrintLine(ctx_.report);
     }
-    PrintLine(ctx_, frame::WideRule());
+    PrintLine(ctx_.report, frame::WideRule());
     pages_.endSection();
     // The separated report starts each property/company as a report of its own.
     recap_ = Recap{};
@@ -536,18 +536,18 @@ class CombinedReport {
       description_ = v.VoucherDescription;
       detailLine(v, share.amount, share.discount, share.paid);
       if (partial) {
-        PrintLine(ctx_, " *Partial");
+        PrintLine(ctx_.report, " *Partial");
       } else {
-        PrintLine(ctx_);
+        PrintLine(ctx_.report);
         if (opt_.detail) shareListing(v, r.company, flags);
       }
       if (!opt_.detail || partial) {
         descriptionLine(flags, false, 93);
       } else {
-        PrintFromColumn(ctx_, 67, "=============");
-        PrintLine(ctx_);
+        PrintFromColumn(ctx_.report, 67, "=============");
+        PrintLine(ctx_.report);
       }
-      if (partial) PrintLine(ctx_);
+      if (partial) PrintLine(ctx_.report);
       if (!partial) vendor_open_ += share.amount - share.paid;
     }
     if (!partial) {
@@ -576,18 +576,18 @@ class CombinedReport {
       const std::string name = accountName(acct4 + sub4);
       pages_.makeRoom(3);
       if (!listed_any) descriptionLine(flags, false, 93);
-      else PrintLine(ctx_, " ");
+      else PrintLine(ctx_.report, " ");
       listed_any = true;
       std::string line = frame::printUsing(kDistributionMask, {acct4, sub4, name, d.amount});
       if (opt_.extra_fields) line += " " + d.reference + " " + d.mark;
-      PrintFromColumn(ctx_, 26, line);
+      PrintFromColumn(ctx_.report, 26, line);
       total += d.amount;
     });
     if (!any_record) return;
     pages_.makeRoom(1);
-    PrintFromColumn(ctx_, 67, "-----------");
-    PrintFromColumn(ctx_, 59, "Total ===> " + frame::printUsing("###,###.##", {total}));
-    PrintLine(ctx_);
+    PrintFromColumn(ctx_.report, 67, "-----------");
+    PrintFromColumn(ctx_.report, 59, "Total ===> " + frame::printUsing("###,###.##", {total}));
+    PrintLine(ctx_.report);
   }
 
   frame::ProgramContext& ctx_;

@@ -12,10 +12,14 @@ namespace frame {
 
 namespace {
 
+void guarded(ReportChannel& r, bool printer_channel, const std::function<void()>& output) {
+  if (r.guard) r.guard(printer_channel, output);
+  else output();
+}
+
 // Sends the line printed so far and `bytes` in one write, so a failing printer gets
 // the whole line again when the operator retries.
-void send(ProgramContext& ctx, std::string_view bytes) {
-  ReportState& r = ctx.report;
+void send(ReportChannel& r, std::string_view bytes) {
   if (!r.sink) {
     r.line.clear();
     return;
@@ -25,15 +29,14 @@ void send(ProgramContext& ctx, std::string_view bytes) {
     std::string& line;
     ~Sent() { line.clear(); }  // sent, or given up with the program's end
   } sent{r.line};
-  withRetry(ctx, r.OutputKind == 1, [&] { r.sink->write(r.line); });
+  guarded(r, r.OutputKind == 1, [&] { r.sink->write(r.line); });
 }
 
-void closeChannel(ProgramContext& ctx) {
-  ReportState& r = ctx.report;
+void closeChannel(ReportChannel& r) {
   if (!r.sink) return;
-  if (!r.line.empty()) send(ctx, "");
+  if (!r.line.empty()) send(r, "");
   auto sink = std::move(r.sink);  // closed once, whatever the outcome
-  withRetry(ctx, r.OutputKind == 1, [&] { sink->close(); });
+  guarded(r, r.OutputKind == 1, [&] { sink->close(); });
 }
 
 struct Choice {
@@ -94,14 +97,14 @@ void sendSetup(ProgramContext& ctx, const settings::Printer& printer) {
   ShowMessage(ctx, {.text = std::string(80, ' '), .row = 18, .column = 1});
   ShowMessage(ctx, {.text = "Printing", .row = 18, .blink = true});
   const std::string& setup = ctx.report.PaperType == 'W' ? printer.setup_wide : printer.setup;
-  if (!setup.empty()) send(ctx, setup);
+  if (!setup.empty()) send(ctx.report, setup);
   ctx.report.column = 1;  // set-up codes take no place on the paper
 }
 
 // Opens logical printer n; false when its port type refuses the choice.
 bool openPrinter(ProgramContext& ctx, int n) {
   const settings::Printer& p = ctx.settings.printers[static_cast<size_t>(n - 1)];
-  ReportState& r = ctx.report;
+  ReportChannel& r = ctx.report;
   switch (p.type) {
     case settings::PrinterType::Unusable: return false;
     case settings::PrinterType::Screen:
@@ -146,9 +149,9 @@ bool openDiskFile(ProgramContext& ctx, const std::string& name) {
 }  // namespace
 
 void ChooseDestination(ProgramContext& ctx) {
-  ReportState& r = ctx.report;
+  ReportChannel& r = ctx.report;
   for (;;) {
-    closeChannel(ctx);
+    closeChannel(r);
     r.Destination = 1;
     r.OutputKind = 1;
     r.LinesPerPage = 60;
@@ -203,24 +206,23 @@ void ChooseDestination(ProgramContext& ctx) {
 }
 
 void EndReport(ProgramContext& ctx) {
-  ReportState& r = ctx.report;
+  ReportChannel& r = ctx.report;
   if (r.OutputKind != 0) {
     if (r.Aborted) {
       ctx.console.discardTypeAhead();
       if (r.OutputKind != 2) {
-        PrintLine(ctx, "** PRINTING ABORTED **");
-        PrintFormFeed(ctx);
+        PrintLine(r, "** PRINTING ABORTED **");
+        PrintFormFeed(r);
       }
     }
-    closeChannel(ctx);
+    closeChannel(r);
     r.OutputKind = 0;
   }
   r.Aborted = false;
   r.CaptureActive = false;
 }
 
-void PrintText(ProgramContext& ctx, std::string_view text) {
-  ReportState& r = ctx.report;
+void PrintText(ReportChannel& r, std::string_view text) {
   for (char c : text) {
     if (r.column > kChannelWidth) {  // the channel is 255 wide: a longer line wraps
       r.line += "\r\n";
@@ -232,24 +234,23 @@ void PrintText(ProgramContext& ctx, std::string_view text) {
   }
 }
 
-void PrintLine(ProgramContext& ctx, std::string_view text) {
-  PrintText(ctx, text);
-  ++ctx.report.line_ends;
-  send(ctx, "\r\n");
-  ctx.report.column = 1;
+void PrintLine(ReportChannel& r, std::string_view text) {
+  PrintText(r, text);
+  ++r.line_ends;
+  send(r, "\r\n");
+  r.column = 1;
 }
 
-void PrintFromColumn(ProgramContext& ctx, int column, std::string_view text) {
-  ReportState& r = ctx.report;
+void PrintFromColumn(ReportChannel& r, int column, std::string_view text) {
   if (r.column > column) {
     ++r.line_ends;
-    send(ctx, "\r\n");
+    send(r, "\r\n");
     r.column = 1;
   }
-  if (column > r.column) PrintText(ctx, std::string(static_cast<size_t>(column - r.column), ' '));
-  PrintText(ctx, text);
+  if (column > r.column) PrintText(r, std::string(static_cast<size_t>(column - r.column), ' '));
+  PrintText(r, text);
 }
 
-void PrintFormFeed(ProgramContext& ctx) { send(ctx, "\f"); }
+void PrintFormFeed(ReportChannel& r) { send(r, "\f"); }
 
 }  // namespace frame

@@ -16,13 +16,13 @@ void ChooseDestination(ProgramContext& ctx);
 void EndReport(ProgramContext& ctx);
 
 // Text at the print position, without a line end.
-void PrintText(ProgramContext& ctx, std::string_view text);
+void PrintText(ReportChannel& channel, std::string_view text);
 // Text and a line end.
-void PrintLine(ProgramContext& ctx, std::string_view text = "");
+void PrintLine(ReportChannel& channel, std::string_view text = "");
 // Moves to column n first: on the next line when the print position is already
 // right of it.
-void PrintFromColumn(ProgramContext& ctx, int column, std::string_view text);
-void PrintFormFeed(ProgramContext& ctx);
+void PrintFromColumn(ReportChannel& channel, int column, std::string_view text);
+void PrintFormFeed(ReportChannel& channel);
 
 inline constexpr int kChannelWidth = 255;
 

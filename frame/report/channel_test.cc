@@ -81,10 +81,10 @@ TEST(ChooseDestination, ADiskFileGetsAPlainDosNameAndPrinterThreesSetUp) {
   // "../x" and a blank answer are refused at the prompt; "jul89" is taken as JUL89.
   f.run("d<F10>../x<Enter><Enter>jul89<Enter>", [&](ProgramContext& ctx) {
     ChooseDestination(ctx);
-    PrintLine(ctx, "First line");
-    PrintFromColumn(ctx, 5, "at five");
-    PrintFromColumn(ctx, 3, "next line");
-    PrintLine(ctx);
+    PrintLine(ctx.report, "First line");
+    PrintFromColumn(ctx.report, 5, "at five");
+    PrintFromColumn(ctx.report, 3, "next line");
+    PrintLine(ctx.report);
     EndReport(ctx);
   });
   EXPECT_EQ(f.console().keysRead(), 14u);
@@ -127,7 +127,7 @@ TEST(ErrorTrap, APrinterThatFailsAndThenWorksPrintsTheLineOnce) {
   f.run("<Enter>", [&](ProgramContext& ctx) {
     ctx.report.OutputKind = 1;
     ctx.report.sink = std::make_unique<FlakySink>(1, EIO, out);
-    PrintLine(ctx, "line one");
+    PrintLine(ctx.report, "line one");
     ctx.report.sink.reset();
     ctx.report.OutputKind = 0;
   });
@@ -142,7 +142,7 @@ TEST(ErrorTrap, ThePrinterScreenAndEsc) {
   const int code = f.run("<Esc>", [&](ProgramContext& ctx) {
     ctx.report.OutputKind = 1;
     ctx.report.sink = std::make_unique<FlakySink>(5, ETIMEDOUT, out);
-    PrintLine(ctx, "never");
+    PrintLine(ctx.report, "never");
   });
   EXPECT_EQ(code, kExitFatal);
   EXPECT_EQ(out, "");
@@ -156,7 +156,7 @@ TEST(ErrorTrap, ADiskFullOffersRecoveryUntilEnterOrEsc) {
   f.run("x<Enter><Enter>", [&](ProgramContext& ctx) {
     ctx.report.OutputKind = 3;
     ctx.report.sink = std::make_unique<FlakySink>(1, ENOSPC, out);
-    PrintLine(ctx, "kept");
+    PrintLine(ctx.report, "kept");
     ctx.report.sink.reset();
     ctx.report.OutputKind = 0;
   });
@@ -167,7 +167,7 @@ TEST(ErrorTrap, ADiskFullOffersRecoveryUntilEnterOrEsc) {
   const int code = g.run("<Esc>", [&](ProgramContext& ctx) {
     ctx.report.OutputKind = 3;
     ctx.report.sink = std::make_unique<FlakySink>(9, ENOSPC, out);
-    PrintLine(ctx, "lost");
+    PrintLine(ctx.report, "lost");
   });
   EXPECT_EQ(code, kExitFatal);
   EXPECT_EQ(g.row(13), TrimRight(centred(" Disk Full Error ")));
@@ -199,7 +199,7 @@ TEST(Printers, ACapturedPrinterHandsTheReportToItsCommandAtTheEnd) {
   f.run("<F10>", [&](ProgramContext& ctx) {
     ChooseDestination(ctx);
     EXPECT_TRUE(ctx.report.CaptureActive);
-    PrintLine(ctx, "spooled line");
+    PrintLine(ctx.report, "spooled line");
     EXPECT_FALSE(std::filesystem::exists(f.install().root() / "captured.txt"));  // not before the end
     EndReport(ctx);
     EXPECT_FALSE(ctx.report.CaptureActive);
@@ -225,7 +225,7 @@ TEST(Printers, ASerialPrinterRunsAt1200BaudEightBitsNoParity) {
     speed = cfgetospeed(&t);
     cflag = t.c_cflag;
     close(probe);
-    PrintLine(ctx, "to the line");
+    PrintLine(ctx.report, "to the line");
     EndReport(ctx);
   });
   EXPECT_EQ(speed, static_cast<speed_t>(B1200));

@@ -25,7 +25,7 @@ void PageMachine::newPage() {
     ctx_.console.pause(ctx_.report.ScreenPauseCount / 2);
     screen.clear();
   } else {
-    PrintFormFeed(ctx_);
+    PrintFormFeed(ctx_.report);
   }
   std::string status = kStatusLine;
   status.resize(80, ' ');
@@ -48,7 +48,7 @@ void PageMachine::countHeadingAs(int lines) {
 
 void PageMachine::endSection() {
   if (onScreen()) waitAtEndOfScreen();
-  else PrintFormFeed(ctx_);
+  else PrintFormFeed(ctx_.report);
 }
 
 void PageMachine::waitAtEndOfScreen() {

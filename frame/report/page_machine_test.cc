@@ -51,16 +51,16 @@ TEST(PageMachine, CountsThePrintedLinesAndBreaksWhereTheReportsTestSays) {
       PageMachine pages(
           ctx,
           [&](PageMachine& m) {
-            PrintLine(ctx, "Page " + std::to_string(m.page()));
-            PrintFromColumn(ctx, 5, "heading");
-            PrintLine(ctx);
+            PrintLine(ctx.report, "Page " + std::to_string(m.page()));
+            PrintFromColumn(ctx.report, 5, "heading");
+            PrintLine(ctx.report);
             if (c.heading_counted_as) m.countHeadingAs(c.heading_counted_as);
           },
           c.breaks);
       pages.newPage();
       for (int i = 1; i <= 100; ++i) {
         pages.makeRoom(1);
-        PrintLine(ctx, "detail " + std::to_string(i));
+        PrintLine(ctx.report, "detail " + std::to_string(i));
       }
       EndReport(ctx);
     });
@@ -81,15 +81,15 @@ TEST(PageMachine, ScreenPagesAre22LinesAndTheEndWaitsForEnter) {
   int lines_before_second_page = 0;
   f.run("S<F10>x<Enter>", [&](ProgramContext& ctx) {
     ChooseDestination(ctx);
-    PageMachine pages(ctx, [&](PageMachine& m) { PrintLine(ctx, "Heading " + std::to_string(m.page())); });
+    PageMachine pages(ctx, [&](PageMachine& m) { PrintLine(ctx.report, "Heading " + std::to_string(m.page())); });
     pages.newPage();
     for (int i = 1; i <= 22; ++i) {
       pages.makeRoom(1);
       if (pages.page() == 2) break;
       lines_before_second_page = pages.lineCount() + 1;
-      PrintLine(ctx, "line " + std::to_string(i));
+      PrintLine(ctx.report, "line " + std::to_string(i));
     }
-    PrintLine(ctx, "two");
+    PrintLine(ctx.report, "two");
     pages.endSection();
     EndReport(ctx);
   });
@@ -105,9 +105,9 @@ TEST(PageMachine, ASectionEndsWithAFormFeedAndTheNextStartsWithoutOne) {
   f.createFiles();
   f.run("D<Enter>OUT<Enter>", [&](ProgramContext& ctx) {
     ChooseDestination(ctx);
-    PageMachine pages(ctx, [&](PageMachine& m) { PrintLine(ctx, "Page " + std::to_string(m.page())); });
+    PageMachine pages(ctx, [&](PageMachine& m) { PrintLine(ctx.report, "Page " + std::to_string(m.page())); });
     pages.newPage();
-    PrintLine(ctx, "detail");
+    PrintLine(ctx.report, "detail");
     pages.newPage();
     pages.endSection();
     pages.startSection();
@@ -125,7 +125,7 @@ TEST(RunReport, EscTypedAheadAbandonsTheReportWithTheAbortLine) {
   std::vector<ReportOutcome> outcomes;
   f.run("D<Enter>ESC<Enter>~<Esc>D<Enter>DONE<Enter>", [&](ProgramContext& ctx) {
     const auto body = [&] {
-      PageMachine pages(ctx, [&](PageMachine&) { PrintLine(ctx, "heading"); });
+      PageMachine pages(ctx, [&](PageMachine&) { PrintLine(ctx.report, "heading"); });
       pages.newPage();
     };
     outcomes.push_back(RunReport(ctx, ' ', body));
@@ -149,7 +149,7 @@ TEST(RunReport, KeysTypedAheadAreDiscardedWhenTheReportIsAbandoned) {
   std::optional<uint8_t> waiting = 0;
   f.run("D<Enter>ESC<Enter>~<Esc>~x~y", [&](ProgramContext& ctx) {
     const auto outcome = RunReport(ctx, ' ', [&] {
-      PageMachine pages(ctx, [&](PageMachine&) { PrintLine(ctx, "heading"); });
+      PageMachine pages(ctx, [&](PageMachine&) { PrintLine(ctx.report, "heading"); });
       pages.newPage();
     });
     EXPECT_EQ(outcome, ReportOutcome::Abandoned);

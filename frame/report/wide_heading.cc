@@ -7,9 +7,9 @@ namespace frame {
 
 namespace {
 
-void printTitled(ProgramContext& ctx, const std::string& text) {
-  PrintFromColumn(ctx, (133 - static_cast<int>(text.size())) / 2, text);
-  PrintLine(ctx);
+void printTitled(ReportChannel& out, const std::string& text) {
+  PrintFromColumn(out, (133 - static_cast<int>(text.size())) / 2, text);
+  PrintLine(out);
 }
 
 }  // namespace
@@ -18,19 +18,20 @@ std::string WideRule() { return std::string(kWideRuleLength, '-'); }
 
 void PrintWideHeading(PageMachine& pages, const WideHeading& h, int counted_as) {
   ProgramContext& ctx = pages.context();
-  PrintLine(ctx, WideRule());
-  printTitled(ctx, h.title);
-  if (!h.second_line.empty()) printTitled(ctx, h.second_line);
+  ReportChannel& out = ctx.report;
+  PrintLine(out, WideRule());
+  printTitled(out, h.title);
+  if (!h.second_line.empty()) printTitled(out, h.second_line);
   if (!pages.onScreen() && h.company != nullptr) {
-    PrintLine(ctx, h.company->HeadingName);
-    PrintLine(ctx, h.company->HeadingStreet);
-    PrintLine(ctx, h.company->HeadingCityLine);
+    PrintLine(out, h.company->HeadingName);
+    PrintLine(out, h.company->HeadingStreet);
+    PrintLine(out, h.company->HeadingCityLine);
   }
-  PrintText(ctx, "Report Date: " + ctx.WorkingDate);
-  PrintFromColumn(ctx, 56, h.period);
-  PrintFromColumn(ctx, 124, "Page" + printNumber(pages.page()));
-  PrintLine(ctx);
-  PrintLine(ctx, WideRule());
+  PrintText(out, "Report Date: " + ctx.WorkingDate);
+  PrintFromColumn(out, 56, h.period);
+  PrintFromColumn(out, 124, "Page" + printNumber(pages.page()));
+  PrintLine(out);
+  PrintLine(out, WideRule());
   pages.countHeadingAs(counted_as);
 }
 
