@@ -4,9 +4,33 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "settings/settings.h"
+
+extern char** environ;
 
 namespace apmenu {
+
+namespace {
+
+// The menu's environment without the values it sets per run, then this run's.
+std::vector<std::string> childEnvironment(const std::map<std::string, std::string>& values) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string_view entry(*e);
+    const std::string name(entry.substr(0, entry.find('=')));
+    if (name == "AP_KEYS_HANDBACK" || name == "AP_MASTERS_SCREEN" || name == settings::kMenuSettingsVariable ||
+        values.count(name))
+      continue;
+    env.emplace_back(entry);
+  }
+  for (const auto& [name, value] : values) env.push_back(name + "=" + value);
+  return env;
+}
+
+}  // namespace
 
 std::filesystem::path programFolder() {
   std::error_code ec;
@@ -15,22 +39,25 @@ std::filesystem::path programFolder() {
 }
 
 int runChildProgram(frame::ProgramContext& ctx, const std::filesystem::path& program,
-                    std::optional<int> masters_screen) {
+                    const std::map<std::string, std::string>& values) {
   const auto handback =
       std::filesystem::temp_directory_path() / ("apmenu-" + std::to_string(getpid()) + ".keys");
   std::error_code ec;
   std::filesystem::remove(handback, ec);
+  // The console's position goes into the menu's own environment first.
   ctx.console.exportForNextProgram();
+  auto run_values = values;
+  run_values["AP_KEYS_HANDBACK"] = handback.string();
+  std::vector<std::string> env = childEnvironment(run_values);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string path = program.string();
+  char* argv[] = {path.data(), nullptr};
+
   const pid_t pid = fork();
   if (pid == 0) {
-    setenv("AP_KEYS_HANDBACK", handback.c_str(), 1);
-    if (masters_screen)
-      setenv("AP_MASTERS_SCREEN", std::to_string(*masters_screen).c_str(), 1);
-    else
-      unsetenv("AP_MASTERS_SCREEN");
-    std::string path = program.string();
-    char* argv[] = {path.data(), nullptr};
-    execv(path.c_str(), argv);
+    execve(path.c_str(), argv, envp.data());
     _exit(127);
   }
   int status = 0;

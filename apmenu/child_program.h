@@ -2,7 +2,7 @@
 // Starting a program of the system as a child of the menu and waiting for it.
 
 #include <filesystem>
-#include <optional>
+#include <map>
 #include <string>
 
 #include "frame/context.h"
@@ -12,11 +12,12 @@ namespace apmenu {
 // The folder the menu's own program file is in, where the other programs are built.
 std::filesystem::path programFolder();
 
-// Starts the program with this console's key script and transcript, waits for it
-// (and any program it starts in its own place) to end, and takes the console back
-// after the keys it consumed. Returns its exit status; a program ended by a signal
-// gives 128 + the signal, one that could not be started 127.
+// Starts the program with this console's key script and transcript and the menu's
+// environment, with `values` (AP_MASTERS_SCREEN, AP_MENU_SETTINGS) set for this run
+// alone; waits for it (and any program it starts in its own place) to end, and
+// takes the console back after the keys it consumed. Returns its exit status; a
+// program ended by a signal gives 128 + the signal, one that could not be started 127.
 int runChildProgram(frame::ProgramContext& ctx, const std::filesystem::path& program,
-                    std::optional<int> masters_screen);
+                    const std::map<std::string, std::string>& values);
 
 }  // namespace apmenu

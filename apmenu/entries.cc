@@ -4,18 +4,20 @@ namespace apmenu {
 
 const std::vector<Entry>& menuEntries() {
   static const std::vector<Entry> entries = {
-      {"Vendor maintenance", "MASTERS", 1},
-      {"Account set-up", "MASTERS", 4},
-      {"Company information", "MASTERS", 5},
-      {"Pre-check selection", "PRESELCT", {}},
-      {"Check printing", "PAYRUN", {}},
-      {"Check register", "PAYLOG", {}},
-      {"Voucher report", "VOUCHRPT", {}},
-      {"Aged trial balance", "AGING", {}},
-      {"Expense distribution report", "DISTRPT", {}},
-      {"Vendor profile", "PROFILE", {}},
-      {"Post to general ledger", "GLPOST", {}},
-      {"Leave the menu", "", {}},
+      {"Vendor maintenance", Action::Start, "MASTERS", 1},
+      {"Account set-up", Action::Start, "MASTERS", 4},
+      {"Company information", Action::Start, "MASTERS", 5},
+      {"Pre-check selection", Action::Start, "PRESELCT", {}},
+      {"Check printing", Action::Start, "PAYRUN", {}},
+      {"Check register", Action::Start, "PAYLOG", {}},
+      {"Voucher report", Action::Start, "VOUCHRPT", {}},
+      {"Aged trial balance", Action::Start, "AGING", {}},
+      {"Expense distribution report", Action::Start, "DISTRPT", {}},
+      {"Vendor profile", Action::Start, "PROFILE", {}},
+      {"Post to general ledger", Action::Start, "GLPOST", {}},
+      {"Change the working date", Action::ChangeDate, "", {}},
+      {"Change the company", Action::ChangeCompany, "", {}},
+      {"Leave the menu", Action::Leave, "", {}},
   };
   return entries;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The menu's entries: what each one starts, and how typed numbers choose one.
+// The menu's entries: what each one does, and how typed numbers choose one.
 
 #include <optional>
 #include <string>
@@ -7,14 +7,22 @@
 
 namespace apmenu {
 
+enum class Action {
+  Start,          // start `program` and wait for it
+  ChangeDate,     // the working date of the rest of the session
+  ChangeCompany,  // the company of the rest of the session
+  Leave,
+};
+
 struct Entry {
   std::string label;
-  std::string program;             // "" for the entry that leaves the menu
+  Action action = Action::Start;
+  std::string program;                // the program an entry of Action::Start starts
   std::optional<int> masters_screen;  // the MASTERS screen this entry opens
 };
 
-// The programs of the payment cycle, the reports and the maintenance screens, in
-// menu order; the last entry leaves the menu.
+// The maintenance screens, the programs of the payment cycle and the reports in
+// menu order, then the session's date and company; the last entry leaves the menu.
 const std::vector<Entry>& menuEntries();
 
 // The entry (0-based) a typed digit chooses: with the digit typed just before it,

@@ -13,8 +13,8 @@ TEST(EntryForDigit, TypedNumbersChooseEntries) {
   } cases[] = {
       {6, {}, 5},              // a digit alone
       {1, 1, 10},              // "1" "1": entry 11
-      {2, 1, 11},              // "1" "2": the last of twelve
-      {3, 1, 2},               // "1" "3" has no entry: "3" alone
+      {4, 1, 13},              // "1" "4": the last of fourteen
+      {5, 1, 4},               // "1" "5" has no entry: "5" alone
       {5, 2, 4},               // "2" "5" has no entry: "5" alone
       {0, {}, std::nullopt},   // no entry 0
       {0, 1, 9},               // "1" "0": entry 10
@@ -22,14 +22,14 @@ TEST(EntryForDigit, TypedNumbersChooseEntries) {
       {1, 0, 0},               // a leading 0 does not make "01" a two-digit number: "1"
   };
   for (const auto& c : cases)
-    EXPECT_EQ(entryForDigit(c.digit, c.previous, 12), c.entry)
+    EXPECT_EQ(entryForDigit(c.digit, c.previous, 14), c.entry)
         << c.digit << " after " << (c.previous ? std::to_string(*c.previous) : "none");
 }
 
 TEST(MenuEntries, MastersEntriesOpenTheirScreensAndTheLastLeaves) {
   const auto& entries = menuEntries();
   ASSERT_FALSE(entries.empty());
-  EXPECT_TRUE(entries.back().program.empty());
+  EXPECT_EQ(entries.back().action, Action::Leave);
   std::vector<int> screens;
   for (const auto& e : entries)
     if (e.program == "MASTERS") screens.push_back(e.masters_screen.value_or(-1));

@@ -1,9 +1,14 @@
 #include "apmenu/menu.h"
 
 #include <filesystem>
+#include <map>
 
 #include "apmenu/child_program.h"
+#include "apmenu/company_check.h"
 #include "apmenu/entries.h"
+#include "apmenu/glpost_parameters.h"
+#include "apmenu/menu_settings.h"
+#include "apmenu/session_prompts.h"
 #include "console/screen.h"
 #include "frame/keyboard.h"
 #include "frame/loaders.h"
@@ -28,7 +33,7 @@ std::string padded(std::string s, size_t width) {
 }
 
 bool isBuilt(const Entry& e, const std::filesystem::path& folder) {
-  if (e.program.empty()) return true;
+  if (e.action != Action::Start) return true;
   std::error_code ec;
   return std::filesystem::is_regular_file(folder / e.program, ec);
 }
@@ -48,15 +53,31 @@ void drawMenu(frame::ProgramContext& ctx, const std::string& company_name, int c
     if (i == chosen) attr = console::kReverse;
     screen.write(kFirstRow + i, kColumn, line, attr);
   }
-  screen.write(23, 1, padded("", 80), console::kNormal);
   screen.write(23, 11, "Type a number or use the arrows, <ENTER> starts, <ESC> leaves", console::kNormal);
   screen.write(25, 1, padded(status, 80), console::kNormal);
+}
+
+// The values every program started from the menu gets: the session's, and for one
+// run the MASTERS screen of the entry.
+std::map<std::string, std::string> runValues(const MenuSettings& session, const Entry& e) {
+  std::map<std::string, std::string> values;
+  if (!session.text().empty()) values[settings::kMenuSettingsVariable] = session.text();
+  if (e.masters_screen) values["AP_MASTERS_SCREEN"] = std::to_string(*e.masters_screen);
+  return values;
+}
+
+// The menu starts itself again on the session's new values, so its own start-up
+// (working date, company, the company's name) and every program after use them.
+void restartOn(frame::ProgramContext& ctx, const MenuSettings& session) {
+  session.exportToEnvironment();
+  ctx.NextProgram = "APMENU";
 }
 
 }  // namespace
 
 void runMenu(frame::ProgramContext& ctx) {
   const std::string company_name = trimmed(frame::LoadCompanyHeadings(ctx, 0).HeadingName);
+  const MenuSettings session = MenuSettings::fromEnvironment();
   const auto folder = programFolder();
   const auto& entries = menuEntries();
   const int count = static_cast<int>(entries.size());
@@ -78,13 +99,54 @@ void runMenu(frame::ProgramContext& ctx) {
     if (k == frame::key::kDown) chosen = (chosen + 1) % count;
     if (k != frame::key::kEnter) continue;
     const Entry& e = entries[static_cast<size_t>(chosen)];
-    if (e.program.empty()) return;
+    status.clear();
+    switch (e.action) {
+      case Action::Leave:
+        return;
+      case Action::ChangeDate: {
+        const auto date = askWorkingDate(ctx);
+        if (!date) continue;
+        const MenuSettings changed = session.withDate(*date);
+        if (auto why = settingsRefusal(changed.text())) {
+          status = "Date not changed: " + *why;
+          continue;
+        }
+        return restartOn(ctx, changed);
+      }
+      case Action::ChangeCompany: {
+        const auto code = askCompanyCode(ctx);
+        if (!code) continue;
+        const MenuSettings changed = session.withCompany(*code);
+        if (auto why = settingsRefusal(changed.text())) {
+          status = "Company not changed: " + *why;
+          continue;
+        }
+        if (auto why = companyRefusal(ctx, *code)) {
+          status = *why;
+          continue;
+        }
+        return restartOn(ctx, changed);
+      }
+      case Action::Start:
+        break;
+    }
     if (!isBuilt(e, folder)) {
       status = e.program + " is not built yet";
       continue;
     }
-    const int code = runChildProgram(ctx, folder / e.program, e.masters_screen);
-    status = code == 0 ? "" : e.program + " ended with exit status " + std::to_string(code);
+    auto values = runValues(session, e);
+    if (e.program == "GLPOST") {
+      const auto answers = askGlpostParameters(ctx);
+      if (!answers) continue;
+      const std::string with_run = session.textWithGlpost(*answers);
+      if (auto why = settingsRefusal(with_run)) {
+        status = "GLPOST not started: " + *why;
+        continue;
+      }
+      values[settings::kMenuSettingsVariable] = with_run;
+    }
+    const int code = runChildProgram(ctx, folder / e.program, values);
+    if (code != 0) status = e.program + " ended with exit status " + std::to_string(code);
   }
 }
 

@@ -266,15 +266,42 @@ bool isPlainDosName(std::string_view name) {
   return true;
 }
 
-Settings readSettings(const std::filesystem::path& file) {
+namespace {
+
+[[noreturn]] void failParsing(const std::string& source, const toml::parse_error& e) {
+  throw SettingsError(source + ": line " + std::to_string(e.source().begin.line) + ": " + std::string(e.description()));
+}
+
+// The overlay's keys replace the file's; a table in both is merged key by key, so
+// the menu's [glpost] may give some run parameters and leave the rest to the file.
+void mergeOver(toml::table& base, const toml::table& over) {
+  for (const auto& [k, v] : over) {
+    toml::node* mine = base.get(k.str());
+    if (mine && mine->is_table() && v.is_table()) {
+      mergeOver(*mine->as_table(), *v.as_table());
+    } else {
+      base.insert_or_assign(k, v);
+    }
+  }
+}
+
+}  // namespace
+
+Settings readSettings(const std::filesystem::path& file, std::string_view overlay) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) throw SettingsError(file.string() + ": cannot be read");
   toml::table root;
   try {
     root = toml::parse_file(file.string());
   } catch (const toml::parse_error& e) {
-    const auto& where = e.source().begin;
-    throw SettingsError(file.string() + ": line " + std::to_string(where.line) + ": " + std::string(e.description()));
+    failParsing(file.string(), e);
+  }
+  if (!overlay.empty()) {
+    try {
+      mergeOver(root, toml::parse(overlay, std::string_view(kMenuSettingsVariable)));
+    } catch (const toml::parse_error& e) {
+      failParsing(kMenuSettingsVariable, e);
+    }
   }
   return Reader(std::filesystem::absolute(file), root).read();
 }
@@ -285,7 +312,8 @@ std::filesystem::path settingsPath() {
 }
 
 Settings readSettingsFromEnvironment() {
-  Settings s = readSettings(settingsPath());
+  const char* overlay = std::getenv(kMenuSettingsVariable);
+  Settings s = readSettings(settingsPath(), overlay ? overlay : "");
   // The menu starts MASTERS on the screen of the entry chosen, as the resident menu
   // set it for the run, without touching the settings file.
   if (const char* screen = std::getenv("AP_MASTERS_SCREEN"); screen && *screen) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace settings {
 
@@ -51,9 +52,17 @@ struct Settings {
   std::optional<GlpostRun> glpost;
 };
 
-// Reads and validates a settings file; throws SettingsError.
-Settings readSettings(const std::filesystem::path& file);
-// The settings of this run: AP_SYSTEM, or apsystem.toml in the current folder.
+// The variable in which the system menu hands its programs the values it set over
+// the settings file, for the session (working date, company) or for one run (the
+// ledger posting's parameters): TOML text of the file's own keys, which replace the
+// file's values before the whole is validated, so they pass the same checks.
+inline constexpr const char* kMenuSettingsVariable = "AP_MENU_SETTINGS";
+
+// Reads and validates a settings file, with the keys of `overlay` (TOML text of the
+// same keys, "" for none) over the file's; throws SettingsError.
+Settings readSettings(const std::filesystem::path& file, std::string_view overlay = "");
+// The settings of this run: AP_SYSTEM, or apsystem.toml in the current folder, with
+// the menu's values of AP_MENU_SETTINGS over them.
 Settings readSettingsFromEnvironment();
 // The settings file this run would use.
 std::filesystem::path settingsPath();

@@ -162,6 +162,41 @@ TEST_F(SettingsTest, AMissingOrBrokenFileIsNamed) {
   }
 }
 
+// The menu's values replace the file's before the whole is checked: a table is
+// merged key by key, and a value the file could not hold is refused as in the file.
+TEST_F(SettingsTest, TheMenusValuesReplaceTheFilesAndPassTheSameChecks) {
+  const auto path = write(kGood);
+  const Settings s = readSettings(path, "date = \"12/16/89\"\ncompany = \"F100\"\n[glpost]\nexpense_mode = 1\n");
+  EXPECT_EQ(s.date, "12/16/89");
+  EXPECT_EQ(s.company, "F100");
+  ASSERT_TRUE(s.glpost.has_value());
+  EXPECT_EQ(s.glpost->expense_mode, 1);
+  EXPECT_EQ(s.glpost->cash_account, 2) << "kept from the file";
+  EXPECT_EQ(s.glpost->posting_date, "890731") << "kept from the file";
+  EXPECT_EQ(s.drives.at('C'), dir_.path() / "data/c") << "paths stay relative to the file";
+
+  struct Case {
+    const char* overlay;
+    std::string message;
+  } cases[] = {
+      {"date = \"02/30/89\"", path.string() + ": date: \"02/30/89\" is not a day of the calendar from 1980 to 1999"},
+      {"company = \"AC-ME\"", path.string() + ": company: must be 1 to 6 letters or digits"},
+      {"[glpost]\ncash_account = 5", path.string() + ": glpost.cash_account: must be from 0 to 4"},
+      {"[glpost]\ncash_account = \"x\"", path.string() + ": glpost.cash_account: must be a whole number"},
+      {"[glpost]\nposting_date = \"8907\"", path.string() + ": glpost.posting_date: must be YYMMDD"},
+      {"colour = 1", path.string() + ": colour: unknown key"},
+      {"date = ", "AP_MENU_SETTINGS: line 1: "},
+  };
+  for (const auto& c : cases) {
+    try {
+      readSettings(path, c.overlay);
+      ADD_FAILURE() << "accepted: " << c.overlay;
+    } catch (const SettingsError& e) {
+      EXPECT_EQ(std::string(e.what()).substr(0, c.message.size()), c.message);
+    }
+  }
+}
+
 TEST(SetupStrings, Escapes) {
   EXPECT_EQ(decodeSetupString("\\e@"), "\x1b@");
   EXPECT_EQ(decodeSetupString("\\x1b\\x0F\\\\"), "\x1b\x0f\\");

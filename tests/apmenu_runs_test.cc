@@ -45,8 +45,8 @@ TEST(ApmenuAlone, ProgramsNotBuiltAreDimmedAndSaySoWhenChosen) {
   fs::create_directories(alone);
   fs::copy_file(kBin / "APMENU", alone / "APMENU");
 
-  // Up from the first entry wraps to the last; five more reach entry 7.
-  std::ofstream(inst.root() / "keys.txt") << "1<Up><Up><Up><Up><Up><Up><Enter><Esc>";
+  // Up from the first entry wraps to the last (14); seven more reach entry 7.
+  std::ofstream(inst.root() / "keys.txt") << "1<Up><Up><Up><Up><Up><Up><Up><Up><Enter><Esc>";
   env["AP_KEYS"] = (inst.root() / "keys.txt").string();
   env["AP_SCREEN"] = (inst.root() / "screens.txt").string();
   env["AP_SCREEN_ATTRS"] = "1";
@@ -67,7 +67,8 @@ TEST(ApmenuAlone, ProgramsNotBuiltAreDimmedAndSaySoWhenChosen) {
     const std::string expected = entry == 7 ? std::string(21, 'n') + std::string(36, 'r') : dimmed;
     EXPECT_EQ(colours[static_cast<size_t>(4 + entry)], expected) << "entry " << entry;
   }
-  EXPECT_EQ(colours[16], "") << "the last entry leaves the menu and is never dimmed";
+  for (int entry = 12; entry <= 14; ++entry)
+    EXPECT_EQ(colours[static_cast<size_t>(4 + entry)], "") << "entry " << entry << " starts no program and is never dimmed";
 }
 
 }  // namespace
