@@ -99,7 +99,11 @@ void runMenu(frame::ProgramContext& ctx) {
     if (k == frame::key::kDown) chosen = (chosen + 1) % count;
     if (k != frame::key::kEnter) continue;
     const Entry& e = entries[static_cast<size_t>(chosen)];
-    status.clear();
+    // The last message goes as soon as the operator acts on an entry.
+    if (!status.empty()) {
+      status.clear();
+      drawMenu(ctx, company_name, chosen, folder, status);
+    }
     switch (e.action) {
       case Action::Leave:
         return;
