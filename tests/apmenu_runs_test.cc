@@ -1,11 +1,15 @@
 // APMENU run from a folder of its own, where no other program is built: every entry
-// but the last is dimmed, and choosing one says so and starts nothing.
+// that starts a program is dimmed, and choosing one says so and starts nothing. And
+// a working date and a company chosen at the menu reach the menu itself and every
+// program started after, while the settings file stays as it was.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <map>
+#include <vector>
 
 #include "tests/support/case_file.h"
 #include "tests/support/process.h"
@@ -69,6 +73,53 @@ TEST(ApmenuAlone, ProgramsNotBuiltAreDimmedAndSaySoWhenChosen) {
   }
   for (int entry = 12; entry <= 14; ++entry)
     EXPECT_EQ(colours[static_cast<size_t>(4 + entry)], "") << "entry " << entry << " starts no program and is never dimmed";
+}
+
+TEST(ApmenuSession, TheDateAndCompanyChosenReachTheMenuAndThePrograms) {
+  Installation inst;
+  auto env = inst.env();
+  const auto apdata = [&](std::vector<std::string> args, const std::string& input,
+                          const std::map<std::string, std::string>& e) {
+    args.insert(args.begin(), (kBin / "apdata").string());
+    const auto r = runProcess(args, input, e);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+  };
+  apdata({"init"}, "", env);
+  apdata({"load", "APNAME", "--replace"}, R"({"RecordKey": "ONEREC", "CompanyName": "ACME WIDGET COMPANY"})" "\n", env);
+  apdata({"load", "LORNFILE"},
+         R"({"CompanyCode": "ACME", "CompanyTitle": "ACME WIDGET COMPANY"})" "\n"
+         R"({"CompanyCode": "BETA", "CompanyTitle": "BETA SUPPLY CORP"})" "\n", env);
+  // The administrator's tool makes BETA's files the same way the menu passes values.
+  auto beta = env;
+  beta["AP_MENU_SETTINGS"] = "company = \"BETA\"";
+  apdata({"init"}, "", beta);
+  apdata({"load", "APNAME", "--replace"},
+         R"({"RecordKey": "ONEREC", "CompanyName": "BETA SUPPLY CORP", "CompanyCity": "TOLEDO"})" "\n", beta);
+  const std::string settings_before = readFile(inst.settingsFile());
+
+  // BETA typed in lower case, then July 31, then the company screen of MASTERS.
+  std::ofstream(inst.root() / "keys.txt") << "13<Enter>beta<Enter>12<Enter>073189<Enter>3<Enter><Esc><Esc>";
+  env["AP_KEYS"] = (inst.root() / "keys.txt").string();
+  env["AP_SCREEN"] = (inst.root() / "screens.txt").string();
+  const auto r = runProcess({(kBin / "APMENU").string()}, "", env, inst.root());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+
+  const auto screens = testsupport::transcriptScreens(readFile(inst.root() / "screens.txt"));
+  ASSERT_GE(screens.size(), 3u);
+  const auto menu = rows(screens.back());
+  EXPECT_EQ(menu[1], std::string(34, ' ') + "07/31/89");
+  EXPECT_EQ(menu[2], "Company: BETA  BETA SUPPLY CORP");
+  bool company_screen_seen = false;
+  for (const auto& screen : screens) {
+    const auto text = rows(screen);
+    if (text[0].find("Property/Company Information") == std::string::npos) continue;
+    company_screen_seen = true;
+    EXPECT_EQ(text[1], std::string(34, ' ') + "07/31/89");
+    EXPECT_EQ(text[3], "      Company Name: BETA SUPPLY CORP" + std::string(32, '.'));
+    EXPECT_EQ(text[5], "      City:         TOLEDO" + std::string(19, '.'));
+  }
+  EXPECT_TRUE(company_screen_seen) << "MASTERS showed no company screen";
+  EXPECT_EQ(readFile(inst.settingsFile()), settings_before);
 }
 
 }  // namespace
