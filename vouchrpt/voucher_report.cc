@@ -67,11 +67,32 @@ struct Recap {
   Cents invoices, distributions, posted_invoices, new_invoices, posted_payments, new_payments, new_discounts;
 };
 
+// The distribution fields of both layouts, found when the code is built.
+struct DistributionFields {
+  const records::Field &VoucherNo, &DistAccount, &DistSub, &DistAmount;
+  const records::Field* CompanyCode;  // SFDISTR only
+  const records::Field* DistReference;
+  const records::Field* DistMark;
+};
+
+consteval DistributionFields distributionFieldsOf(const records::Layout& l) {
+  return {l.field("VoucherNo"), l.field("DistAccount"), l.field("DistSub"), l.field("DistAmount"),
+          l.fieldIfAny("CompanyCode"), l.fieldIfAny("DistReference"), l.fieldIfAny("DistMark")};
+}
+
+constexpr DistributionFields kMultiFundDistribution = distributionFieldsOf(records::kDistributionLayout);
+constexpr DistributionFields kSingleFundDistribution = distributionFieldsOf(records::kSingleFundDistributionLayout);
+static_assert(records::kSingleFundDistributionLayout.hasField("CompanyCode") &&
+              records::kSingleFundDistributionLayout.hasField("DistReference") &&
+              records::kSingleFundDistributionLayout.hasField("DistMark"));
+// The separated report reads the single-fund layout only.
+constexpr const records::Layout& kSingleFundDist = records::kSingleFundDistributionLayout;
+
 class CombinedReport {
  public:
   CombinedReport(frame::ProgramContext& ctx, const Setup& setup, const Options& opt)
       : ctx_(ctx), setup_(setup), opt_(opt), pages_(ctx, [this](frame::PageMachine& m) { heading(m); }),
-        dist_layout_(opt.single_fund ? records::kSingleFundDistributionLayout : records::kDistributionLayout) {}
+        dist_(opt.single_fund ? kSingleFundDistribution : kMultiFundDistribution) {}
 
   void run() {
     if (!opt_.single_fund) second_line_ = opt_.cash_heading;
@@ -249,7 +270,7 @@ class CombinedReport {
     const frame::Status st = frame::CallRecordManager(ctx_, store::Op::GetEqual, kDescriptionFile, key, 0);
     if (!st.ok()) return std::string(25, ' ');
     return std::string(records::getText(ctx_.file(kDescriptionFile).RecordBuffer,
-                                        *records::kVoucherDescriptionLayout.find("VoucherDescription")));
+                                        records::kVoucherDescriptionLayout.field("VoucherDescription")));
   }
 
   // The separated report has no balance message and its flags stand two columns
@@ -262,15 +283,15 @@ class CombinedReport {
     PrintLine(ctx_.report);
   }
 
-  std::string field(std::string_view name) const {
-    return std::string(records::getText(ctx_.file(kDistributionFile).RecordBuffer, *dist_layout_.find(name)));
+  std::string field(const records::Field& f) const {
+    return std::string(records::getText(ctx_.file(kDistributionFile).RecordBuffer, f));
   }
 
   std::string accountName(const std::string& account) {
     std::string key = account;
     if (!frame::CallRecordManager(ctx_, store::Op::GetEqual, kChartFile, key, 0).ok()) return "ACCT NOT FOUND";
     return std::string(
-        records::getText(ctx_.file(kChartFile).RecordBuffer, *records::kChartLayout.find("ChartTitle")));
+        records::getText(ctx_.file(kChartFile).RecordBuffer, records::kChartLayout.field("ChartTitle")));
   }
 
   void distributionCheck(const records::Voucher& v, const Flags& flags, bool listing) {
@@ -279,11 +300,11 @@ class CombinedReport {
     std::string key = v.VoucherNo;
     bool listed_any = false;
     for (int st = frame::CallRecordManager(ctx_, store::Op::GetEqual, kDistributionFile, key, 0).code();
-         st == store::status::kOk && field("VoucherNo") == v.VoucherNo;
+         st == store::status::kOk && field(dist_.VoucherNo) == v.VoucherNo;
          st = frame::CallRecordManager(ctx_, store::Op::GetNext, kDistributionFile, key, 0).code()) {
-      const std::string account = field("DistAccount"), sub = field("DistSub");
+      const std::string account = field(dist_.DistAccount), sub = field(dist_.DistSub);
       const Cents amount =
-          records::getAmount(ctx_.file(kDistributionFile).RecordBuffer, *dist_layout_.find("DistAmount"));
+          records::getAmount(ctx_.file(kDistributionFile).RecordBuffer, dist_.DistAmount);
       if (account == "    " && sub == "    " && amount.isZero()) continue;
       if (listing) {
         const std::string acct4 = records::ZeroFill(account, 4), sub4 = records::ZeroFill(sub, 4);
@@ -296,8 +317,8 @@ class CombinedReport {
         listed_any = true;
         std::string line = frame::printUsing(kDistributionMask, {acct4, sub4, name, amount});
         if (opt_.single_fund) {
-          line = frame::printUsing(kCompanyMask, {field("CompanyCode")}) + line;
-          if (opt_.extra_fields) line += " " + field("DistReference") + " " + field("DistMark");
+          line = frame::printUsing(kCompanyMask, {field(*dist_.CompanyCode)}) + line;
+          if (opt_.extra_fields) line += " " + field(*dist_.DistReference) + " " + field(*dist_.DistMark);
         }
         PrintFromColumn(ctx_.report, opt_.single_fund ? 19 : 26, line);
       }
@@ -398,16 +419,16 @@ class CombinedReport {
 
   ScanRecord scanRecord() const {
     ScanRecord r;
-    r.company = field("CompanyCode");
-    r.voucher_no = field("VoucherNo");
-    r.vendor_key = field("VendorKey");
-    r.account = field("DistAccount");
-    r.sub = field("DistSub");
-    r.reference = field("DistReference");
-    r.mark = field("DistMark");
+    r.company = field(kSingleFundDist.field("CompanyCode"));
+    r.voucher_no = field(kSingleFundDist.field("VoucherNo"));
+    r.vendor_key = field(kSingleFundDist.field("VendorKey"));
+    r.account = field(kSingleFundDist.field("DistAccount"));
+    r.sub = field(kSingleFundDist.field("DistSub"));
+    r.reference = field(kSingleFundDist.field("DistReference"));
+    r.mark = field(kSingleFundDist.field("DistMark"));
     const std::string& buffer = ctx_.file(kDistributionFile).RecordBuffer;
-    r.amount = records::getAmount(buffer, *dist_layout_.find("DistAmount"));
-    r.discount = records::getAmount(buffer, *dist_layout_.find("DistDiscount"));
+    r.amount = records::getAmount(buffer, kSingleFundDist.field("DistAmount"));
+    r.discount = records::getAmount(buffer, kSingleFundDist.field("DistDiscount"));
     return r;
   }
 
@@ -430,9 +451,9 @@ class CombinedReport {
     if (!frame::CallRecordManager(ctx_, store::Op::GetEqual, kCompanyListFile, key, 0).ok())
       return code + "- PROPERTY/COMPANY NOT FOUND";
     const std::string& buffer = ctx_.file(kCompanyListFile).RecordBuffer;
-    return frame::TrimRight(std::string(records::getText(buffer, *records::kCompanyListLayout.find("CompanyCode")))) +
+    return frame::TrimRight(std::string(records::getText(buffer, records::kCompanyListLayout.field("CompanyCode")))) +
            " - " +
-           frame::TrimRight(std::string(records::getText(buffer, *records::kCompanyListLayout.find("CompanyTitle"))));
+           frame::TrimRight(std::string(records::getText(buffer, records::kCompanyListLayout.field("CompanyTitle"))));
   }
 
   // The key value after which the scan goes on: the other distributions of the
@@ -594,7 +615,7 @@ class CombinedReport {
   const Setup& setup_;
   const Options& opt_;
   frame::PageMachine pages_;
-  const records::Layout& dist_layout_;
+  const DistributionFields& dist_;
   bool started_ = false, recap_page_ = false;
   std::string last_vendor_;
   Cents vendor_open_;
