@@ -502,13 +502,14 @@ class CombinedReport {
         return;
       }
       // A distribution of a part voucher counts as paid when the part was paid by
-      // the ending date.
+      // the ending date. A part whose check date is "000000" has no check at all:
+      // it is unpaid, as the combined report and the part's own listing take it.
       std::string part_key = d.voucher_no;
       records::Voucher part;
       frame::VoucherDamage part_damage;  // a damaged part is named where it is scanned itself
       if (frame::LoadVoucher(ctx_, store::Op::GetEqual, 0, part_key, part, kVoucherFile, part_damage) ==
               store::status::kOk &&
-          !part_damage.any() && part.CheckDate <= opt_.ending)
+          !part_damage.any() && records::numericValue(part.CheckDate) != 0 && part.CheckDate <= opt_.ending)
         s.paid += d.amount;
     });
     if (v.PaidToDate == v.InvoiceAmount) s.paid = s.amount;
