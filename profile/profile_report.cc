@@ -6,6 +6,7 @@
 #include "frame/keyboard.h"
 #include "frame/message.h"
 #include "frame/report/channel.h"
+#include "frame/report/page_machine.h"
 #include "frame/report/print_using.h"
 #include "frame/screen_text.h"
 #include "records/voucher_layouts.h"
@@ -79,7 +80,10 @@ class Profile {
     }
   }
 
+  // The block is the report's first page; like every later page it starts with a
+  // look for an Esc typed ahead, which abandons the report.
   void block() {
+    frame::AbandonIfEscTyped(ctx_);
     if (onScreen()) {
       frame::ShowMessage(ctx_, {.clear = true});
       frame::Locate(ctx_.screen(), 1, 1);
@@ -134,6 +138,7 @@ class Profile {
   }
 
   void pageHeading(Mode mode) {
+    frame::AbandonIfEscTyped(ctx_);
     if (onScreen()) {
       frame::ShowMessage(ctx_, {.clear = true});
       frame::Locate(ctx_.screen(), 1, 1);

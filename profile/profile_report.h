@@ -29,7 +29,7 @@ struct Request {
 };
 
 // Prints the profile on the open report channel; throws frame::ReportAbandoned
-// when the operator quits with Esc.
+// when the operator has typed Esc ahead at the start of a page.
 void PrintProfile(frame::ProgramContext& ctx, const Setup& setup, const Request& request);
 
 }  // namespace profile

@@ -6,10 +6,10 @@
 
 namespace frame {
 
-void PageMachine::checkForEsc() {
-  while (auto k = LookForKey(ctx_)) {
+void AbandonIfEscTyped(ProgramContext& ctx) {
+  while (auto k = LookForKey(ctx)) {
     if (*k == key::kEsc) {
-      ctx_.report.Aborted = true;
+      ctx.report.Aborted = true;
       throw ReportAbandoned{};
     }
   }

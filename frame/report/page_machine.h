@@ -17,6 +17,10 @@ namespace frame {
 // with its abort line and the program goes back to its own dialogue.
 struct ReportAbandoned {};
 
+// Throws ReportAbandoned when Esc was typed ahead; other waiting keys are dropped.
+// For a report whose pages the page machine does not frame, at the start of each.
+void AbandonIfEscTyped(ProgramContext& ctx);
+
 // Whether `needed` more lines after `line_count` call for a new page first.
 using PageBreakTest = bool (*)(int line_count, int needed, int lines_per_page);
 // "line count + needed exceeds the page length", the test most reports use.
@@ -36,7 +40,7 @@ class PageMachine {
   // For reports whose every section counts its pages from 1.
   void restartPageNumbers() { page_ = 0; }
   // Throws ReportAbandoned when Esc was typed ahead; other waiting keys are dropped.
-  void checkForEsc();
+  void checkForEsc() { AbandonIfEscTyped(ctx_); }
   void newPage();
   // A new page first when the page-break test says `needed` lines do not fit.
   void makeRoom(int needed);
