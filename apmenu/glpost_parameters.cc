@@ -5,6 +5,7 @@
 #include "frame/dates.h"
 #include "frame/keyboard.h"
 #include "frame/message.h"
+#include "frame/screen_text.h"
 
 namespace apmenu {
 
@@ -15,10 +16,13 @@ constexpr int kColumn = 15;
 const std::string kEsc(1, static_cast<char>(frame::key::kEsc));
 const std::string kEnter(1, static_cast<char>(frame::key::kEnter));
 
-// One answer of one character; a bare Enter gives the default.
+// One answer of one character; a bare Enter gives the default, shown in the field
+// so the operator sees what the run will take.
 std::string askOne(frame::ProgramContext& ctx, const std::string& prompt, int row, const std::string& fallback) {
   const std::string a = frame::ShowMessage(ctx, {.text = prompt, .row = row, .column = kColumn, .input_length = 1});
-  return a == kEnter ? fallback : a;
+  if (a != kEnter) return a;
+  frame::WriteScreenText(ctx.screen(), fallback, row, kColumn + static_cast<int>(prompt.size()) + 2, console::kNormal);
+  return fallback;
 }
 
 }  // namespace
