@@ -2,40 +2,35 @@
 
 #include <cstdio>
 
+#include "payrun/stored_check_number.h"
 #include "records/fields.h"
 #include "records/work_layouts.h"
 
 namespace payrun {
 
-namespace {
-
-const records::Field& field(const records::Layout& layout, std::string_view name) { return *layout.find(name); }
-
-}  // namespace
-
 int Batch::count() const {
   const auto r = file_.read(1);
   if (!r) return 0;
-  return records::getInt(*r, field(records::kBatchHeaderLayout, "BatchCount"));
+  return records::getInt(*r, records::kBatchHeaderLayout.field("BatchCount"));
 }
 
 BatchEntry Batch::entry(int n) const {
   const auto r = file_.read(n);
   if (!r) return {std::string(6, ' '), 0};
-  const auto& layout = records::kBatchEntryLayout;
-  return {std::string(records::getText(*r, field(layout, "BatchVoucherNo"))),
-          static_cast<long>(records::getReal(*r, field(layout, "BatchCheckNo")))};
+  constexpr const auto& layout = records::kBatchEntryLayout;
+  return {std::string(records::getText(*r, layout.field("BatchVoucherNo"))),
+          storedCheckNumber(*r, layout.field("BatchCheckNo"))};
 }
 
 void Batch::setCheckNo(int n, long check_no) {
   std::string r = file_.read(n).value_or(records::kBatchEntryLayout.blankRecord());
-  records::setReal(r, field(records::kBatchEntryLayout, "BatchCheckNo"), static_cast<double>(check_no));
+  records::setReal(r, records::kBatchEntryLayout.field("BatchCheckNo"), static_cast<double>(check_no));
   file_.write(n, r);
 }
 
 void Batch::consume() {
   std::string r = records::kBatchHeaderLayout.blankRecord();
-  records::setInt(r, field(records::kBatchHeaderLayout, "BatchCount"), 0);
+  records::setInt(r, records::kBatchHeaderLayout.field("BatchCount"), 0);
   file_.write(1, r);
   file_.sync();
 }

@@ -13,7 +13,9 @@ namespace payrun {
 
 struct BatchEntry {
   std::string voucher_no;  // 6 characters
-  long check_no = 0;
+  // The number of the check it was last printed on (0: none yet); nothing when the
+  // stored number is out of range.
+  std::optional<long> check_no = 0;
 };
 
 class Batch {

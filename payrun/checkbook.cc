@@ -11,8 +11,6 @@ namespace payrun {
 
 namespace {
 
-const records::Field& field(const records::Layout& layout, std::string_view name) { return *layout.find(name); }
-
 std::string fitted(std::string text, size_t width) {
   text.resize(width, ' ');
   return text;
@@ -27,19 +25,19 @@ TransferRecord transferOf(long check_number, const std::string& print_name, reco
 }
 
 std::string encodeTransfer(const TransferRecord& t) {
-  const auto& layout = records::kCheckBookWorkLayout;
+  constexpr const auto& layout = records::kCheckBookWorkLayout;
   std::string r = layout.blankRecord();
-  records::setText(r, field(layout, "CheckNo"), t.check_no);
-  records::setText(r, field(layout, "Payee"), t.payee);
-  records::setAmount(r, field(layout, "NetAmount"), t.net);
+  records::setText(r, layout.field("CheckNo"), t.check_no);
+  records::setText(r, layout.field("Payee"), t.payee);
+  records::setAmount(r, layout.field("NetAmount"), t.net);
   return r;
 }
 
 TransferRecord decodeTransfer(const std::string& record) {
-  const auto& layout = records::kCheckBookWorkLayout;
-  return {std::string(records::getText(record, field(layout, "CheckNo"))),
-          std::string(records::getText(record, field(layout, "Payee"))),
-          records::getAmount(record, field(layout, "NetAmount"))};
+  constexpr const auto& layout = records::kCheckBookWorkLayout;
+  return {std::string(records::getText(record, layout.field("CheckNo"))),
+          std::string(records::getText(record, layout.field("Payee"))),
+          records::getAmount(record, layout.field("NetAmount"))};
 }
 
 std::string companyCode(const frame::ProgramContext& ctx) { return fitted(ctx.CurrentCompany, 6); }
@@ -52,19 +50,19 @@ std::string checkBookDate(const std::string& yymmdd) {
 
 std::string checkTransaction(const TransferRecord& t, const std::string& check_book_id, const std::string& yymmdd,
                              int sequence, const std::string& company_code) {
-  const auto& layout = records::kCheckBookTransactionLayout;
+  constexpr const auto& layout = records::kCheckBookTransactionLayout;
   std::string r(static_cast<size_t>(layout.length), ' ');
-  records::setByte(r, field(layout, "TranMark1"), 0);
-  records::setByte(r, field(layout, "TranMark2"), 0);
-  records::setText(r, field(layout, "TranReference"), "XXXXXXXX");
-  records::setAmount(r, field(layout, "TranAmount"), -t.net);
-  records::setText(r, field(layout, "CheckBookId"), check_book_id);
-  records::setText(r, field(layout, "TranDate"), checkBookDate(yymmdd));
-  records::setInt(r, field(layout, "TranSequence"), static_cast<int16_t>(sequence));
-  records::setText(r, field(layout, "TranPayee"), t.payee);
-  records::setByte(r, field(layout, "TranMark3"), 0);
-  records::setText(r, field(layout, "TranCheckNo"), t.check_no);
-  records::setText(r, field(layout, "CompanyCode"), company_code);
+  records::setByte(r, layout.field("TranMark1"), 0);
+  records::setByte(r, layout.field("TranMark2"), 0);
+  records::setText(r, layout.field("TranReference"), "XXXXXXXX");
+  records::setAmount(r, layout.field("TranAmount"), -t.net);
+  records::setText(r, layout.field("CheckBookId"), check_book_id);
+  records::setText(r, layout.field("TranDate"), checkBookDate(yymmdd));
+  records::setInt(r, layout.field("TranSequence"), static_cast<int16_t>(sequence));
+  records::setText(r, layout.field("TranPayee"), t.payee);
+  records::setByte(r, layout.field("TranMark3"), 0);
+  records::setText(r, layout.field("TranCheckNo"), t.check_no);
+  records::setText(r, layout.field("CompanyCode"), company_code);
   return r;
 }
 
@@ -74,7 +72,7 @@ std::optional<std::string> findCheckBookId(frame::ProgramContext& ctx, const std
   if (frame::CallRecordManager(ctx, store::Op::GetEqual, files::kCheckBookXref, key, 0) != store::status::kOk)
     return std::nullopt;
   return std::string(
-      records::getText(ctx.file(files::kCheckBookXref).RecordBuffer, field(records::kCheckBookXrefLayout, "CheckBookId")));
+      records::getText(ctx.file(files::kCheckBookXref).RecordBuffer, records::kCheckBookXrefLayout.field("CheckBookId")));
 }
 
 }  // namespace payrun

@@ -74,14 +74,20 @@ void noCrossReferenceScreen(frame::ProgramContext& ctx) {
   enterOrEnd(ctx);
 }
 
-// Entries whose voucher is gone, or whose payment needs a part no digit is left
-// for, are named before anything prints and then neither printed nor recorded.
+// Entries whose voucher is gone, whose payment needs a part no digit is left for,
+// or whose stored check number is out of range (a damaged batch, which would record
+// a wrong number) are named before anything prints and then neither printed nor
+// recorded.
 void findUnpayableEntries(CheckRun& run) {
   frame::ProgramContext& ctx = run.ctx;
   run.skipped.clear();
   const int count = run.batch->count();
   for (int n = 2; n <= count; ++n) {
     const BatchEntry e = run.batch->entry(n);
+    if (!e.check_no) {
+      run.skipped.push_back({n, e.voucher_no, "check number out of range"});
+      continue;
+    }
     const auto r = readVoucher(ctx, e.voucher_no);
     if (!r)
       run.skipped.push_back({n, e.voucher_no, "voucher not found"});

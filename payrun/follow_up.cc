@@ -82,12 +82,16 @@ void recordCheckRun(CheckRun& run) {
     for (int n = 2; n <= step.batch_count; ++n) {
       if (run.isSkipped(n)) continue;
       const BatchEntry e = run.batch->entry(n);
+      if (!e.check_no) {  // the batch was damaged after it was printed
+        run.skipped.push_back({n, e.voucher_no, "check number out of range"});
+        continue;
+      }
       auto r = readVoucher(ctx, e.voucher_no);
       if (!r) {
         run.skipped.push_back({n, e.voucher_no, "voucher not found"});
         continue;
       }
-      recordVoucher(ctx, *r, e.check_no, run.check_date);
+      recordVoucher(ctx, *r, *e.check_no, run.check_date);
       ++step.recorded;
     }
     writeStep(ctx, step, checks);

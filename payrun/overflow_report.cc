@@ -11,6 +11,7 @@
 #include "payrun/check_form.h"
 #include "payrun/check_run.h"
 #include "payrun/files.h"
+#include "payrun/stored_check_number.h"
 #include "records/fields.h"
 #include "records/work_layouts.h"
 
@@ -21,18 +22,18 @@ namespace {
 const std::string kEsc(1, static_cast<char>(frame::key::kEsc));
 
 struct OverflowRecord {
-  long check_number;
+  std::optional<long> check_number;  // nothing: the stored number is out of range
   std::string vendor_key, invoice_no, invoice_date, voucher_text, print_name, description;
   records::Cents pay, discount, net;
 };
 
 OverflowRecord decode(const std::string& r) {
-  const auto& l = records::kOverflowLayout;
-  auto f = [&](std::string_view name) -> const records::Field& { return *l.find(name); };
-  auto t = [&](std::string_view name) { return std::string(records::getText(r, f(name))); };
-  return {static_cast<long>(records::getReal(r, f("CheckNo"))), t("VendorKey"), t("InvoiceNo"), t("InvoiceDate"),
-          t("VoucherText"), t("PrintName"), t("VoucherDescription"), records::getAmount(r, f("PayAmount")),
-          records::getAmount(r, f("DiscountAmount")), records::getAmount(r, f("NetAmount"))};
+  constexpr const auto& l = records::kOverflowLayout;
+  auto t = [&](const records::Field& f) { return std::string(records::getText(r, f)); };
+  return {storedCheckNumber(r, l.field("CheckNo")), t(l.field("VendorKey")), t(l.field("InvoiceNo")),
+          t(l.field("InvoiceDate")), t(l.field("VoucherText")), t(l.field("PrintName")),
+          t(l.field("VoucherDescription")), records::getAmount(r, l.field("PayAmount")),
+          records::getAmount(r, l.field("DiscountAmount")), records::getAmount(r, l.field("NetAmount"))};
 }
 
 bool onScreen(const frame::ProgramContext& ctx) { return ctx.report.OutputKind == 2; }
@@ -41,11 +42,11 @@ void printBody(CheckRun& run, const PostingOutcome& posting) {
   frame::ProgramContext& ctx = run.ctx;
   store::WorkFile& file = *ctx.file(files::kOverflow).WorkFile;
   bool first = true;
-  long previous = -1;
+  std::optional<long> previous;
   int lines = 0;
   for (int i = 1; i <= run.overflows; ++i) {
     const OverflowRecord o = decode(file.read(i).value_or(records::kOverflowLayout.blankRecord()));
-    if (o.check_number != previous || lines > 60) {
+    if (!o.check_number || o.check_number != previous || lines > 60) {
       if (!first && !onScreen(ctx)) frame::PrintFormFeed(ctx.report);
       first = false;
       frame::PrintLine(ctx.report, std::string(79, '-'));
@@ -53,13 +54,18 @@ void printBody(CheckRun& run, const PostingOutcome& posting) {
       frame::PrintLine(ctx.report, kStubHeading);
       frame::PrintLine(ctx.report, std::string(79, '-'));
       frame::PrintLine(ctx.report);
-      frame::PrintText(ctx.report, frame::printNumber(static_cast<double>(o.check_number)));
+      // A damaged record names its fault instead of printing a wrong number.
+      frame::PrintText(ctx.report, o.check_number ? frame::printNumber(static_cast<double>(*o.check_number)) : "******");
       frame::PrintFromColumn(ctx.report, 12, ctx.WorkingDate);
       frame::PrintFromColumn(ctx.report, 25, o.vendor_key + " - " + o.print_name);
       frame::PrintLine(ctx.report);
-      frame::PrintLine(ctx.report);
-      frame::PrintLine(ctx.report);
       lines = 6;
+      if (!o.check_number) {
+        frame::PrintLine(ctx.report, "Check number out of range");
+        ++lines;
+      }
+      frame::PrintLine(ctx.report);
+      frame::PrintLine(ctx.report);
     }
     previous = o.check_number;
     frame::PrintText(ctx.report, "  " + o.invoice_no);

@@ -105,19 +105,18 @@ class Passes {
   }
 
   void writeOverflow(const OverflowLine& o) {
-    const auto& layout = records::kOverflowLayout;
+    constexpr const auto& layout = records::kOverflowLayout;
     std::string r = layout.blankRecord();
-    auto f = [&](std::string_view name) -> const records::Field& { return *layout.find(name); };
-    records::setReal(r, f("CheckNo"), static_cast<double>(o.check_number));
-    records::setText(r, f("VendorKey"), o.vendor_key);
-    records::setText(r, f("InvoiceNo"), o.invoice_no);
-    records::setText(r, f("InvoiceDate"), o.invoice_date);
-    records::setAmount(r, f("PayAmount"), o.pay);
-    records::setAmount(r, f("DiscountAmount"), o.discount);
-    records::setText(r, f("VoucherText"), o.voucher_text);
-    records::setAmount(r, f("NetAmount"), o.net);
-    records::setText(r, f("PrintName"), o.print_name);
-    records::setText(r, f("VoucherDescription"), o.description);
+    records::setReal(r, layout.field("CheckNo"), static_cast<double>(o.check_number));
+    records::setText(r, layout.field("VendorKey"), o.vendor_key);
+    records::setText(r, layout.field("InvoiceNo"), o.invoice_no);
+    records::setText(r, layout.field("InvoiceDate"), o.invoice_date);
+    records::setAmount(r, layout.field("PayAmount"), o.pay);
+    records::setAmount(r, layout.field("DiscountAmount"), o.discount);
+    records::setText(r, layout.field("VoucherText"), o.voucher_text);
+    records::setAmount(r, layout.field("NetAmount"), o.net);
+    records::setText(r, layout.field("PrintName"), o.print_name);
+    records::setText(r, layout.field("VoucherDescription"), o.description);
     ctx_.file(files::kOverflow).WorkFile->write(++run_.overflows, r);
   }
 

@@ -21,10 +21,8 @@ using records::Cents;
 using store::Op;
 namespace status = store::status;
 
-const records::Field& field(const records::Layout& layout, std::string_view name) { return *layout.find(name); }
-
-std::string text(const std::string& record, const records::Layout& layout, std::string_view name) {
-  return std::string(records::getText(record, field(layout, name)));
+std::string text(const std::string& record, const records::Field& f) {
+  return std::string(records::getText(record, f));
 }
 
 std::string seqText(int seq) {
@@ -58,30 +56,30 @@ void insertTransaction(frame::ProgramContext& ctx, const Step& step, const Trans
 char postOneCheck(frame::ProgramContext& ctx, const Step& step, int seq, const TransferRecord& t, bool& before,
                   int& first_free) {
   frame::RecordTransaction act(ctx, files::kPosted);
-  const auto& mark_layout = records::kCheckPostedLayout;
+  constexpr const auto& mark_layout = records::kCheckPostedLayout;
   frame::FileEntry& marks = ctx.file(files::kPosted);
   std::string key = markKey(ctx, step, seq);
   if (frame::CallRecordManager(ctx, Op::GetEqual, files::kPosted, key, 0) == status::kOk) {
     before = true;
-    return text(marks.RecordBuffer, mark_layout, "PostResult")[0];
+    return text(marks.RecordBuffer, mark_layout.field("PostResult"))[0];
   }
   before = false;
   char result = 'M';
   frame::FileEntry& account = ctx.file(files::kCheckBookAccounts);
   std::string id = step.check_book_id;
   if (frame::CallRecordManager(ctx, Op::GetEqual, files::kCheckBookAccounts, id, 0) == status::kOk) {
-    const auto& balance = field(records::kCheckBookAccountLayout, "CheckBookBalance");
+    constexpr const auto& balance = records::kCheckBookAccountLayout.field("CheckBookBalance");
     records::setAmount(account.RecordBuffer, balance, records::getAmount(account.RecordBuffer, balance) - t.net);
     frame::WriteRecord(ctx, Op::Update, files::kCheckBookAccounts, id, 0);
     insertTransaction(ctx, step, t, first_free);
     result = 'P';
   }
   std::string mark = mark_layout.blankRecord();
-  records::setText(mark, field(mark_layout, "CompanyCode"), companyCode(ctx));
-  records::setText(mark, field(mark_layout, "StepCashAccount"), std::string(1, step.cash_account));
-  records::setText(mark, field(mark_layout, "StepRunId"), step.run_id);
-  records::setText(mark, field(mark_layout, "StepCheckSeq"), seqText(seq));
-  records::setText(mark, field(mark_layout, "PostResult"), std::string(1, result));
+  records::setText(mark, mark_layout.field("CompanyCode"), companyCode(ctx));
+  records::setText(mark, mark_layout.field("StepCashAccount"), std::string(1, step.cash_account));
+  records::setText(mark, mark_layout.field("StepRunId"), step.run_id);
+  records::setText(mark, mark_layout.field("StepCheckSeq"), seqText(seq));
+  records::setText(mark, mark_layout.field("PostResult"), std::string(1, result));
   marks.RecordBuffer = mark;
   key = markKey(ctx, step, seq);
   frame::WriteRecord(ctx, Op::Insert, files::kPosted, key, 0);
@@ -113,44 +111,44 @@ std::optional<Step> findStep(frame::ProgramContext& ctx, char cash_account) {
   std::string key(1, cash_account);
   if (frame::CallRecordManager(ctx, Op::GetEqual, files::kStep, key, 0) != status::kOk) return std::nullopt;
   const std::string& r = ctx.file(files::kStep).RecordBuffer;
-  const auto& l = records::kPaymentStepLayout;
+  constexpr const auto& l = records::kPaymentStepLayout;
   Step s;
   s.cash_account = cash_account;
-  s.run_id = text(r, l, "StepRunId");
-  s.check_date = text(r, l, "StepCheckDate");
-  s.check_book_id = text(r, l, "StepCheckBookId");
-  s.checks = records::getInt(r, field(l, "StepChecks"));
-  s.batch_count = records::getInt(r, field(l, "StepBatchCount"));
-  s.batch_print = text(r, l, "StepBatchPrint");
-  s.overflow = records::getInt(r, field(l, "StepOverflow"));
-  s.recorded = records::getInt(r, field(l, "StepRecorded"));
+  s.run_id = text(r, l.field("StepRunId"));
+  s.check_date = text(r, l.field("StepCheckDate"));
+  s.check_book_id = text(r, l.field("StepCheckBookId"));
+  s.checks = records::getInt(r, l.field("StepChecks"));
+  s.batch_count = records::getInt(r, l.field("StepBatchCount"));
+  s.batch_print = text(r, l.field("StepBatchPrint"));
+  s.overflow = records::getInt(r, l.field("StepOverflow"));
+  s.recorded = records::getInt(r, l.field("StepRecorded"));
   return s;
 }
 
 void writeStep(frame::ProgramContext& ctx, const Step& step, const std::vector<TransferRecord>& checks) {
-  const auto& l = records::kPaymentStepLayout;
+  constexpr const auto& l = records::kPaymentStepLayout;
   std::string r = l.blankRecord();
-  records::setText(r, field(l, "StepCashAccount"), std::string(1, step.cash_account));
-  records::setText(r, field(l, "StepRunId"), step.run_id);
-  records::setText(r, field(l, "StepCheckDate"), step.check_date);
-  records::setText(r, field(l, "StepCheckBookId"), step.check_book_id);
-  records::setInt(r, field(l, "StepChecks"), static_cast<int16_t>(checks.size()));
-  records::setInt(r, field(l, "StepBatchCount"), static_cast<int16_t>(step.batch_count));
-  records::setText(r, field(l, "StepBatchPrint"), step.batch_print);
-  records::setInt(r, field(l, "StepOverflow"), static_cast<int16_t>(step.overflow));
-  records::setInt(r, field(l, "StepRecorded"), static_cast<int16_t>(step.recorded));
+  records::setText(r, l.field("StepCashAccount"), std::string(1, step.cash_account));
+  records::setText(r, l.field("StepRunId"), step.run_id);
+  records::setText(r, l.field("StepCheckDate"), step.check_date);
+  records::setText(r, l.field("StepCheckBookId"), step.check_book_id);
+  records::setInt(r, l.field("StepChecks"), static_cast<int16_t>(checks.size()));
+  records::setInt(r, l.field("StepBatchCount"), static_cast<int16_t>(step.batch_count));
+  records::setText(r, l.field("StepBatchPrint"), step.batch_print);
+  records::setInt(r, l.field("StepOverflow"), static_cast<int16_t>(step.overflow));
+  records::setInt(r, l.field("StepRecorded"), static_cast<int16_t>(step.recorded));
   ctx.file(files::kStep).RecordBuffer = r;
   std::string key(1, step.cash_account);
   frame::WriteRecord(ctx, Op::Insert, files::kStep, key, 0);
 
-  const auto& cl = records::kPaymentStepCheckLayout;
+  constexpr const auto& cl = records::kPaymentStepCheckLayout;
   for (size_t i = 0; i < checks.size(); ++i) {
     std::string c = cl.blankRecord();
-    records::setText(c, field(cl, "StepCashAccount"), std::string(1, step.cash_account));
-    records::setText(c, field(cl, "StepCheckSeq"), seqText(static_cast<int>(i + 1)));
-    records::setText(c, field(cl, "CheckNo"), checks[i].check_no);
-    records::setText(c, field(cl, "Payee"), checks[i].payee);
-    records::setAmount(c, field(cl, "NetAmount"), checks[i].net);
+    records::setText(c, cl.field("StepCashAccount"), std::string(1, step.cash_account));
+    records::setText(c, cl.field("StepCheckSeq"), seqText(static_cast<int>(i + 1)));
+    records::setText(c, cl.field("CheckNo"), checks[i].check_no);
+    records::setText(c, cl.field("Payee"), checks[i].payee);
+    records::setAmount(c, cl.field("NetAmount"), checks[i].net);
     ctx.file(files::kStepChecks).RecordBuffer = c;
     std::string ckey = std::string(1, step.cash_account) + seqText(static_cast<int>(i + 1));
     frame::WriteRecord(ctx, Op::Insert, files::kStepChecks, ckey, 0);
@@ -159,15 +157,15 @@ void writeStep(frame::ProgramContext& ctx, const Step& step, const std::vector<T
 
 std::vector<TransferRecord> stepChecks(frame::ProgramContext& ctx, const Step& step) {
   std::vector<TransferRecord> checks;
-  const auto& cl = records::kPaymentStepCheckLayout;
+  constexpr const auto& cl = records::kPaymentStepCheckLayout;
   const std::string prefix(1, step.cash_account);
   std::string key = prefix;
   frame::FileEntry& f = ctx.file(files::kStepChecks);
   for (int st = frame::CallRecordManager(ctx, Op::GetGreaterOrEqual, files::kStepChecks, key, 0).code();
        st == status::kOk && key.compare(0, 1, prefix) == 0;
        st = frame::CallRecordManager(ctx, Op::GetNext, files::kStepChecks, key, 0).code()) {
-    checks.push_back({text(f.RecordBuffer, cl, "CheckNo"), text(f.RecordBuffer, cl, "Payee"),
-                      records::getAmount(f.RecordBuffer, field(cl, "NetAmount"))});
+    checks.push_back({text(f.RecordBuffer, cl.field("CheckNo")), text(f.RecordBuffer, cl.field("Payee")),
+                      records::getAmount(f.RecordBuffer, cl.field("NetAmount"))});
   }
   return checks;
 }

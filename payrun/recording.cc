@@ -21,15 +21,13 @@ using records::Cents;
 using store::Op;
 namespace status = store::status;
 
-const records::Field& field(const records::Layout& layout, std::string_view name) { return *layout.find(name); }
-
 std::string descriptionOf(frame::ProgramContext& ctx, const records::Voucher& v) {
   if (ctx.SingleFund) return v.VoucherDescription;
   std::string key = v.VoucherNo;
   if (frame::CallRecordManager(ctx, Op::GetEqual, files::kDescriptions, key, 0) != status::kOk)
     return std::string(25, ' ');
   return std::string(records::getText(ctx.file(files::kDescriptions).RecordBuffer,
-                                      field(records::kVoucherDescriptionLayout, "VoucherDescription")));
+                                      records::kVoucherDescriptionLayout.field("VoucherDescription")));
 }
 
 // A product of two amounts in cents overflows 64 bits; GCC's 128-bit integer holds it
@@ -48,10 +46,10 @@ Cents scaled(Cents a, Cents b, Cents c) {
 
 void writeDescription(frame::ProgramContext& ctx, const std::string& voucher_no, const std::string& description) {
   frame::FileEntry& f = ctx.file(files::kDescriptions);
-  const auto& layout = records::kVoucherDescriptionLayout;
+  constexpr const auto& layout = records::kVoucherDescriptionLayout;
   std::string record = layout.blankRecord();
-  records::setText(record, field(layout, "VoucherNo"), voucher_no);
-  records::setText(record, field(layout, "VoucherDescription"), description);
+  records::setText(record, layout.field("VoucherNo"), voucher_no);
+  records::setText(record, layout.field("VoucherDescription"), description);
   std::string key = voucher_no;
   // A description left behind by a part that is gone is taken over.
   if (frame::CallRecordManager(ctx, Op::GetEqual, files::kDescriptions, key, 0) == status::kOk) {
@@ -75,11 +73,11 @@ void splitDistribution(frame::ProgramContext& ctx, const std::string& whole_no, 
     frame::OpenWorkFile(ctx, files::kDistributionWork, records::kSingleFundDistributionLayout.length);
   }
   store::WorkFile& work = *work_entry.WorkFile;
-  const auto& layout = records::kSingleFundDistributionLayout;
+  constexpr const auto& layout = records::kSingleFundDistributionLayout;
   long n = 0;
   std::string key = whole_no;
   for (int st = frame::CallRecordManager(ctx, Op::GetEqual, files::kDistribution, key, 0).code();
-       st == status::kOk && records::getText(dist.RecordBuffer, field(layout, "VoucherNo")) == whole_no;
+       st == status::kOk && records::getText(dist.RecordBuffer, layout.field("VoucherNo")) == whole_no;
        st = frame::CallRecordManager(ctx, Op::GetNext, files::kDistribution, key, 0).code()) {
     work.write(++n, dist.RecordBuffer);
   }
@@ -87,15 +85,15 @@ void splitDistribution(frame::ProgramContext& ctx, const std::string& whole_no, 
   std::vector<Cents> amounts;
   for (long j = 1; j <= n; ++j) {
     lines.push_back(work.read(j).value_or(layout.blankRecord()));
-    amounts.push_back(records::getAmount(lines.back(), field(layout, "DistAmount")));
+    amounts.push_back(records::getAmount(lines.back(), layout.field("DistAmount")));
   }
   const std::vector<Cents> shares = distributionShares(amounts, part, whole);
   for (size_t j = 0; j < lines.size(); ++j) {
     std::string r = lines[j];
-    records::setText(r, field(layout, "VoucherNo"), part_no);
-    records::setAmount(r, field(layout, "DistAmount"), shares[j]);
-    records::setText(r, field(layout, "DistDiscount"), std::string(8, ' '));
-    records::setText(r, field(layout, "DistMark"), " ");
+    records::setText(r, layout.field("VoucherNo"), part_no);
+    records::setAmount(r, layout.field("DistAmount"), shares[j]);
+    records::setText(r, layout.field("DistDiscount"), std::string(8, ' '));
+    records::setText(r, layout.field("DistMark"), " ");
     dist.RecordBuffer = r;
     std::string insert_key = part_no;
     frame::WriteRecord(ctx, Op::Insert, files::kDistribution, insert_key, 0);
