@@ -37,11 +37,7 @@ TEST(RunValues, TheAllDatesSwitchLiftsTheCutOffButNotTheDateOfSummaries) {
   EXPECT_EQ(fromParameters(p).cash_selection, 0);
 }
 
-TEST(RunValues, MethodAndStoredDates) {
-  EXPECT_EQ(methodOf("C"), Method::Cash);
-  EXPECT_EQ(methodOf("c"), Method::Cash);
-  EXPECT_EQ(methodOf("A"), Method::Accrual);
-  EXPECT_EQ(methodOf(" "), Method::Accrual);
+TEST(RunValues, StoredDates) {
   EXPECT_EQ(zeroFilledDate("89 7 5"), "890705");
   EXPECT_EQ(zeroFilledDate("891231"), "891231");
 }

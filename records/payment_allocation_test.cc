@@ -1,15 +1,13 @@
-#include "glpost/allocation.h"
+#include "records/payment_allocation.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace glpost {
+namespace records {
 namespace {
 
-using records::Cents;
-
-TEST(Allocation, DistributionsAreFilledFromThePartsInOrder) {
+TEST(PaymentAllocation, DistributionsAreFilledFromThePartsInOrder) {
   // 60.00 and 40.00 distributed, paid in two parts of 50.00: the first part pays
   // 50.00 of the first distribution, the second its last 10.00 and all of the
   // second one.
@@ -22,7 +20,7 @@ TEST(Allocation, DistributionsAreFilledFromThePartsInOrder) {
     EXPECT_EQ(allocate(dists, parts, c.dist, c.part), Cents(c.cents)) << c.dist << "," << c.part;
 }
 
-TEST(Allocation, APartialPaymentPostsOnlyWhatItPaid) {
+TEST(PaymentAllocation, APartialPaymentPostsOnlyWhatItPaid) {
   const std::vector<Cents> dists{Cents(80000)}, parts{Cents(40000)};
   EXPECT_EQ(allocate(dists, parts, 0, 0), Cents(40000));
   // Three parts over two distributions that the parts do not fully cover.
@@ -31,11 +29,11 @@ TEST(Allocation, APartialPaymentPostsOnlyWhatItPaid) {
   EXPECT_EQ(allocate(d2, p3, 1, 2), Cents(0));
 }
 
-TEST(Allocation, NothingWithoutDistributionsOrParts) {
+TEST(PaymentAllocation, NothingWithoutDistributionsOrParts) {
   const std::vector<Cents> none, one{Cents(100)};
   EXPECT_EQ(allocate(none, one, 0, 0), Cents(0));
   EXPECT_EQ(allocate(one, none, 0, 0), Cents(0));
 }
 
 }  // namespace
-}  // namespace glpost
+}  // namespace records

@@ -1,29 +1,29 @@
-#include "glpost/part_rules.h"
+#include "records/posting_rules.h"
 
 #include <gtest/gtest.h>
 
-namespace glpost {
+#include <tuple>
+
+namespace records {
 namespace {
 
-using records::Cents;
-
-RunValues accrual(const std::string& cut_off = "890731") {
-  RunValues r;
+PostingPeriod accrual(const std::string& cut_off = "890731") {
+  PostingPeriod r;
   r.cut_off = cut_off;
   r.method = Method::Accrual;
   return r;
 }
 
-RunValues cash(const std::string& cut_off = "890731") {
-  RunValues r = accrual(cut_off);
+PostingPeriod cash(const std::string& cut_off = "890731") {
+  PostingPeriod r = accrual(cut_off);
   r.method = Method::Cash;
   return r;
 }
 
 // A voucher of 100.00 with a 2.00 discount until 07/20/89, paid by check 000501
 // on 07/15/89.
-records::Voucher paidVoucher() {
-  records::Voucher v;
+Voucher paidVoucher() {
+  Voucher v;
   v.VendorKey = "00100";
   v.VoucherNo = "000010";
   v.InvoiceAmount = Cents(10000);
@@ -39,7 +39,23 @@ records::Voucher paidVoucher() {
   return v;
 }
 
-TEST(PartRules, PaymentReadyNeedsAFullPaymentByACheckWithinTheCutOffNotYetPosted) {
+TEST(PostingRules, CashMethodOnlyForCAndItsCashAccountOneUnlessADigitFromOneToFour) {
+  EXPECT_EQ(methodOf("C"), Method::Cash);
+  EXPECT_EQ(methodOf("c"), Method::Cash);
+  EXPECT_EQ(methodOf("A"), Method::Accrual);
+  EXPECT_EQ(methodOf(" "), Method::Accrual);
+  const struct {
+    const char* stored;
+    int index;
+  } accounts[] = {{"1", 1}, {"4", 4}, {"2", 2}, {"0", 1}, {"5", 1}, {"7", 1}, {" ", 1}, {"", 1}};
+  for (const auto& a : accounts) {
+    Voucher v;
+    v.CashAccount = a.stored;
+    EXPECT_EQ(cashIndex(v), a.index) << "'" << a.stored << "'";
+  }
+}
+
+TEST(PostingRules, PaymentReadyNeedsAFullPaymentByACheckWithinTheCutOffNotYetPosted) {
   EXPECT_TRUE(paymentReady(paidVoucher(), accrual()));
   auto v = paidVoucher();
   v.PaidToDate = Cents(9999);
@@ -58,7 +74,7 @@ TEST(PartRules, PaymentReadyNeedsAFullPaymentByACheckWithinTheCutOffNotYetPosted
   EXPECT_TRUE(paymentReady(v, accrual()));
 }
 
-TEST(PartRules, TheDiscountIsTakenByTheDiscountDateOnWholeVouchersOnly) {
+TEST(PostingRules, TheDiscountIsTakenByTheDiscountDateOnWholeVouchersOnly) {
   EXPECT_TRUE(discountTaken(paidVoucher()));
   auto v = paidVoucher();
   v.CheckDate = "890720";
@@ -82,13 +98,13 @@ struct Added {
   PartAmounts part;
 };
 
-Added pay(const records::Voucher& v, const RunValues& run) {
+Added pay(const Voucher& v, const PostingPeriod& run) {
   Added a;
   addPayment(v, run, a.totals, a.part);
   return a;
 }
 
-TEST(PartRules, APaymentWithinTheCutOffGoesToCashLessItsDiscount) {
+TEST(PostingRules, APaymentWithinTheCutOffGoesToCashLessItsDiscount) {
   const Added a = pay(paidVoucher(), accrual());
   EXPECT_EQ(a.totals.cash[2], Cents(9800));
   EXPECT_EQ(a.totals.discount, Cents(200));
@@ -100,7 +116,7 @@ TEST(PartRules, APaymentWithinTheCutOffGoesToCashLessItsDiscount) {
   EXPECT_EQ(c.totals.discount, Cents(200));
 }
 
-TEST(PartRules, APaymentBeforeItsInvoiceDateGoesToPrepaidAndComesOutWhole) {
+TEST(PostingRules, APaymentBeforeItsInvoiceDateGoesToPrepaidAndComesOutWhole) {
   auto v = paidVoucher();
   v.InvoiceDate = "890805";
   const Added in = pay(v, accrual());
@@ -124,8 +140,8 @@ TEST(PartRules, APaymentBeforeItsInvoiceDateGoesToPrepaidAndComesOutWhole) {
   EXPECT_EQ(still.totals.discount, Cents(0));
 }
 
-TEST(PartRules, ExpenseSideByMethodDateFlagAndPart) {
-  const auto outcome = [](const records::Voucher& v, const RunValues& run, std::optional<Cents> allocated = {},
+TEST(PostingRules, ExpenseSideByMethodDateFlagAndPart) {
+  const auto outcome = [](const Voucher& v, const PostingPeriod& run, std::optional<Cents> allocated = {},
                           bool first = true) {
     RunTotals t;
     PartAmounts p;
@@ -152,4 +168,4 @@ TEST(PartRules, ExpenseSideByMethodDateFlagAndPart) {
 }
 
 }  // namespace
-}  // namespace glpost
+}  // namespace records
