@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "distrpt/counted_vouchers.h"
+#include "distrpt/reached_vouchers.h"
 #include "frame/call.h"
 #include "frame/data_files.h"
 #include "frame/dates.h"
@@ -95,10 +95,14 @@ bool exceeds(Cents amount) { return amount.value > 0; }  // more than 0.005 in w
 class DistributionReport {
  public:
   DistributionReport(frame::ProgramContext& ctx, const Setup& setup, const Selection& s)
-      : ctx_(ctx), setup_(setup), sel_(s), pages_(ctx, [this](frame::PageMachine& m) { heading(m); }) {}
+      : ctx_(ctx),
+        setup_(setup),
+        sel_(s),
+        pages_(ctx, [this](frame::PageMachine& m) { heading(m); }),
+        stamp_(runStamp(ctx)),
+        reached_(stamp_) {}
 
   void run() {
-    stamp_ = runStamp(ctx_);
     std::string key(8, ' ');
     int status = readDistribution(Op::GetFirst, key);
     if (status != st::kOk) {
@@ -106,6 +110,7 @@ class DistributionReport {
       ctx_.console.pause(200);
       frame::EndProgram();
     }
+    listEarlierStamps();
     pages_.newPage();
     // The record changes of a batch of distributions are one transaction, made
     // durable before the batch's lines are printed: a commit per batch, not per
@@ -175,6 +180,19 @@ class DistributionReport {
 
   // --- the scan -----------------------------------------------------------------
 
+  // The vouchers that hold this run's stamp before it begins, read on the second
+  // position so that the scan's own stays where it is.
+  void listEarlierStamps() {
+    constexpr const records::Layout& kInvoice = records::kInvoiceLayout;
+    std::string key;
+    for (Op op = Op::GetFirst; frame::CallRecordManager(ctx_, op, kOtherInvoiceFile, key, 0) == st::kOk;
+         op = Op::GetNext) {
+      const std::string& record = ctx_.file(kOtherInvoiceFile).RecordBuffer;
+      reached_.onFile(records::getText(record, kInvoice.field("VoucherNo")),
+                      records::getText(record, kInvoice.field("PostingStamp")));
+    }
+  }
+
   void reportDistribution(const Distribution& d) {
     if (d.record.compare(6, 8, identical_group_) != 0) {
       identical_group_ = d.record.substr(6, 8);
@@ -199,7 +217,7 @@ class DistributionReport {
     pages_.checkForEsc();
     if (sel_.cash_account && v.CashAccount[0] != sel_.cash_account) return;
     const records::PostingPeriod& period = sel_.period;
-    const bool first_reach = !counted_.contains(v.VoucherNo);
+    const bool first_reach = !reached_.reached(v.VoucherNo, v.PostingStamp);
     records::PartAmounts part;  // the ledger posting's per-part amounts; the report needs the run's only
     if (first_reach && records::paymentReady(v, period)) records::addPayment(v, period, totals_, part);
     std::optional<Cents> allocated;
@@ -208,8 +226,8 @@ class DistributionReport {
       allocated = allocationFor(d, v);
     const records::ExpenseOutcome e = records::expenseSide(v, d.amount, period, allocated, first_reach, totals_, part);
     if (e.stamp) {
-      counted_.insert(v.VoucherNo);
       stamp(v);
+      reached_.reach(v.VoucherNo);
     }
     if (e.postable) {
       const bool check_shown = v.CheckDate <= period.cut_off && records::numericValue(v.CheckDate) != 0;
@@ -222,7 +240,7 @@ class DistributionReport {
   // characters of its posting stamp and blanks after it: one Update, so a crash
   // leaves it either as it was or whole.
   void stamp(records::Voucher& v) {
-    v.PostingStamp = stamp_;
+    v.PostingStamp = stamp_;  // blanks after it
     // A stamp the store refuses would leave the voucher to be counted again.
     if (const int s = frame::SaveVoucher(ctx_, Op::Update, v, kInvoiceFile); s != st::kOk)
       frame::ShowRecordManagerError(ctx_, frame::Status(s), kInvoiceFile);
@@ -422,8 +440,8 @@ class DistributionReport {
   const Setup& setup_;
   const Selection& sel_;
   frame::PageMachine pages_;
-  std::string stamp_;
-  CountedVouchers counted_;
+  std::string stamp_;  // taken as the destination was chosen
+  ReachedVouchers reached_;
   records::RunTotals totals_;  // ap: the new payables of the printed whole vouchers
   bool summary_ = false, started_account_ = false;
   std::string account_key_, account_title_;

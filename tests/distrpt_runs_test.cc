@@ -172,6 +172,19 @@ TEST(DistributionSummary, CarriesWhatTheLedgerPostingPostsAndBalances) {
   }
 }
 
+TEST(DistributionSummary, ARunAtTheSameSecondAsTheLastCountsEveryVoucherOnceAgain) {
+  // Every run here starts at 10:15:30, so the second finds each voucher already
+  // holding its stamp "30": it still lists and counts each of them once, and its
+  // report is the first one's.
+  Company c;
+  loadMonth(c);
+  ASSERT_EQ(c.report(), 0) << c.lastError();
+  const std::string first = c.reportFile();
+  ASSERT_FALSE(summarySums(first).empty());
+  ASSERT_EQ(c.report(), 0) << c.lastError();
+  EXPECT_EQ(c.reportFile(), first);
+}
+
 TEST(PrepaidRoundTrip, TheTwoPeriodsSummariesNetPrepaidToZeroAndCountTheDiscountOnce) {
   // A 100.00 invoice dated 08/15/89, paid on 07/20/89 within its 2.00 discount: the
   // July report, GLPOST's July posting (which leaves the voucher "C"), and the
