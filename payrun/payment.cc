@@ -6,7 +6,7 @@ Payment paymentOf(const records::Voucher& v, const std::string& check_date) {
   Payment p;
   p.pay = v.PaidToDate == v.InvoiceAmount ? v.InvoiceAmount : v.InvoiceAmount - v.PaidToDate;
   if (v.DiscountDate >= check_date && v.PartialPayAmount.isZero() && v.PaidToDate.isZero()) p.discount = v.DiscountAmount;
-  if (!v.PartialPayAmount.isZero()) {
+  if (records::differsFromZero(v.PartialPayAmount)) {
     p.pay = v.PartialPayAmount;
     p.discount = records::Cents(0);
   }

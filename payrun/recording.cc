@@ -150,8 +150,8 @@ std::optional<VoucherRead> readVoucher(frame::ProgramContext& ctx, const std::st
 }
 
 bool splitsAPart(const records::Voucher& v) {
-  if (!v.PartialPayAmount.isZero()) return true;
-  return v.VoucherNo.size() >= 6 && v.VoucherNo[5] == '0' && !v.PaidToDate.isZero() &&
+  if (records::differsFromZero(v.PartialPayAmount)) return true;
+  return v.VoucherNo.size() >= 6 && v.VoucherNo[5] == '0' && records::differsFromZero(v.PaidToDate) &&
          v.PaidToDate != v.InvoiceAmount;
 }
 
@@ -181,7 +181,7 @@ void recordVoucher(frame::ProgramContext& ctx, VoucherRead& r, long check_no, co
   }
   if (v.PaidToDate > v.InvoiceAmount) v.PaidToDate = v.InvoiceAmount;
   records::Voucher whole = v;
-  if (!v.PartialPayAmount.isZero()) {
+  if (records::differsFromZero(v.PartialPayAmount)) {
     whole = splitOffPart(ctx, r, v.PartialPayAmount);
   } else {
     // The voucher's record is current again before it is rewritten.

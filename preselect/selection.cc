@@ -28,14 +28,9 @@ bool qualifies(const records::Voucher& v, const Selection& s) {
   return passesDateTest(v, s) && passesModeTest(v, s);
 }
 
-namespace {
-// Above 0.01 means at least two cents; below 0.01 means zero.
-bool aboveACent(Cents c) { return c.value > 1 || c.value < -1; }
-}  // namespace
-
 Payment paymentOf(const records::Voucher& v, const Selection& s) {
   Payment p;
-  p.to_pay = aboveACent(v.PartialPayAmount) ? v.PartialPayAmount : v.InvoiceAmount - v.PaidToDate;
+  p.to_pay = records::exceedsCent(v.PartialPayAmount) ? v.PartialPayAmount : v.InvoiceAmount - v.PaidToDate;
   p.discount_taken = s.today <= v.DiscountDate && v.PartialPayAmount.isZero() && v.PaidToDate.isZero() &&
                      (v.DiscountDate <= s.discount_cutoff || v.DiscountDate <= s.due_cutoff);
   p.discount = p.discount_taken ? v.DiscountAmount : Cents(0);

@@ -132,7 +132,7 @@ class SeparatedRun {
       report_.addOpenPayables(openPart(l));
     }
     Payment p;
-    const bool partial = v.PartialPayAmount.value > 1 || v.PartialPayAmount.value < -1;
+    const bool partial = records::exceedsCent(v.PartialPayAmount);
     p.to_pay = partial ? sectionShare(ctx_, v, lines.front().company_code) : invoice - paid;
     p.discount_taken = s_.today <= v.DiscountDate && v.DiscountDate <= s_.discount_cutoff &&
                        v.DiscountDate != "000000" && v.PartialPayAmount.isZero() && v.PaidToDate.isZero();

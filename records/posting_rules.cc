@@ -24,7 +24,7 @@ bool paymentReady(const Voucher& v, const PostingPeriod& run) {
 
 bool discountTaken(const Voucher& v) {
   return v.DiscountDate != "      " && v.DiscountDate != "000000" && v.CheckDate <= v.DiscountDate &&
-         (v.DiscountAmount.value > 1 || v.DiscountAmount.value < -1) && !isPartialPart(v);
+         exceedsCent(v.DiscountAmount) && !isPartialPart(v);
 }
 
 namespace {

@@ -45,7 +45,7 @@ int cashIndex(const Voucher& v);       // its cash account 1..4, 1 when not a di
 bool paidInFull(const Voucher& v);
 bool paymentReady(const Voucher& v, const PostingPeriod& run);
 bool discountTaken(const Voucher& v);
-inline bool worthPosting(Cents amount) { return !amount.isZero(); }
+inline bool worthPosting(Cents amount) { return differsFromZero(amount); }
 
 // Adds a payment-ready part's payment to the totals, once per run. A payment that
 // went to pre-paid expense in an earlier run ("C") leaves pre-paid with the whole
