@@ -2,6 +2,8 @@
 // overflow print and the batch consumed, as one step that happens exactly once
 // (docs/payrun-exactly-once.md); and the finishing of a step a crash interrupted.
 
+#include <map>
+
 #include "frame/call.h"
 #include "frame/dates.h"
 #include "frame/keyboard.h"
@@ -12,6 +14,8 @@
 #include "payrun/check_form.h"
 #include "payrun/check_run.h"
 #include "payrun/files.h"
+#include "payrun/payee.h"
+#include "payrun/payment.h"
 #include "payrun/recording.h"
 
 namespace payrun {
@@ -57,6 +61,33 @@ BatchEnd printOverflowAndEnd(CheckRun& run, const Step& step, const PostingOutco
   return endStep(run.ctx, step, *run.batch, run.check_book_link);
 }
 
+// The checks the recording books, each the batch entries that carry its number.
+// They are what goes to the check book, not the transfer records of the last
+// printing: a restart after the last good check prints only the checks after it,
+// and the checks printed before the interruption must be posted all the same.
+class CheckTotals {
+ public:
+  void add(frame::ProgramContext& ctx, long check_no, const records::Voucher& v, const Payment& p) {
+    auto [at, first] = checks_.try_emplace(check_no);
+    if (first) at->second.print_name = readPayee(ctx, v.VendorKey).print_name;
+    at->second.net += p.net;
+  }
+  // In check number order, as they printed; a check of net 0.00 is not posted.
+  std::vector<TransferRecord> toPost() const {
+    std::vector<TransferRecord> all;
+    for (const auto& [number, c] : checks_)
+      if (!c.net.isZero()) all.push_back(transferOf(number, c.print_name, c.net));
+    return all;
+  }
+
+ private:
+  struct Check {
+    std::string print_name;
+    records::Cents net;
+  };
+  std::map<long, Check> checks_;
+};
+
 }  // namespace
 
 void recordCheckRun(CheckRun& run) {
@@ -69,16 +100,11 @@ void recordCheckRun(CheckRun& run) {
   step.batch_count = run.batch->count();
   step.batch_print = run.batch->fingerprint();
   step.overflow = run.overflows;
-  std::vector<TransferRecord> checks;
-  if (run.check_book_link) {
-    store::WorkFile& transfer = *ctx.file(files::kTransfer).WorkFile;
-    for (int i = 1; i <= run.transfers; ++i) checks.push_back(decodeTransfer(transfer.read(i).value_or("")));
-  }
-  step.checks = static_cast<int>(checks.size());
 
   frame::ShowMessage(ctx, {.clear = true});
   {
     frame::RecordTransaction act(ctx, files::kVouchers);
+    CheckTotals checks;
     for (int n = 2; n <= step.batch_count; ++n) {
       if (run.isSkipped(n)) continue;
       const BatchEntry e = run.batch->entry(n);
@@ -91,10 +117,13 @@ void recordCheckRun(CheckRun& run) {
         run.skipped.push_back({n, e.voucher_no, "voucher not found"});
         continue;
       }
+      checks.add(ctx, *e.check_no, r->voucher, paymentOf(r->voucher, run.check_date));
       recordVoucher(ctx, *r, *e.check_no, run.check_date);
       ++step.recorded;
     }
-    writeStep(ctx, step, checks);
+    const std::vector<TransferRecord> to_post = run.check_book_link ? checks.toPost() : std::vector<TransferRecord>{};
+    step.checks = static_cast<int>(to_post.size());
+    writeStep(ctx, step, to_post);
     act.commit();
   }
 

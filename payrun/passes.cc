@@ -12,6 +12,7 @@
 #include "payrun/check_run.h"
 #include "payrun/files.h"
 #include "payrun/form_printer.h"
+#include "payrun/payee.h"
 #include "payrun/payment.h"
 #include "payrun/recording.h"
 #include "records/work_layouts.h"
@@ -76,18 +77,7 @@ class Passes {
     if (esc) throw frame::ReportAbandoned{};
   }
 
-  Payee payeeOf(const std::string& vendor_key) {
-    std::string key = vendor_key;
-    if (frame::CallRecordManager(ctx_, Op::GetEqual, files::kVendors, key, 0) != store::status::kOk)
-      return missingVendor(vendor_key);
-    const frame::VendorValues v = frame::LoadVendor(ctx_.file(files::kVendors).RecordBuffer);
-    auto fit = [](std::string s) {
-      s.resize(25, ' ');
-      return s;
-    };
-    return {vendor_key, fit(v.VendorPrintName), fit(v.VendorAddress1), fit(v.VendorAddress2), v.VendorCityOnly,
-            v.VendorStateOnly, v.CheckZip};
-  }
+  Payee payeeOf(const std::string& vendor_key) { return readPayee(ctx_, vendor_key); }
 
   void detail(int n, const VoucherRead& r) {
     const records::Voucher& v = r.voucher;
