@@ -309,11 +309,11 @@ class CombinedReport {
       if (listing) {
         const std::string acct4 = records::ZeroFill(account, 4), sub4 = records::ZeroFill(sub, 4);
         const std::string name = accountName(acct4 + sub4);
-        pages_.makeRoom(2);
         // The block's first line is the voucher's description; each later
-        // distribution ends the one before it.
+        // distribution ends the one before it, ahead of any page break.
+        if (listed_any) endDistributionLine(" ");
+        pages_.makeRoom(2);
         if (!listed_any) descriptionLine(flags, false);
-        else PrintLine(ctx_.report, " ");
         listed_any = true;
         std::string line = frame::printUsing(kDistributionMask, {acct4, sub4, name, amount});
         if (opt_.single_fund) {
@@ -329,13 +329,23 @@ class CombinedReport {
       balance_ = kOverPayment;
     if (v.InvoiceAmount != dist_total_) balance_ = kOutOfBalance;
     if (!listing) return;
+    if (listed_any) endDistributionLine("");
     pages_.makeRoom(3);
     PrintFromColumn(ctx_.report, 67, "-------------");
     PrintLine(ctx_.report);
     PrintFromColumn(ctx_.report, 56, "Total ===> " + frame::printUsing(kAmountMask, {dist_total_}));
     if (balance_ != kBalanced) PrintFromColumn(ctx_.report, 86, kBalanceMessages[balance_]);
     PrintLine(ctx_.report);
+    countOneMore();
   }
+
+  // A distribution line is printed open and counted at once; it is ended before the
+  // next page-break test, so that a form feed and the next heading never land at
+  // the end of it, and the count stays the one the page layout keeps.
+  void endDistributionLine(std::string_view trailing) { PrintLine(ctx_.report, trailing); }
+
+  // The total block of a distribution listing counts three lines where it prints two.
+  void countOneMore() { pages_.countHeadingAs(pages_.lineCount() + 1); }
 
   void vendorHeading(const std::string& vendor_key, const frame::VendorValues* vendor) {
     std::string name;
@@ -596,9 +606,9 @@ class CombinedReport {
       if (d.account == "    " && d.sub == "    " && d.amount.isZero()) return;
       const std::string acct4 = records::ZeroFill(d.account, 4), sub4 = records::ZeroFill(d.sub, 4);
       const std::string name = accountName(acct4 + sub4);
+      if (listed_any) endDistributionLine(" ");
       pages_.makeRoom(3);
       if (!listed_any) descriptionLine(flags, false, 93);
-      else PrintLine(ctx_.report, " ");
       listed_any = true;
       std::string line = frame::printUsing(kDistributionMask, {acct4, sub4, name, d.amount});
       if (opt_.extra_fields) line += " " + d.reference + " " + d.mark;
@@ -606,10 +616,12 @@ class CombinedReport {
       total += d.amount;
     });
     if (!any_record) return;
+    if (listed_any) endDistributionLine("");
     pages_.makeRoom(1);
     PrintFromColumn(ctx_.report, 67, "-----------");
     PrintFromColumn(ctx_.report, 59, "Total ===> " + frame::printUsing("###,###.##", {total}));
     PrintLine(ctx_.report);
+    countOneMore();
   }
 
   frame::ProgramContext& ctx_;
