@@ -32,12 +32,6 @@ std::vector<std::string> childEnvironment(const std::map<std::string, std::strin
 
 }  // namespace
 
-std::filesystem::path programFolder() {
-  std::error_code ec;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::path() : self.parent_path();
-}
-
 int runChildProgram(frame::ProgramContext& ctx, const std::filesystem::path& program,
                     const std::map<std::string, std::string>& values) {
   const auto handback =

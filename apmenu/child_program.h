@@ -9,9 +9,6 @@
 
 namespace apmenu {
 
-// The folder the menu's own program file is in, where the other programs are built.
-std::filesystem::path programFolder();
-
 // Starts the program with this console's key script and transcript and the menu's
 // environment, with `values` (AP_MASTERS_SCREEN, AP_MENU_SETTINGS) set for this run
 // alone; waits for it (and any program it starts in its own place) to end, and

@@ -13,6 +13,7 @@
 #include "frame/keyboard.h"
 #include "frame/loaders.h"
 #include "frame/message.h"
+#include "frame/program_folder.h"
 
 namespace apmenu {
 
@@ -78,7 +79,7 @@ void restartOn(frame::ProgramContext& ctx, const MenuSettings& session) {
 void runMenu(frame::ProgramContext& ctx) {
   const std::string company_name = trimmed(frame::LoadCompanyHeadings(ctx, 0).HeadingName);
   const MenuSettings session = MenuSettings::fromEnvironment();
-  const auto folder = programFolder();
+  const auto folder = frame::ProgramFolder();
   const auto& entries = menuEntries();
   const int count = static_cast<int>(entries.size());
   int chosen = 0;

@@ -9,6 +9,7 @@
 #include "frame/call.h"
 #include "frame/error_trap.h"
 #include "frame/message.h"
+#include "frame/program_folder.h"
 #include "frame/report/channel.h"
 #include "frame/screen_text.h"
 #include "frame/startup.h"
@@ -23,11 +24,9 @@ namespace {
 // Starts the next program of the cycle in place of this one. Returns only when its
 // file cannot be started.
 void startNextProgram(ProgramContext& ctx) {
-  char self[4096];
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return;
-  self[n] = '\0';
-  const auto next = std::filesystem::path(self).parent_path() / ctx.NextProgram;
+  const auto folder = ProgramFolder();
+  if (folder.empty()) return;
+  const auto next = folder / ctx.NextProgram;
   ctx.console.exportForNextProgram();
   std::string path = next.string();
   char* argv[] = {path.data(), nullptr};

@@ -10,8 +10,6 @@
 namespace apdata {
 
 namespace {
-bool isOneRecordFile(std::string_view name) { return name == "APNAME" || name == "APACCTS" || name == "NAMEGL"; }
-
 // Makes one record file and, for a one-record file, its ONEREC record, as one act
 // under the store's write lock: another `apdata init` at the same time waits, and
 // finds the file whole or not at all. False when the file was there by then.
@@ -23,7 +21,7 @@ bool createFile(store::Database& db, const records::RecordFileInfo& file) {
   if (db.describe(name)) return false;
   if ((st = db.createFile(file.fileSpec())) != 0)
     throw CommandError(name + ": cannot create (status " + std::to_string(st) + ")");
-  if (isOneRecordFile(file.name)) {
+  if (records::isOneRecordFile(file.name)) {
     store::Handle h;
     std::string record(static_cast<size_t>(file.layout->length), ' '), key;
     record.replace(0, records::kOneRecordKey.size(), records::kOneRecordKey);
