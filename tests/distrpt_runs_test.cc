@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/fault_walk.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -212,23 +213,18 @@ TEST(DistributionCrash, AKillAtAnyWriteLeavesEachRecordOldOrWholeAndTheNextRunPr
   clean.snapshot();
   const fs::path count = fs::temp_directory_path() / ("distrpt-writes-" + std::to_string(getpid()));
   fs::remove(count);
-  ASSERT_EQ(clean.report("Y", {{"AP_FAULT_COUNT", count.string()}}), 0) << clean.lastError();
+  ASSERT_EQ(clean.report("Y", testsupport::countWritesInto(count)), 0) << clean.lastError();
   const std::string clean_report = clean.reportFile();
   const auto vouchers_after = clean.records("INVOICE"), dists_after = clean.records("APDISTR");
-  int total = 0;
-  {
-    std::ifstream in(count);
-    std::string word;
-    for (int n; in >> word >> n;) total += n;
-  }
+  const long total = testsupport::countedWrites(count);
   fs::remove(count);
   // Three deletions (a marked distribution, its voucher, the orphan), four stamps,
   // and the work file's three account totals.
   ASSERT_GE(total, 7);
-  for (int n = 1; n <= total; ++n) {
+  for (long n = 1; n <= total; ++n) {
     SCOPED_TRACE("killed at write " + std::to_string(n));
     clean.restore();
-    EXPECT_NE(clean.report("Y", {{"AP_FAULT_AT", std::to_string(n)}}), 0);
+    EXPECT_NE(clean.report("Y", testsupport::faultAt(n)), 0);
     for (const auto& v : clean.records("INVOICE"))
       EXPECT_TRUE(vouchers_before.contains(v) || vouchers_after.contains(v)) << v;
     for (const auto& d : dists_after) EXPECT_TRUE(clean.records("APDISTR").contains(d)) << d;

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/fault_walk.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -202,16 +203,12 @@ TEST(PostingCrash, ACrashOrFailureAtAnyWriteLeavesTheBooksAsBeforeAndTheNextRunP
     clean.snapshot();
     const std::string before = clean.books();
     const fs::path count = clean.installation().root() / "count.txt";
-    ASSERT_EQ(clean.post({{"AP_FAULT_COUNT", count.string()}}), 0) << clean.lastError();
+    ASSERT_EQ(clean.post(testsupport::countWritesInto(count)), 0) << clean.lastError();
     const std::string after = clean.books();
     EXPECT_EQ(total(clean.sums()), 0);
     EXPECT_EQ(clean.flags("000010"), "/D");
     EXPECT_EQ(clean.flags("000030"), "P/D");
-    std::ifstream in(count);
-    std::string word;
-    long writes = 0;
-    in >> word >> writes;
-    ASSERT_EQ(word, "writes");
+    const long writes = testsupport::countedWrites(count);
     ASSERT_GT(writes, 10);  // stamps, the deletion, entries, marks, the ledger flag and the commit
 
     for (long n = 1; n <= writes; ++n) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/fault_walk.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -69,7 +70,7 @@ TEST(MastersWrites, TheSessionMakesThreeWrites) {
   Installation inst;
   prepare(inst);
   const fs::path count = inst.root() / "count";
-  const auto r = masters(inst, kSession, {{"AP_FAULT_COUNT", count.string()}});
+  const auto r = masters(inst, kSession, testsupport::countWritesInto(count));
   ASSERT_EQ(r.exit_code, 0) << r.err;
   std::stringstream text;
   text << std::ifstream(count).rdbuf();
@@ -81,7 +82,7 @@ TEST(MastersWrites, ACrashAtEachWriteLeavesTheWritesBeforeIt) {
   for (int n = 1; n <= 3; ++n) {
     Installation inst;
     prepare(inst);
-    const auto r = masters(inst, kSession, {{"AP_FAULT_AT", std::to_string(n)}});
+    const auto r = masters(inst, kSession, testsupport::faultAt(n));
     EXPECT_NE(r.exit_code, 0) << "write " << n;
     EXPECT_EQ(vendors(inst), kAfter[n - 1]) << "crash at write " << n;
   }

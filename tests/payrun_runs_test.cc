@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "tests/support/fault_walk.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -100,19 +101,11 @@ void smallRun(CheckBook& b) {
                                   R"({"BatchVoucherNo": "000020"})" "\n" R"({"BatchVoucherNo": "000030"})" "\n");
 }
 
-long writesOf(const fs::path& count_file) {
-  std::ifstream in(count_file);
-  long total = 0;
-  std::string word;
-  for (long n; in >> word >> n;) total += n;
-  return total;
-}
-
 TEST(CheckRunCrash, ACrashAtAnyWriteAndTheRestartRecordAndPostEveryCheckOnce) {
   CheckBook clean;
   smallRun(clean);
   const fs::path count = clean.inst().root() / "writes.txt";
-  ASSERT_EQ(clean.payrun(kFullRun, {{"AP_FAULT_COUNT", count.string()}}), 0) << clean.err();
+  ASSERT_EQ(clean.payrun(kFullRun, testsupport::countWritesInto(count)), 0) << clean.err();
   const std::string after = clean.books();
   // The clean run itself: 5000.00 - 1020.00 - 300.00, two transactions, the part
   // voucher 000021 of 40.00, the batch consumed and no journal left.
@@ -126,12 +119,12 @@ TEST(CheckRunCrash, ACrashAtAnyWriteAndTheRestartRecordAndPostEveryCheckOnce) {
   for (std::string line; std::getline(tran, line);) ++transactions;
   EXPECT_EQ(transactions, 2);
 
-  const long total = writesOf(count);
+  const long total = testsupport::countedWrites(count);
   ASSERT_GT(total, 10);
   for (long n = 1; n <= total; ++n) {
     CheckBook b;
     smallRun(b);
-    EXPECT_NE(b.payrun(kFullRun, {{"AP_FAULT_AT", std::to_string(n)}}), 0) << "write " << n;
+    EXPECT_NE(b.payrun(kFullRun, testsupport::faultAt(n)), 0) << "write " << n;
     // The restart the operator makes: the interrupted recording is finished when the
     // cash account is chosen; a batch still pending is printed again from the start.
     const bool journal = !b.apdata({"dump", "PAYSTEP"}).empty();
@@ -165,12 +158,12 @@ TEST(CheckRunFailure, AFailedWriteAfterTheConfirmationEndsTheRunAndTheRestartFin
   const fs::path printing = clean.inst().root() / "printing.txt", count = clean.inst().root() / "writes.txt";
   // The writes of the printing: the run up to the confirmation, left there with Esc.
   const std::string to_confirmation = std::string(kFullRun).substr(0, std::string(kFullRun).size() - 16) + "<Esc>";
-  ASSERT_EQ(clean.payrun(to_confirmation, {{"AP_FAULT_COUNT", printing.string()}}), 0) << clean.err();
+  ASSERT_EQ(clean.payrun(to_confirmation, testsupport::countWritesInto(printing)), 0) << clean.err();
   CheckBook whole;
   smallRun(whole);
-  ASSERT_EQ(whole.payrun(kFullRun, {{"AP_FAULT_COUNT", count.string()}}), 0) << whole.err();
+  ASSERT_EQ(whole.payrun(kFullRun, testsupport::countWritesInto(count)), 0) << whole.err();
   const std::string after = whole.books();
-  const long first = writesOf(printing) + 1, total = writesOf(count);
+  const long first = testsupport::countedWrites(printing) + 1, total = testsupport::countedWrites(count);
   ASSERT_LT(first, total);
   for (long n = first; n <= total; ++n) {
     CheckBook b;
@@ -179,7 +172,7 @@ TEST(CheckRunFailure, AFailedWriteAfterTheConfirmationEndsTheRunAndTheRestartFin
     // failing work-file write shows the disk-full screen, whose Enter retries it, and
     // the run then waits at the end menu for keys the script no longer has (3); the
     // last two, program end's deletions of CHKBOOK.TMP and OVERFLOW.TMP, are let go.
-    const int status = b.payrun(kFullRun, {{"AP_FAULT_AT", std::to_string(n) + ":2"}});
+    const int status = b.payrun(kFullRun, testsupport::faultAt(n, 2));
     EXPECT_TRUE(status == 1 || status == 3 || (status == 0 && n > total - 2)) << "write " << n << ": " << status;
     const bool journal = !b.apdata({"dump", "PAYSTEP"}).empty();
     const bool consumed = b.apdata({"dump", "CHKFILE.1"}).rfind(R"({"BatchCount":0})", 0) == 0;

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "tests/support/fault_walk.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -255,7 +256,7 @@ TEST_F(CrashWalk, TheRunMakesTheWritesTheWalkExpects) {
   Company c;
   prepare(c);
   const fs::path count = c.installation().root() / "count";
-  ASSERT_EQ(c.preselect(kPayAllAndSave, {{"AP_FAULT_COUNT", count.string()}}), 0) << c.lastError();
+  ASSERT_EQ(c.preselect(kPayAllAndSave, testsupport::countWritesInto(count)), 0) << c.lastError();
   EXPECT_EQ(slurp(count), "writes " + std::to_string(kWrites) + "\n");
   EXPECT_EQ(c.batch(), kBatchOfTwo);
 }
@@ -264,7 +265,7 @@ TEST_F(CrashWalk, AKillAtAnyWriteLeavesTheOldBatchOrTheWholeNewOneAndARestartWri
   for (int n = 1; n <= kWrites; ++n) {
     Company c;
     prepare(c);
-    ASSERT_EQ(c.preselect(kPayAllAndSave, {{"AP_FAULT_AT", std::to_string(n)}}), 128 + 9) << "write " << n;
+    ASSERT_EQ(c.preselect(kPayAllAndSave, testsupport::faultAt(n)), 128 + 9) << "write " << n;
     const std::string batch = c.batch();
     EXPECT_TRUE(batch == old_batch_ || batch == kBatchOfTwo) << "after a kill at write " << n;
     EXPECT_EQ(batch == kBatchOfTwo, n > kWrites) << "the new batch is in place only after its rename, write " << n;
@@ -283,7 +284,7 @@ TEST_F(CrashWalk, AFailingWriteEndsOnItsScreenWithTheOldBatchInPlace) {
     prepare(c);
     // A store write fails with status 2 and ends on the record-manager screen; a
     // work-file write fails as a full disk, whose screen the script leaves with Esc.
-    const int exit_code = c.preselect(kPayAllAndSave + "<Esc>", {{"AP_FAULT_AT", std::to_string(n) + ":2"}});
+    const int exit_code = c.preselect(kPayAllAndSave + "<Esc>", testsupport::faultAt(n, 2));
     EXPECT_NE(exit_code, 0) << "write " << n;
     EXPECT_EQ(c.batch(), old_batch_) << "after a failure at write " << n;
     const std::string s = c.screens();
@@ -299,7 +300,7 @@ TEST(CheckBatch, AKillWhileCancellingAPendingBatchLeavesItWholeOrEmpty) {
     Company c;
     c.apdata({"load", "INVOICE"}, voucherLine("000010", 100) + voucherLine("000020", 50));
     ASSERT_EQ(c.preselect(kPayAllAndSave), 0);
-    const int exit_code = c.preselect("1<Enter>1<Enter><F2><Esc><Esc>", {{"AP_FAULT_AT", std::to_string(n)}});
+    const int exit_code = c.preselect("1<Enter>1<Enter><F2><Esc><Esc>", testsupport::faultAt(n));
     if (n <= 2) {
       EXPECT_EQ(exit_code, 128 + 9) << "write " << n;
       EXPECT_EQ(c.batch(), kBatchOfTwo) << "after a kill at write " << n;
@@ -358,7 +359,7 @@ TEST_F(SeparatedCrashWalk, TheRunMakesTheWritesTheWalkExpects) {
   Company c("FUND1");
   prepare(c);
   const fs::path count = c.installation().root() / "count";
-  ASSERT_EQ(c.preselect(keys_, {{"AP_FAULT_COUNT", count.string()}}), 0) << c.lastError();
+  ASSERT_EQ(c.preselect(keys_, testsupport::countWritesInto(count)), 0) << c.lastError();
   EXPECT_EQ(slurp(count), "writes " + std::to_string(kWrites) + "\n");
   EXPECT_EQ(c.batch("FUNDCHKS"), new_batch_);
   EXPECT_EQ(lineVouchers(c), lines_after_);
@@ -369,7 +370,7 @@ TEST_F(SeparatedCrashWalk, AKillAtAnyWriteLeavesTheOldBatchOrTheWholeNewOneAndAR
   for (int n = 1; n <= kWrites; ++n) {
     Company c("FUND1");
     prepare(c);
-    ASSERT_EQ(c.preselect(keys_, {{"AP_FAULT_AT", std::to_string(n)}}), 128 + 9) << "write " << n;
+    ASSERT_EQ(c.preselect(keys_, testsupport::faultAt(n)), 128 + 9) << "write " << n;
     EXPECT_EQ(c.batch("FUNDCHKS"), n > kRename ? new_batch_ : old_batch_) << "after a kill at write " << n;
     lineVouchers(c);  // the store opens and reads whole
     // After the rename the new batch is pending: the restart cancels it and selects again.

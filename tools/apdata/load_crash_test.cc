@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/fault_walk.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -53,7 +54,7 @@ TEST(ApdataLoadCrash, TheLoadCountsItsWrites) {
   Installation inst;
   prepare(inst);
   const auto count = inst.root() / "count";
-  auto r = apdata(inst, {"load", "VENDOR", "--replace"}, kLoad, {{"AP_FAULT_COUNT", count.string()}});
+  auto r = apdata(inst, {"load", "VENDOR", "--replace"}, kLoad, testsupport::countWritesInto(count));
   ASSERT_EQ(r.exit_code, 0) << r.err;
   std::stringstream text;
   text << std::ifstream(count).rdbuf();
@@ -65,7 +66,7 @@ TEST(ApdataLoadCrash, AKillAtAnyWriteLeavesNoneOfTheLoadAndARestartLoadsIt) {
   for (int n = 1; n <= 5; ++n) {
     Installation inst;
     prepare(inst);
-    auto r = apdata(inst, {"load", "VENDOR", "--replace"}, kLoad, {{"AP_FAULT_AT", std::to_string(n)}});
+    auto r = apdata(inst, {"load", "VENDOR", "--replace"}, kLoad, testsupport::faultAt(n));
     ASSERT_EQ(r.exit_code, 128 + 9) << "write " << n << " did not end the load: " << r.err;
     EXPECT_EQ(vendors(inst), kDumpBefore) << "after a kill at write " << n;
     auto again = apdata(inst, {"load", "VENDOR", "--replace"}, kLoad);
@@ -81,7 +82,7 @@ TEST(ApdataLoadCrash, AFailureAtAnyWriteIsReportedAndWritesNothing) {
   // insert and update of line 2; 4 line 3; 5 the commit.
   const std::string said_at[] = {"line 1: ", "line 2: ", "line 2: ", "line 3: ", "VENDOR: "};
   for (int n = 1; n <= 5; ++n) {
-    auto r = apdata(inst, {"load", "VENDOR", "--replace"}, kLoad, {{"AP_FAULT_AT", std::to_string(n) + ":2"}});
+    auto r = apdata(inst, {"load", "VENDOR", "--replace"}, kLoad, testsupport::faultAt(n, 2));
     EXPECT_EQ(r.exit_code, 1) << "write " << n;
     EXPECT_EQ(r.err.rfind("apdata: " + said_at[n - 1], 0), 0u) << r.err;
     EXPECT_NE(r.err.find("status 2"), std::string::npos) << r.err;
