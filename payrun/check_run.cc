@@ -89,6 +89,8 @@ void runCheckPrinting(frame::ProgramContext& ctx) {
   run.accounts = frame::LoadCashAccountTitles(ctx);
   ctx.deleteWorkFiles = deleteWorkFiles;
   openFiles(run);
+  run.batch_lock = std::make_unique<BatchLock>(store::lockDirectory(ctx.installation.systemDirectory()),
+                                               "PAYRUN " + frame::TrimRight(ctx.CurrentCompany));
   if (run.check_book_link)
     run.locks = std::make_unique<store::LocalLockService>(store::lockDirectory(ctx.installation.systemDirectory()),
                                                           "PAYRUN " + ctx.CurrentCompany, kLockWait);

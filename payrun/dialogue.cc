@@ -74,6 +74,20 @@ void noCrossReferenceScreen(frame::ProgramContext& ctx) {
   enterOrEnd(ctx);
 }
 
+void batchInUseScreen(frame::ProgramContext& ctx, const std::string& holder) {
+  frame::ShowMessage(ctx, {.clear = true});
+  centred(ctx, "The check batch of this cash account is being printed at another workstation.", 13);
+  centred(ctx, "Held by " + holder, 15);
+  if (!ctx.SingleFund) {
+    centred(ctx, "Press one of the following keys:", 17);
+    centred(ctx, "Press <ENTER> to select a new cash account.", 19);
+    centred(ctx, "- or -", 20);
+  }
+  centred(ctx, "Press <ESC> to return to the menu.", ctx.SingleFund ? 17 : 21);
+  frame::Locate(ctx.screen(), 22, 1);
+  enterOrEnd(ctx);
+}
+
 // Entries whose voucher is gone, whose payment needs a part no digit is left for,
 // or whose stored check number is out of range (a damaged batch, which would record
 // a wrong number) are named before anything prints and then neither printed nor
@@ -168,6 +182,11 @@ bool openBatch(CheckRun& run) {
   f.WorkFile.reset();
   run.batch.reset();
   f.FileName = std::string(records::batchFileName(run.cash_account, ctx.SingleFund));
+  // Another run printing this batch would record it a second time.
+  if (!run.batch_lock->take(run.home, f.FileName, frame::TrimRight(ctx.CurrentCompany))) {
+    batchInUseScreen(ctx, run.batch_lock->refusedBy());
+    return false;
+  }
   run.batch.emplace(frame::OpenWorkFile(ctx, files::kBatch, 10));
   run.screen_taken = false;
   if (auto step = findStep(ctx, run.cash_account)) finishInterruptedStep(run, *step);
@@ -193,6 +212,7 @@ bool askRunParameters(CheckRun& run) {
   run.restart_point = 2;
   run.last_valid = 0;
   run.prompt_row = 18;
+  run.batch_lock->release();  // the batch is chosen again below
   frame::ShowMessage(ctx, {.title = true});
   frame::ShowMessage(ctx, {.text = "Press <Esc> to return to menu.", .row = 24, .column = 1});
 

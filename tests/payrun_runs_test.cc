@@ -152,6 +152,54 @@ TEST(CheckRunLock, AnAccountLockHeldElsewhereIsRetriedOnEnterUntilItIsFree) {
   EXPECT_EQ(b.apdata({"dump", "CHKACCT"}), R"({"CheckBookId":"BANK1","CheckBookName":"","CheckBookBalance":3680.0})" "\n");
 }
 
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Two workstations on one cash account: while the first run holds the batch (here
+// it waits at a check-book lock another program holds), a second run that opens
+// the batch is refused, says who holds it and changes nothing; the first run then
+// pays each voucher once, and once it has ended the batch is free again.
+TEST(CheckRunConcurrency, ASecondRunOnTheSameBatchIsRefusedWhileTheFirstHoldsIt) {
+  CheckBook b;
+  smallRun(b);
+  std::thread holder([&] { b.apdata({"lock", "hold", "BANK1", "5"}); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::string keys = std::string(kFullRun).substr(0, std::string(kFullRun).size() - 8);
+  for (int i = 0; i < 20; ++i) keys += "<Enter>";
+  int first = -1;
+  std::thread first_run([&] { first = b.payrun(keys + "2<Enter>", {}, {}, "first"); });
+  const fs::path first_screens = b.inst().root() / "screensfirst.txt";
+  for (int i = 0; i < 200 && slurp(first_screens).find("Cannot lock checking account record.") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  ASSERT_NE(slurp(first_screens).find("Cannot lock checking account record."), std::string::npos)
+      << "the first run never reached the posting";
+
+  // Enter to choose another cash account, Esc there to end.
+  EXPECT_EQ(b.payrun("1<Enter><Enter><Esc>", {}, {}, "second"), 0) << b.err();
+  const std::string second = slurp(b.inst().root() / "screenssecond.txt");
+  EXPECT_NE(second.find("The check batch of this cash account is being printed at another workstation."),
+            std::string::npos)
+      << second;
+  EXPECT_NE(second.find("Held by PAYRUN ACME pid "), std::string::npos);
+  EXPECT_EQ(second.find("Would you like your company name"), std::string::npos) << "the second run went on";
+
+  first_run.join();
+  holder.join();
+  EXPECT_EQ(first, 0) << b.err();
+  EXPECT_EQ(b.apdata({"dump", "CHKACCT"}), R"({"CheckBookId":"BANK1","CheckBookName":"","CheckBookBalance":3680.0})" "\n");
+  std::istringstream tran(b.apdata({"dump", "CHKTRAN"}));
+  int transactions = 0;
+  for (std::string line; std::getline(tran, line);) ++transactions;
+  EXPECT_EQ(transactions, 2);
+  EXPECT_EQ(b.payrun("1<Enter><Esc>", {}, {}, "third"), 0);
+  EXPECT_NE(slurp(b.inst().root() / "screensthird.txt").find("No vouchers selected for desired cash account."),
+            std::string::npos);
+}
+
 TEST(CheckRunFailure, AFailedWriteAfterTheConfirmationEndsTheRunAndTheRestartFinishesIt) {
   CheckBook clean;
   smallRun(clean);
