@@ -300,7 +300,12 @@ class DistributionReport {
     account_title_ = title.substr(0, 15);
   }
 
+  // On the screen the account total and the summary's closing lines ask for every
+  // line they print: past row 24 the screen scrolls and the page's heading would
+  // go. On paper the layout asks no room for the total and four lines for the
+  // closing block, the rest falling in the margin below line 60.
   void accountTotal() {
+    if (pages_.onScreen()) pages_.makeRoom(3);
     PrintFromColumn(ctx_.report, 67, "-------------");
     PrintLine(ctx_.report);
     PrintFromColumn(ctx_.report, 55, "Acct Total");
@@ -336,16 +341,25 @@ class DistributionReport {
       amountColumns(total, " ##,###,###.##");
     }
     PrintLine(ctx_.report);
-    pages_.makeRoom(4);
+    struct SetupFigure {
+      int entry;
+      Cents figure;
+      const char* debit_mask;
+    };
+    std::vector<SetupFigure> figures;
     for (int k = 1; k <= 4; ++k)
       if (!sel_.cash_account || sel_.cash_account == '0' + k)
-        setupLine(k, -totals_.cash[static_cast<size_t>(k)], kAmountMask);
-    setupLine(kPayablesEntry, -payables, " ##,###,###.##");
-    setupLine(kDiscountEntry, -totals_.discount, " ##,###,###.##");
+        figures.push_back({k, -totals_.cash[static_cast<size_t>(k)], kAmountMask});
+    figures.push_back({kPayablesEntry, -payables, " ##,###,###.##"});
+    figures.push_back({kDiscountEntry, -totals_.discount, " ##,###,###.##"});
+    std::erase_if(figures, [](const SetupFigure& f) { return f.figure.isZero(); });
     const Cents prepaid_debits = totals_.prepaid_in, prepaid_credits = -totals_.prepaid_out;
     // Shown whenever either side holds an amount: a payment moving into pre-paid
     // and another moving out of it in one run cancel in the sum, not in the books.
-    if (!prepaid_debits.isZero() || !prepaid_credits.isZero()) {
+    const bool prepaid_shown = !prepaid_debits.isZero() || !prepaid_credits.isZero();
+    pages_.makeRoom(pages_.onScreen() ? static_cast<int>(figures.size()) + (prepaid_shown ? 1 : 0) + 3 : 4);
+    for (const SetupFigure& f : figures) setupLine(f.entry, f.figure, f.debit_mask);
+    if (prepaid_shown) {
       const SetupAccount& a = setup_.accounts[kPrepaidEntry];
       PrintText(ctx_.report, summaryPrefix(a.account, a.sub, a.title));
       const Cents debit(std::llabs(prepaid_debits.value)), credit(std::llabs(prepaid_credits.value));
@@ -382,7 +396,6 @@ class DistributionReport {
   }
 
   void setupLine(int entry, Cents figure, const char* debit_mask) {
-    if (figure.isZero()) return;
     const SetupAccount& a = setup_.accounts[static_cast<size_t>(entry)];
     PrintText(ctx_.report, summaryPrefix(a.account, a.sub, a.title));
     amountColumns(figure, debit_mask);
