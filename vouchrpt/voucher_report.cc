@@ -7,6 +7,7 @@
 #include "frame/report/channel.h"
 #include "frame/report/page_machine.h"
 #include "frame/report/print_using.h"
+#include "frame/report/property_line.h"
 #include "frame/report/wide_heading.h"
 #include "frame/dates.h"
 #include "records/company_layouts.h"
@@ -457,13 +458,7 @@ class CombinedReport {
   }
 
   std::string propertyLine(const std::string& code) {
-    std::string key = code;
-    if (!frame::CallRecordManager(ctx_, store::Op::GetEqual, kCompanyListFile, key, 0).ok())
-      return code + "- PROPERTY/COMPANY NOT FOUND";
-    const std::string& buffer = ctx_.file(kCompanyListFile).RecordBuffer;
-    return frame::TrimRight(std::string(records::getText(buffer, records::kCompanyListLayout.field("CompanyCode")))) +
-           " - " +
-           frame::TrimRight(std::string(records::getText(buffer, records::kCompanyListLayout.field("CompanyTitle"))));
+    return frame::PropertyCompanyLine(ctx_, kCompanyListFile, code).value_or(code + "- PROPERTY/COMPANY NOT FOUND");
   }
 
   // The key value after which the scan goes on: the other distributions of the
