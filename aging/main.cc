@@ -3,4 +3,9 @@
 #include "aging/dialogue.h"
 #include "frame/program.h"
 
-int main() { return frame::runMain({.name = "AGING", .title = aging::kTitle, .dialogue = aging::runAgedTrialBalance}); }
+int main() {
+  return frame::runMain({.name = "AGING",
+                         .title = aging::kTitle,
+                         .reads_from_snapshots = true,
+                         .dialogue = aging::runAgedTrialBalance});
+}

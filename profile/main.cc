@@ -3,4 +3,9 @@
 #include "frame/program.h"
 #include "profile/dialogue.h"
 
-int main() { return frame::runMain({.name = "PROFILE", .title = profile::kTitle, .dialogue = profile::runVendorProfile}); }
+int main() {
+  return frame::runMain({.name = "PROFILE",
+                         .title = profile::kTitle,
+                         .reads_from_snapshots = true,
+                         .dialogue = profile::runVendorProfile});
+}
