@@ -1,5 +1,7 @@
 #include "vouchrpt/voucher_report.h"
 
+#include <algorithm>
+
 #include "frame/call.h"
 #include "frame/keyboard.h"
 #include "frame/message.h"
@@ -12,6 +14,7 @@
 #include "frame/dates.h"
 #include "records/company_layouts.h"
 #include "records/ledger_layouts.h"
+#include "records/mbf.h"
 #include "records/numbers.h"
 #include "records/voucher_layouts.h"
 
@@ -304,8 +307,7 @@ class CombinedReport {
          st == store::status::kOk && field(dist_.VoucherNo) == v.VoucherNo;
          st = frame::CallRecordManager(ctx_, store::Op::GetNext, kDistributionFile, key, 0).code()) {
       const std::string account = field(dist_.DistAccount), sub = field(dist_.DistSub);
-      const Cents amount =
-          records::getAmount(ctx_.file(kDistributionFile).RecordBuffer, dist_.DistAmount);
+      const Cents amount = distributionAmount(v.VoucherNo, dist_.DistAmount);
       if (account == "    " && sub == "    " && amount.isZero()) continue;
       if (listing) {
         const std::string acct4 = records::ZeroFill(account, 4), sub4 = records::ZeroFill(sub, 4);
@@ -384,7 +386,35 @@ class CombinedReport {
     PrintLine(ctx_.report, line + frame::printUsing(kRecapMask, {amount}));
   }
 
+  // An amount of the distribution in the buffer; one the record cannot hold counts
+  // as 0 and its voucher is named before the recap, whose distribution total then
+  // shows the difference.
+  Cents distributionAmount(const std::string& voucher_no, const records::Field& f) {
+    try {
+      return records::getAmount(ctx_.file(kDistributionFile).RecordBuffer, f);
+    } catch (const records::MbfRangeError&) {
+      const std::string name = voucher_no + " (" + std::string(f.name) + ")";
+      if (std::find(damaged_distributions_.begin(), damaged_distributions_.end(), name) ==
+          damaged_distributions_.end())
+        damaged_distributions_.push_back(name);
+      return Cents(0);
+    }
+  }
+
+  void nameDamagedDistributions() {
+    for (const std::string& name : damaged_distributions_) {
+      if (!started_) {
+        started_ = true;
+        pages_.newPage();
+      }
+      pages_.makeRoom(1);
+      PrintLine(ctx_.report, "*** Distribution of voucher " + name + " is damaged: counted as 0.00");
+    }
+    damaged_distributions_.clear();
+  }
+
   void printRecap() {
+    nameDamagedDistributions();
     recap_page_ = true;
     pages_.newPage();
     const Recap& r = recap_;
@@ -428,7 +458,7 @@ class CombinedReport {
     Cents amount, discount;
   };
 
-  ScanRecord scanRecord() const {
+  ScanRecord scanRecord() {
     ScanRecord r;
     r.company = field(kSingleFundDist.field("CompanyCode"));
     r.voucher_no = field(kSingleFundDist.field("VoucherNo"));
@@ -437,9 +467,8 @@ class CombinedReport {
     r.sub = field(kSingleFundDist.field("DistSub"));
     r.reference = field(kSingleFundDist.field("DistReference"));
     r.mark = field(kSingleFundDist.field("DistMark"));
-    const std::string& buffer = ctx_.file(kDistributionFile).RecordBuffer;
-    r.amount = records::getAmount(buffer, kSingleFundDist.field("DistAmount"));
-    r.discount = records::getAmount(buffer, kSingleFundDist.field("DistDiscount"));
+    r.amount = distributionAmount(r.voucher_no, kSingleFundDist.field("DistAmount"));
+    r.discount = distributionAmount(r.voucher_no, kSingleFundDist.field("DistDiscount"));
     return r;
   }
 
@@ -631,6 +660,7 @@ class CombinedReport {
   Cents dist_total_;
   int balance_ = kBalanced;
   std::string description_;
+  std::vector<std::string> damaged_distributions_;  // "000010 (DistAmount)", in the order met
   std::string second_line_;
   Recap recap_;
 };
