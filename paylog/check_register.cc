@@ -88,6 +88,14 @@ class Register {
     account_.add(v.InvoiceAmount, discount, paid);
   }
 
+  // A voucher whose amounts or dates cannot be read is named in its check's place and
+  // counts in no total, so the totals stay those of the sound vouchers.
+  void damagedLine(const records::Voucher& v, const frame::VoucherDamage& damage) {
+    pages_.makeRoom(3);
+    PrintLine(ctx_.report, "        *** Voucher " + v.VoucherNo + " is damaged (" + damage.named() +
+                               "): left out of the totals");
+  }
+
   void checkTotal() {
     if (!check_.invoice.isZero()) {
       PrintFromColumn(ctx_.report, 44, "----------- ----------- -----------");
@@ -106,15 +114,18 @@ class Register {
     const std::string begin = frame::shownToStored(sel_.begin_date), end = frame::shownToStored(sel_.end_date);
     std::string key = "000000";
     records::Voucher v;
-    int st = frame::LoadVoucher(ctx_, store::Op::GetGreaterOrEqual, 3, key, v, kVoucherFile);
+    frame::VoucherDamage damage;
+    int st = frame::LoadVoucher(ctx_, store::Op::GetGreaterOrEqual, 3, key, v, kVoucherFile, damage);
     if (st != store::status::kOk) noChecksAtAll();
     std::string previous_check, previous_vendor;
-    for (; st == store::status::kOk; st = frame::LoadVoucher(ctx_, store::Op::GetNext, 3, key, v, kVoucherFile)) {
+    for (; st == store::status::kOk;
+         st = frame::LoadVoucher(ctx_, store::Op::GetNext, 3, key, v, kVoucherFile, damage)) {
       pages_.checkForEsc();
       if (ctx_.SingleFund) v.CashAccount = std::string(1, sel_.cash_account);
       if (v.CashAccount[0] != sel_.cash_account || v.CheckNo == "      " || v.VoucherNo == records::kHeaderVoucherNo)
         continue;
-      if (v.CheckDate < begin || v.CheckDate > end) continue;
+      // A damaged voucher of the check is named whatever its check date says.
+      if (!damage.any() && (v.CheckDate < begin || v.CheckDate > end)) continue;
       if (!started_) {
         pages_.newPage();
         checkHeading(v);
@@ -124,7 +135,8 @@ class Register {
       }
       previous_check = v.CheckNo;
       previous_vendor = v.VendorKey;
-      detailLine(v);
+      if (damage.any()) damagedLine(v, damage);
+      else detailLine(v);
     }
     checkTotal();
   }
