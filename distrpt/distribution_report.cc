@@ -240,7 +240,7 @@ class DistributionReport {
   // characters of its posting stamp and blanks after it: one Update, so a crash
   // leaves it either as it was or whole.
   void stamp(records::Voucher& v) {
-    v.PostingStamp = stamp_;  // blanks after it
+    v.PostingStamp = stamp_;
     // A stamp the store refuses would leave the voucher to be counted again.
     if (const int s = frame::SaveVoucher(ctx_, Op::Update, v, kInvoiceFile); s != st::kOk)
       frame::ShowRecordManagerError(ctx_, frame::Status(s), kInvoiceFile);
