@@ -109,8 +109,8 @@ struct Output {
 
 double cents(long c) { return static_cast<double>(c) / 100.0; }
 
-void writeSetup(Output& out) {
-  out.put("APNAME", {{"RecordKey", "ONEREC"}, {"CompanyName", "LAKE ERIE WHOLESALE SUPPLY CO."},
+void writeSetup(Output& out, const std::string& code, const std::string& name) {
+  out.put("APNAME", {{"RecordKey", "ONEREC"}, {"CompanyName", name},
                      {"CompanyStreet", "2150 EAST 55TH STREET"}, {"CompanyCity", "CLEVELAND"},
                      {"CompanyState", "OH"}, {"CompanyZip", "44103"}, {"CompanyPhoneArea", "216"},
                      {"CompanyPhoneExchange", "555"}, {"CompanyPhoneNumber", "0142"}, {"AgingPeriod1Thru", "30"},
@@ -134,14 +134,15 @@ void writeSetup(Output& out) {
   out.put("NAMEGL", {{"RecordKey", "ONEREC"}, {"PeriodEndDate", "123189"}, {"JournalSource", "AP"},
                      {"PayablesPosted", " "}});
   const char* fund_codes[][2] = {{"F100", "ELM STREET APARTMENTS"}, {"F200", "HARBOR VIEW OFFICES"},
-                                 {"F300", "MAPLE RIDGE PLAZA"}, {"DEMO", "LAKE ERIE WHOLESALE SUPPLY"}};
+                                 {"F300", "MAPLE RIDGE PLAZA"}};
   for (const auto& f : fund_codes) out.put("LORNFILE", {{"CompanyCode", f[0]}, {"CompanyTitle", f[1]}});
+  out.put("LORNFILE", {{"CompanyCode", code}, {"CompanyTitle", name.substr(0, 30)}});
   const char* books[][2] = {{"OPERATING", "FIRST NATIONAL BANK - OPERATING"}, {"PAYROLL", "FIRST NATIONAL BANK - PAYROLL"},
                             {"SAVINGS", "OHIO SAVINGS - MONEY MARKET"}};
   for (int i = 0; i < 3; ++i) {
     out.put("CHKACCT", {{"CheckBookId", books[i][0]}, {"CheckBookName", books[i][1]},
                         {"CheckBookBalance", 250000.00 - 60000.0 * i}});
-    out.put("CHKXREF", {{"CompanyCode", "DEMO  "}, {"XrefCashAccount", entries[i].no},
+    out.put("CHKXREF", {{"CompanyCode", code}, {"XrefCashAccount", entries[i].no},
                         {"XrefCashSub", entries[i].sub}, {"CheckBookId", books[i][0]}});
   }
 }
@@ -315,16 +316,20 @@ int main(int argc, char** argv) {
   long vouchers = 320;
   int vendors = 40;
   unsigned seed = 1989;
+  std::string code = "DEMO";
+  std::string name = "LAKE ERIE WHOLESALE SUPPLY CO.";
   app.add_option("DIR", dir, "folder for the .jsonl files")->required();
   app.add_option("--vouchers", vouchers, "number of vouchers (default 320)");
   app.add_option("--vendors", vendors, "number of vendors (default 40, or one per 10 vouchers when more)");
   app.add_option("--seed", seed, "seed of the random draws");
+  app.add_option("--company", code, "company code in the company list and the check-book links (default DEMO)");
+  app.add_option("--name", name, "company name (default LAKE ERIE WHOLESALE SUPPLY CO.)");
   CLI11_PARSE(app, argc, argv);
   if (vouchers > 320 && !app.count("--vendors")) vendors = static_cast<int>(std::min<long>(vouchers / 10, 99999));
   std::filesystem::create_directories(dir);
   Output out{dir, {}};
   Dice dice(seed);
-  writeSetup(out);
+  writeSetup(out, code, name);
   const auto vendor_list = writeVendors(out, dice, vendors);
   // Two months up to the working date of the demo, December 15, 1989.
   writeVouchers(out, dice, vendor_list, vouchers, 288, 349);
