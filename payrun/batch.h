@@ -4,6 +4,7 @@
 // last printed on. A check's numbers reach the disk when the check is finished, so
 // a restart after a crash knows the last good check.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,8 @@ class Batch {
   void consume();
   // A fingerprint of the entries 2..count, to know the batch again after a restart.
   std::string fingerprint() const;
+  // The folder the batch file lies in, where the run keeps what must outlive it.
+  std::filesystem::path folder() const { return file_.path().parent_path(); }
 
  private:
   store::WorkFile& file_;

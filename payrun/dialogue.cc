@@ -14,6 +14,7 @@
 #include "payrun/files.h"
 #include "payrun/form_printer.h"
 #include "payrun/recording.h"
+#include "payrun/step_overflow.h"
 #include "records/catalogue.h"
 #include "records/numbers.h"
 
@@ -189,7 +190,10 @@ bool openBatch(CheckRun& run) {
   }
   run.batch.emplace(frame::OpenWorkFile(ctx, files::kBatch, 10));
   run.screen_taken = false;
-  if (auto step = findStep(ctx, run.cash_account)) finishInterruptedStep(run, *step);
+  if (auto step = findStep(ctx, run.cash_account))
+    finishInterruptedStep(run, *step);
+  else
+    dropStepOverflow(stepOverflowPath(*run.batch, run.cash_account));  // a crash left it after its run ended
   if (run.batch->count() <= 1) {
     noVouchersScreen(ctx);
     return false;

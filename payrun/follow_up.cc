@@ -17,6 +17,7 @@
 #include "payrun/payee.h"
 #include "payrun/payment.h"
 #include "payrun/recording.h"
+#include "payrun/step_overflow.h"
 
 namespace payrun {
 
@@ -102,6 +103,10 @@ void recordCheckRun(CheckRun& run) {
   step.overflow = run.overflows;
 
   frame::ShowMessage(ctx, {.clear = true});
+  // Durable before the recording commits, so a restart can still print it.
+  if (step.overflow > 0)
+    keepStepOverflow(stepOverflowPath(*run.batch, step.cash_account), *ctx.file(files::kOverflow).WorkFile,
+                     step.overflow);
   {
     frame::RecordTransaction act(ctx, files::kVouchers);
     CheckTotals checks;
@@ -153,7 +158,10 @@ void finishInterruptedStep(CheckRun& run, const Step& step) {
     CheckBookAccess access{*run.locks, run.home};
     posting = postChecks(ctx, step, access);
   }
-  const BatchEnd end = endStep(ctx, step, *run.batch, run.check_book_link);
+  const bool overflow_kept = step.overflow > 0 && restoreStepOverflow(stepOverflowPath(*run.batch, step.cash_account),
+                                                                      *ctx.file(files::kOverflow).WorkFile, step.overflow);
+  run.overflows = overflow_kept ? step.overflow : 0;
+  const BatchEnd end = printOverflowAndEnd(run, step, posting, overflow_kept || !posting.no_account.empty());
   frame::ShowMessage(ctx, {.clear = true});
   centred(ctx, "An interrupted check run of cash account " + std::string(1, step.cash_account) + " was finished.", 4);
   centred(ctx, "Vouchers recorded before the interruption: " + std::to_string(step.recorded), 6);
@@ -166,6 +174,8 @@ void finishInterruptedStep(CheckRun& run, const Step& step) {
           : end == BatchEnd::AlreadyConsumed ? "The check batch was already consumed."
                                              : "A newer check batch is pending; it was left as it is.",
           8);
+  if (step.overflow > 0 && !overflow_kept)
+    centred(ctx, "The check detail overflow of the interrupted run could not be printed again.", 9);
   showLeftOut(run, posting, 10);
   waitForEnter(ctx);
 }

@@ -9,6 +9,7 @@
 #include "frame/message.h"
 #include "frame/record_transaction.h"
 #include "payrun/files.h"
+#include "payrun/step_overflow.h"
 #include "records/fields.h"
 #include "records/ledger_layouts.h"
 #include "records/payment_step_layouts.h"
@@ -233,6 +234,7 @@ BatchEnd endStep(frame::ProgramContext& ctx, const Step& step, Batch& batch, boo
     deleteByPrefix(ctx, files::kPosted, companyCode(ctx) + std::string(1, step.cash_account));
     act.commit();
   }
+  if (step.overflow > 0) dropStepOverflow(stepOverflowPath(batch, step.cash_account));
   return end;
 }
 

@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/fault_walk.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -266,19 +267,6 @@ std::string difference(const std::string& expected, const std::string& actual) {
   return out;
 }
 
-// Runs job(n) for n = 1..last on a few threads; each job has its own store.
-template <typename Job>
-void forEachWrite(long last, Job job) {
-  std::atomic<long> next{1};
-  const unsigned threads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 6u);
-  std::vector<std::thread> pool;
-  for (unsigned t = 0; t < threads; ++t)
-    pool.emplace_back([&] {
-      for (long n = next++; n <= last; n = next++) job(n);
-    });
-  for (auto& t : pool) t.join();
-}
-
 class PaymentCycleCrash : public ::testing::Test {
  protected:
   // The clean cycle once: its books and the writes of each program.
@@ -289,8 +277,8 @@ class PaymentCycleCrash : public ::testing::Test {
     clean.copyFrom(*fresh_);
     const fs::path cycle = clean.inst().root() / "cycle-writes.txt", post = clean.inst().root() / "post-writes.txt";
     const int selected = clean.run(Program::Preselect, kSelect + kSelectRest + kChecks + kRegister,
-                                   {{"AP_FAULT_COUNT", cycle.string()}});
-    const int posted = clean.run(Program::Glpost, kPost, {{"AP_FAULT_COUNT", post.string()}}, "post");
+                                   testsupport::countWritesInto(cycle));
+    const int posted = clean.run(Program::Glpost, kPost, testsupport::countWritesInto(post), "post");
     if (selected != 0 || posted != 0 || !clean.problems().empty()) {
       setup_problem_ = "the clean cycle ended with " + std::to_string(selected) + " and " + std::to_string(posted) +
                        ": " + clean.lastError() + clean.problems();
@@ -328,10 +316,10 @@ class PaymentCycleCrash : public ::testing::Test {
 
   // The cycle with write n ended (how = "") or failed (how = ":S"), the operator's
   // restart and the rest of the cycle; what differs from the clean books, if anything.
-  static std::string crashAndRestart(long n, const std::string& how) {
+  static std::string crashAndRestart(long n, const std::string& how) {  // how: "" or ":2"
     Company c;
     c.copyFrom(*fresh_);
-    const std::map<std::string, std::string> fault{{"AP_FAULT_AT", std::to_string(n) + how}};
+    const testsupport::Environment fault = how.empty() ? testsupport::faultAt(n) : testsupport::faultAt(n, 2);
     const std::string where = "write " + std::to_string(n) + how + " (" + name(programOf(n)) + "): ";
     Program died = Program::Glpost;
     int status = 0;
@@ -436,7 +424,7 @@ TEST_F(PaymentCycleCrash, ACrashAtAnyWriteAndTheOperatorsRestartLeaveTheCleanBoo
   ASSERT_GT(counts_[1], 0);
   ASSERT_GT(counts_[3], 0);
   std::vector<std::string> faults(static_cast<size_t>(totalWrites() + 1));
-  forEachWrite(totalWrites(), [&](long n) { faults[static_cast<size_t>(n)] = crashAndRestart(n, ""); });
+  testsupport::forEachWrite(1, totalWrites(), [&](long n) { faults[static_cast<size_t>(n)] = crashAndRestart(n, ""); });
   for (const std::string& f : faults) EXPECT_EQ(f, "");
 }
 
@@ -451,7 +439,7 @@ TEST_F(PaymentCycleCrash, AFailedWriteInEachProgramAndTheOperatorsRestartLeaveTh
     first += writes;
   }
   std::vector<std::string> faults(points.size());
-  forEachWrite(static_cast<long>(points.size()), [&](long i) {
+  testsupport::forEachWrite(1, static_cast<long>(points.size()), [&](long i) {
     faults[static_cast<size_t>(i - 1)] = crashAndRestart(points[static_cast<size_t>(i - 1)], ":2");
   });
   for (const std::string& f : faults) EXPECT_EQ(f, "");

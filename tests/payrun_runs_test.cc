@@ -121,7 +121,7 @@ TEST(CheckRunCrash, ACrashAtAnyWriteAndTheRestartRecordAndPostEveryCheckOnce) {
 
   const long total = testsupport::countedWrites(count);
   ASSERT_GT(total, 10);
-  for (long n = 1; n <= total; ++n) {
+  testsupport::forEachWrite(1, total, [&](long n) {
     CheckBook b;
     smallRun(b);
     EXPECT_NE(b.payrun(kFullRun, testsupport::faultAt(n)), 0) << "write " << n;
@@ -132,7 +132,7 @@ TEST(CheckRunCrash, ACrashAtAnyWriteAndTheRestartRecordAndPostEveryCheckOnce) {
     const std::string keys = journal ? "1<Enter><Enter><Esc>" : consumed ? "1<Enter><Esc>" : kReprintAll;
     EXPECT_EQ(b.payrun(keys), 0) << "write " << n << ": " << b.err();
     EXPECT_EQ(b.books(), after) << "after a crash at write " << n;
-  }
+  });
 }
 
 TEST(CheckRunLock, AnAccountLockHeldElsewhereIsRetriedOnEnterUntilItIsFree) {
@@ -213,7 +213,7 @@ TEST(CheckRunFailure, AFailedWriteAfterTheConfirmationEndsTheRunAndTheRestartFin
   const std::string after = whole.books();
   const long first = testsupport::countedWrites(printing) + 1, total = testsupport::countedWrites(count);
   ASSERT_LT(first, total);
-  for (long n = first; n <= total; ++n) {
+  testsupport::forEachWrite(first, total, [&](long n) {
     CheckBook b;
     smallRun(b);
     // A failing store write ends the run on the record-manager error screen (1); a
@@ -227,7 +227,74 @@ TEST(CheckRunFailure, AFailedWriteAfterTheConfirmationEndsTheRunAndTheRestartFin
     const std::string keys = journal ? "1<Enter><Enter><Esc>" : consumed ? "1<Enter><Esc>" : kReprintAll;
     EXPECT_EQ(b.payrun(keys), 0) << "write " << n << ": " << b.err();
     EXPECT_EQ(b.books(), after) << "after a failure at write " << n;
+  });
+}
+
+// Sixteen vouchers of one vendor on one check: the last two do not fit on its stub
+// and go to the check detail overflow.
+void overflowRun(CheckBook& b) {
+  b.apdata({"init"});
+  b.company("ACME");
+  b.apdata({"load", "VENDOR"}, R"({"VendorKey": "00100", "VendorName": "ACME SUPPLY CO"})" "\n");
+  std::string invoices, batch = R"({"BatchCount": 17})" "\n";
+  for (int i = 1; i <= 16; ++i) {
+    char no[8], invoice[8];
+    std::snprintf(no, sizeof no, "%04d0", i);
+    std::snprintf(invoice, sizeof invoice, "INV%02d", i);
+    invoices += std::string(R"({"VendorKey": "00100", "VoucherNo": "0)") + no + R"(", "InvoiceNo": ")" + invoice +
+                R"(", "InvoiceAmount": 10.0, "InvoiceDate": "890601", "DiscountDate": "000000", "CashAccount": "1", "CheckDate": "000000"})" "\n";
+    batch += std::string(R"({"BatchVoucherNo": "0)") + no + "\"}\n";
   }
+  b.apdata({"load", "INVOICE"}, invoices);
+  b.apdata({"load", "CHKACCT"}, R"({"CheckBookId": "BANK1", "CheckBookBalance": 5000.0})" "\n");
+  b.apdata({"load", "CHKFILE.1"}, batch);
+}
+
+// The check detail overflow is the only paper that lists the vouchers a long stub
+// could not hold: a run that dies after the recording prints it when its restart
+// finishes the run, so after a kill at any write from the confirmation on, the
+// books and the overflow print are those of the clean run.
+TEST(CheckRunCrash, TheRestartAfterACrashPrintsTheCheckDetailOverflowOfTheInterruptedRun) {
+  const std::string overflow_keys = "<Enter>D<Enter>OVER<Enter>Y<Enter>";
+  const std::string full_run = std::string(kFullRun).substr(0, std::string(kFullRun).size() - 8) + overflow_keys +
+                               "2<Enter>";
+  CheckBook clean;
+  overflowRun(clean);
+  const fs::path printing = clean.inst().root() / "printing.txt", count = clean.inst().root() / "writes.txt";
+  const std::string to_confirmation = std::string(kFullRun).substr(0, std::string(kFullRun).size() - 16) + "<Esc>";
+  ASSERT_EQ(clean.payrun(to_confirmation, testsupport::countWritesInto(printing)), 0) << clean.err();
+  CheckBook whole;
+  overflowRun(whole);
+  ASSERT_EQ(whole.payrun(full_run, testsupport::countWritesInto(count)), 0) << whole.err();
+  const std::string after = whole.books(), over = slurp(whole.inst().companyDir() / "OVER.OUT");
+  // Worked out from the stub layout: INV15 and INV16 of 10.00 each on check 1001.
+  ASSERT_NE(over.find("  INV15       06/01/89      10.00       0.00        VOUCHER  00015       10.00\r\n"
+                      "  INV16       06/01/89      10.00       0.00        VOUCHER  00016       10.00\r\n"),
+            std::string::npos)
+      << over;
+  EXPECT_NE(after.find(R"("CheckBookBalance":4840.0)"), std::string::npos);
+  EXPECT_FALSE(fs::exists(whole.inst().companyDir() / "PAYOVFL1.TMP"));
+
+  const long first = testsupport::countedWrites(printing) + 1, total = testsupport::countedWrites(count);
+  testsupport::forEachWrite(first, total, [&](long n) {
+    CheckBook b;
+    overflowRun(b);
+    EXPECT_EQ(b.payrun(full_run, testsupport::faultAt(n)), 128 + 9) << "write " << n;
+    const bool journal = !b.apdata({"dump", "PAYSTEP"}).empty();
+    const bool consumed = b.apdata({"dump", "CHKFILE.1"}).rfind(R"({"BatchCount":0})", 0) == 0;
+    fs::remove(b.inst().companyDir() / "OVER.OUT");
+    // A journal left means the overflow was not known printed: the restart prints it.
+    const std::string keys = journal    ? "1<Enter><Enter>" + overflow_keys + "<Enter><Esc>"
+                             : consumed ? std::string("1<Enter><Esc>")
+                                        : std::string(kReprintAll).substr(0, std::string(kReprintAll).size() - 16) +
+                                              "Y<Enter>" + overflow_keys + "2<Enter>";
+    EXPECT_EQ(b.payrun(keys), 0) << "write " << n << ": " << b.err();
+    EXPECT_EQ(b.books(), after) << "after a crash at write " << n;
+    if (!consumed) {
+      EXPECT_EQ(slurp(b.inst().companyDir() / "OVER.OUT"), over) << "after a crash at write " << n;
+    }
+    EXPECT_FALSE(fs::exists(b.inst().companyDir() / "PAYOVFL1.TMP")) << "after a crash at write " << n;
+  });
 }
 
 // The payment cycle on the demo company: PRESELCT selects and starts PAYRUN, which

@@ -1,7 +1,11 @@
 #include "tests/support/fault_walk.h"
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 namespace testsupport {
 
@@ -24,5 +28,16 @@ long countedWrites(const std::filesystem::path& count_file) {
 Environment faultAt(long n) { return {{"AP_FAULT_AT", std::to_string(n)}}; }
 
 Environment faultAt(long n, int status) { return {{"AP_FAULT_AT", std::to_string(n) + ":" + std::to_string(status)}}; }
+
+void forEachWrite(long first, long last, const std::function<void(long)>& job) {
+  std::atomic<long> next{first};
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 6u);
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < threads; ++t)
+    pool.emplace_back([&] {
+      for (long n = next++; n <= last; n = next++) job(n);
+    });
+  for (auto& t : pool) t.join();
+}
 
 }  // namespace testsupport

@@ -3,6 +3,7 @@
 // count them once, then end or fail the run at each in turn.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -19,5 +20,9 @@ long countedWrites(const std::filesystem::path& count_file);
 Environment faultAt(long n);
 // A run whose write n fails with `status`.
 Environment faultAt(long n, int status);
+
+// Runs job(n) for n = first..last on a few threads, for walks whose every step has
+// a store of its own; each job keeps what it finds, for the caller to check after.
+void forEachWrite(long first, long last, const std::function<void(long)>& job);
 
 }  // namespace testsupport
