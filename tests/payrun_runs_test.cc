@@ -1,8 +1,10 @@
 // The check run over whole runs of the real program on a real store: a crash at
 // every write point of a small run, followed by the restart the operator makes,
 // leaves every voucher recorded once, every check posted once, the balance exact
-// and the batch consumed; two check runs of two companies posting to one check book
-// at the same time leave its balance exact.
+// and the batch consumed, and the restart prints the check detail overflow the
+// crash kept it from printing; two check runs of two companies posting to one check
+// book at the same time leave its balance exact; a second run on the same batch is
+// refused while the first holds it.
 
 #include <gtest/gtest.h>
 
