@@ -168,26 +168,28 @@ std::string slurp(const fs::path& p) {
 TEST(CheckRunConcurrency, ASecondRunOnTheSameBatchIsRefusedWhileTheFirstHoldsIt) {
   CheckBook b;
   smallRun(b);
-  std::thread holder([&] { b.apdata({"lock", "hold", "BANK1", "5"}); });
+  std::thread holder([&] { b.apdata({"lock", "hold", "BANK1", "8"}); });
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   std::string keys = std::string(kFullRun).substr(0, std::string(kFullRun).size() - 8);
-  for (int i = 0; i < 20; ++i) keys += "<Enter>";
+  for (int i = 0; i < 40; ++i) keys += "<Enter>";
   int first = -1;
   std::thread first_run([&] { first = b.payrun(keys + "2<Enter>", {}, {}, "first"); });
   const fs::path first_screens = b.inst().root() / "screensfirst.txt";
-  for (int i = 0; i < 200 && slurp(first_screens).find("Cannot lock checking account record.") == std::string::npos; ++i)
+  for (int i = 0; i < 240 && slurp(first_screens).find("Cannot lock checking account record.") == std::string::npos; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  ASSERT_NE(slurp(first_screens).find("Cannot lock checking account record."), std::string::npos)
-      << "the first run never reached the posting";
+  const bool waiting = slurp(first_screens).find("Cannot lock checking account record.") != std::string::npos;
+  EXPECT_TRUE(waiting) << "the first run never reached the posting";
 
-  // Enter to choose another cash account, Esc there to end.
-  EXPECT_EQ(b.payrun("1<Enter><Enter><Esc>", {}, {}, "second"), 0) << b.err();
-  const std::string second = slurp(b.inst().root() / "screenssecond.txt");
-  EXPECT_NE(second.find("The check batch of this cash account is being printed at another workstation."),
-            std::string::npos)
-      << second;
-  EXPECT_NE(second.find("Held by PAYRUN ACME pid "), std::string::npos);
-  EXPECT_EQ(second.find("Would you like your company name"), std::string::npos) << "the second run went on";
+  if (waiting) {
+    // Enter to choose another cash account, Esc there to end.
+    EXPECT_EQ(b.payrun("1<Enter><Enter><Esc>", {}, {}, "second"), 0) << b.err();
+    const std::string second = slurp(b.inst().root() / "screenssecond.txt");
+    EXPECT_NE(second.find("The check batch of this cash account is being printed at another workstation."),
+              std::string::npos)
+        << second;
+    EXPECT_NE(second.find("Held by PAYRUN ACME pid "), std::string::npos);
+    EXPECT_EQ(second.find("Would you like your company name"), std::string::npos) << "the second run went on";
+  }
 
   first_run.join();
   holder.join();
