@@ -168,8 +168,9 @@ class CombinedReport {
   void handleVoucher(records::Voucher v, const frame::VendorValues* vendor, const frame::VoucherDamage& damage) {
     pages_.checkForEsc();
     if (damage.any()) {
-      // Its dates cannot place it and its amounts cannot be counted: it is shown
-      // whatever the ending date, and named, within the range and cash account.
+      // Its dates cannot place it and its amounts cannot be counted: within the
+      // range and cash account it is shown and named whatever the ending date and
+      // the open-only choice say.
       if (v.VoucherNo < opt_.range_start || v.VoucherNo > opt_.range_end) return;
       if (opt_.cash_account != 0 && v.CashAccount[0] != opt_.cash_account) return;
       printDamaged(v, vendor, damage);
