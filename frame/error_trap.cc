@@ -119,6 +119,7 @@ void showProgramDiskMessage(ProgramContext& ctx) { showScreen(ctx, ctx.wording.p
 std::string showTrapScreen(ProgramContext& ctx, const TrapScreen& screen) { return showScreen(ctx, screen); }
 
 int showProgramError(ProgramContext& ctx, const std::exception& e) {
+  ctx.record_manager.rollBackOpenTransactions();  // the screen ends the program: nobody waits on it
   const int n = errorNumberOf(e);
   const auto* failure = dynamic_cast<const ProgramFailure*>(&e);
   switch (classify(n, false)) {

@@ -1,6 +1,7 @@
 #include "frame/record_manager.h"
 
 #include <cctype>
+#include <tuple>
 
 namespace frame {
 
@@ -83,6 +84,11 @@ Status RecordManager::open(store::Handle& handle, const std::string& key_buffer)
 store::Transaction RecordManager::beginTransaction(store::Handle& handle) {
   if (!handle.isOpen()) return store::Transaction::notBegun(store::status::kFileNotOpen);
   return store::Transaction(*handle.database());
+}
+
+void RecordManager::rollBackOpenTransactions() {
+  for (auto& [dir, db] : databases_)
+    if (db && db->inTransaction()) std::ignore = db->abortTransaction();  // null: a directory that failed to open
 }
 
 void RecordManager::setSnapshotReads(bool on) {

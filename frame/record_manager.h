@@ -37,6 +37,11 @@ class RecordManager {
   // file: the changes to every record file there up to its commit become durable
   // together. Not begun (status 3) when the handle has no open file.
   store::Transaction beginTransaction(store::Handle& handle);
+  // Undoes every transaction open in any directory's store, those begun through
+  // Begin Transaction (operation 19) too. For a screen that ends the program: it
+  // would undo them at the end anyway, and while it waits for the operator no other
+  // workstation is to wait for the store.
+  void rollBackOpenTransactions();
   // Every other operation on an open handle.
   [[nodiscard]] Status call(store::Op op, store::Handle& handle, std::string& data, std::string& key_buffer, int key_number);
 

@@ -3,7 +3,8 @@
 // vouchers, a posting run), under the record-manager call policy: a begin or a
 // commit that fails ends the program on the record-manager error screen, and
 // leaving the scope without commit() (Esc, a fatal screen, a program error)
-// undoes every change made since the begin.
+// undoes every change made since the begin. A fatal screen undoes it before it
+// waits for the operator's key.
 //
 // The transaction covers the record files of one directory, the one that holds
 // the file of the number given. Keep operator dialogue out of it: while it is

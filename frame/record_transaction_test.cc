@@ -85,5 +85,37 @@ TEST(RecordTransaction, ABeginOrCommitThatFailsEndsOnTheRecordManagerScreen) {
   EXPECT_EQ(counts(f), "VENDOR 0 INVOICE 0 ");
 }
 
+// Another workstation's write to the directory's store, made while this program
+// waits for a key: its status.
+int writeFromAnotherWorkstation(FrameFixture& f) {
+  int st = 0;
+  auto db = store::Database::open(f.install().companyDir(), false, st);
+  store::Handle h;
+  EXPECT_EQ(h.open(*db, "VENDOR"), 0);
+  std::string data(300, ' '), key;
+  data.replace(0, 5, "00009");
+  return h.call(store::Op::Insert, data, key, 0);
+}
+
+TEST(RecordTransaction, AFatalScreenInsideAnActLetsOtherWorkstationsWriteWhileItWaits) {
+  FrameFixture f;
+  f.createFiles();
+  std::vector<int> other_writes;
+  EXPECT_EQ(f.run("<Enter>", [&](ProgramContext& ctx) {
+    openBoth(ctx);
+    RecordTransaction act(ctx, 1);
+    insertVendorAndVoucher(ctx);
+    ctx.console.setWaitHook([&] { other_writes.push_back(writeFromAnotherWorkstation(f)); });
+    std::string key = "00001";
+    WriteRecord(ctx, store::Op::Insert, 1, key, 0);  // a duplicate key: the record-manager screen
+    ADD_FAILURE() << "the failed write did not end the program";
+  }), kExitFatal);
+  EXPECT_EQ(f.row(13), centred("Btrieve Error -  5 on VENDOR"));
+  ASSERT_FALSE(other_writes.empty()) << "the screen did not wait for a key";
+  EXPECT_EQ(other_writes.front(), store::status::kOk);
+  // The act's own changes are undone; the other workstation's vendor stays.
+  EXPECT_EQ(counts(f), "VENDOR 1 INVOICE 0 ");
+}
+
 }  // namespace
 }  // namespace frame
