@@ -56,16 +56,29 @@ constexpr const records::Layout& kDist = records::kDistributionLayout;
 constexpr const records::Layout& kLedger = records::kLedgerCompanyLayout;
 constexpr const records::Layout& kInvoice = records::kInvoiceLayout;
 
-std::string text(std::string_view record, const records::Layout& layout, std::string_view name) {
-  return std::string(records::getText(record, *layout.find(name)));
-}
+std::string text(std::string_view record, const records::Field& f) { return std::string(records::getText(record, f)); }
+
+// The seven set-up entries of APACCTS: number, sub-account and title of each.
+struct SetUpEntryFields {
+  const records::Field &number, &sub, &title;
+};
+constexpr const records::Layout& kSetUp = records::kAccountSetupLayout;
+constexpr SetUpEntryFields kSetUpEntries[] = {
+    {kSetUp.field("AccountNo1"), kSetUp.field("AccountSub1"), kSetUp.field("AccountTitle1")},
+    {kSetUp.field("AccountNo2"), kSetUp.field("AccountSub2"), kSetUp.field("AccountTitle2")},
+    {kSetUp.field("AccountNo3"), kSetUp.field("AccountSub3"), kSetUp.field("AccountTitle3")},
+    {kSetUp.field("AccountNo4"), kSetUp.field("AccountSub4"), kSetUp.field("AccountTitle4")},
+    {kSetUp.field("AccountNo5"), kSetUp.field("AccountSub5"), kSetUp.field("AccountTitle5")},
+    {kSetUp.field("AccountNo6"), kSetUp.field("AccountSub6"), kSetUp.field("AccountTitle6")},
+    {kSetUp.field("AccountNo7"), kSetUp.field("AccountSub7"), kSetUp.field("AccountTitle7")},
+};
 
 Distribution readDistribution(const std::string& record) {
   Distribution d;
   d.record = record;
-  d.voucher_no = text(record, kDist, "VoucherNo");
-  d.account = text(record, kDist, "DistAccount");
-  d.sub = text(record, kDist, "DistSub");
+  d.voucher_no = text(record, kDist.field("VoucherNo"));
+  d.account = text(record, kDist.field("DistAccount"));
+  d.sub = text(record, kDist.field("DistSub"));
   d.amount = records::getAmount(record, kDist.field("DistAmount"));
   return d;
 }
@@ -137,10 +150,10 @@ class PostingRun {
     std::string key(records::kOneRecordKey);
     std::ignore = frame::CallRecordManager(ctx_, Op::GetEqual, kLedgerFile, key, 0);
     const std::string& ledger = ctx_.file(kLedgerFile).RecordBuffer;
-    const auto previous = previousPeriodEnd(text(ledger, kLedger, "PeriodEndDate"));
+    const auto previous = previousPeriodEnd(text(ledger, kLedger.field("PeriodEndDate")));
     if (!previous) refuse(ctx_, "Invalid Current Period Ending Date.", frame::kExitNormal);
     run_.previous_period_end = *previous;
-    source_ = text(ledger, kLedger, "JournalSource");
+    source_ = text(ledger, kLedger.field("JournalSource"));
     run_.method = methodOf(frame::LoadCompanyHeadings(ctx_, 0).AccountingMethod);
     readSetupAccounts();
     frame::OpenRecordFile(ctx_, kInvoiceFile, "INVOICE");
@@ -169,7 +182,7 @@ class PostingRun {
     std::string key(6, ' ');
     for (int s = frame::CallRecordManager(ctx_, Op::GetFirst, kOtherInvoiceFile, key, 0).code(); s == st::kOk;
          s = frame::CallRecordManager(ctx_, Op::GetNext, kOtherInvoiceFile, key, 0).code())
-      if (const auto second = secondOfDay(text(ctx_.file(kOtherInvoiceFile).RecordBuffer, kInvoice, "PostingStamp")))
+      if (const auto second = secondOfDay(text(ctx_.file(kOtherInvoiceFile).RecordBuffer, kInvoice.field("PostingStamp"))))
         taken[static_cast<size_t>(*second)] = true;
     return taken;
   }
@@ -181,10 +194,8 @@ class PostingRun {
     const std::string record = ctx_.file(1).RecordBuffer;
     frame::CloseDataFile(ctx_, 1);
     for (int k = 1; k <= 7; ++k) {
-      const std::string n = std::to_string(k);
-      accounts_[static_cast<size_t>(k)] = {text(record, records::kAccountSetupLayout, "AccountNo" + n),
-                                           text(record, records::kAccountSetupLayout, "AccountSub" + n),
-                                           text(record, records::kAccountSetupLayout, "AccountTitle" + n)};
+      const SetUpEntryFields& e = kSetUpEntries[k - 1];
+      accounts_[static_cast<size_t>(k)] = {text(record, e.number), text(record, e.sub), text(record, e.title)};
     }
   }
 

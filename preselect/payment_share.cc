@@ -14,15 +14,13 @@ namespace {
 using records::Cents;
 using records::kSingleFundDistributionLayout;
 
-std::string text(const std::string& r, std::string_view name) {
-  return std::string(records::getText(r, *kSingleFundDistributionLayout.find(name)));
-}
+std::string text(const std::string& r, const records::Field& f) { return std::string(records::getText(r, f)); }
 
 DistributionLine lineOf(const std::string& r) {
   DistributionLine l;
-  l.company_code = text(r, "CompanyCode");
-  l.voucher_no = text(r, "VoucherNo");
-  l.vendor_key = text(r, "VendorKey");
+  l.company_code = text(r, kSingleFundDistributionLayout.field("CompanyCode"));
+  l.voucher_no = text(r, kSingleFundDistributionLayout.field("VoucherNo"));
+  l.vendor_key = text(r, kSingleFundDistributionLayout.field("VendorKey"));
   try {
     l.amount = records::getAmount(r, kSingleFundDistributionLayout.field("DistAmount"));
     l.discount = records::getAmount(r, kSingleFundDistributionLayout.field("DistDiscount"));
@@ -78,7 +76,7 @@ Cents sectionShare(frame::ProgramContext& ctx, const records::Voucher& v, const 
   const std::string parent = key;
   long n = 0;
   for (int st = frame::CallRecordManager(ctx, store::Op::GetEqual, kDistributionFileNumber, key, 0).code();
-       st == store::status::kOk && text(ctx.file(kDistributionFileNumber).RecordBuffer, "VoucherNo") == parent;
+       st == store::status::kOk && text(ctx.file(kDistributionFileNumber).RecordBuffer, kSingleFundDistributionLayout.field("VoucherNo")) == parent;
        st = frame::CallRecordManager(ctx, store::Op::GetNext, kDistributionFileNumber, key, 0).code()) {
     const std::string record = ctx.file(kDistributionFileNumber).RecordBuffer;
     ++n;

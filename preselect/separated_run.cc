@@ -33,7 +33,7 @@ std::string sectionHeading(frame::ProgramContext& ctx, const std::string& code) 
   if (frame::CallRecordManager(ctx, store::Op::GetEqual, kCompanyListFileNumber, key, 0) != st::kOk)
     return code + "- PROPERTY/COMPANY NOT FOUND";
   const std::string title(records::getText(ctx.file(kCompanyListFileNumber).RecordBuffer,
-                                           *records::kCompanyListLayout.find("CompanyTitle")));
+                                           records::kCompanyListLayout.field("CompanyTitle")));
   return frame::TrimRight(code) + " - " + frame::TrimRight(title);
 }
 
