@@ -436,9 +436,6 @@ class PostingRun {
 RunSummary runPosting(frame::ProgramContext& ctx) { return PostingRun(ctx).run(); }
 
 void postToLedger(frame::ProgramContext& ctx) {
-  // The posting has no single-fund form: it reads INVOICE and APDISTR in their own
-  // layout whatever the company code.
-  ctx.SingleFund = false;
   frame::ShowMessage(ctx, {.title = true});
   const RunSummary s = runPosting(ctx);
   clearMessageRows(ctx);
