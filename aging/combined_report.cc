@@ -22,11 +22,12 @@ bool byName(frame::ProgramContext& ctx, TrialBalance& report) {
     const VendorLine vendor{.key = found.VendorKey, .print_name = found.VendorPrintName, .phone = found.VendorPhone};
     std::string key = vendor.key;
     records::Voucher v;
-    for (int s = frame::LoadVoucher(ctx, store::Op::GetGreaterOrEqual, 1, key, v, kVoucherFile);
+    frame::VoucherDamage damage;
+    for (int s = frame::LoadVoucher(ctx, store::Op::GetGreaterOrEqual, 1, key, v, kVoucherFile, damage);
          s == st::kOk && v.VendorKey == vendor.key;
-         s = frame::LoadVoucher(ctx, store::Op::GetNext, 1, key, v, kVoucherFile)) {
+         s = frame::LoadVoucher(ctx, store::Op::GetNext, 1, key, v, kVoucherFile, damage)) {
       any = true;
-      report.take(v, vendor);
+      report.take(v, vendor, damage);
     }
   }
   return any;
@@ -37,17 +38,18 @@ bool byName(frame::ProgramContext& ctx, TrialBalance& report) {
 bool byKey(frame::ProgramContext& ctx, TrialBalance& report) {
   std::string key(5, ' ');
   records::Voucher v;
-  int s = frame::LoadVoucher(ctx, store::Op::GetGreaterOrEqual, 1, key, v, kVoucherFile);
+  frame::VoucherDamage damage;
+  int s = frame::LoadVoucher(ctx, store::Op::GetGreaterOrEqual, 1, key, v, kVoucherFile, damage);
   if (s != st::kOk) return false;
   VendorLine vendor;
   bool read = false;
-  for (; s == st::kOk; s = frame::LoadVoucher(ctx, store::Op::GetNext, 1, key, v, kVoucherFile)) {
+  for (; s == st::kOk; s = frame::LoadVoucher(ctx, store::Op::GetNext, 1, key, v, kVoucherFile, damage)) {
     if (!read || v.VendorKey != vendor.key) {
       vendor = ReadVendorLine(ctx, v.VendorKey, "Vendor Not Found         ");
       vendor.key = v.VendorKey;
       read = true;
     }
-    report.take(v, vendor);
+    report.take(v, vendor, damage);
   }
   return true;
 }

@@ -103,11 +103,13 @@ void PrintSeparatedReport(frame::ProgramContext& ctx, const frame::CompanyHeadin
     }
     std::string voucher_key = d.voucher_no;
     records::Voucher v;
-    // A line whose voucher is gone has nothing to age.
-    if (frame::LoadVoucher(ctx, store::Op::GetEqual, 0, voucher_key, v, kVoucherFile) == st::kOk &&
+    frame::VoucherDamage damage;
+    // A line whose voucher is gone has nothing to age; a damaged voucher is named in
+    // the property/company's report without a share.
+    if (frame::LoadVoucher(ctx, store::Op::GetEqual, 0, voucher_key, v, kVoucherFile, damage) == st::kOk &&
         v.VoucherNo != records::kHeaderVoucherNo) {
-      takeShare(ctx, property, v);
-      report.take(v, vendor);
+      if (!frame::AgingDamage(damage).any()) takeShare(ctx, property, v);
+      report.take(v, vendor, damage);
     }
     key = scanKey(d);
     s = frame::CallRecordManager(ctx, store::Op::GetGreater, kDistributionFile, key, 2).code();

@@ -98,19 +98,25 @@ void TrialBalance::vendorLine(const VendorLine& vendor) {
   last_vendor_ = vendor.key;
 }
 
-void TrialBalance::take(const records::Voucher& v, const VendorLine& vendor) {
-  if (v.VoucherNo == records::kHeaderVoucherNo) return;
-  pages_.checkForEsc();
-  if (!options_.include_future && v.InvoiceDate > options_.as_of_stored) return;
-  // A check written after the as-of date had not been paid then.
-  const bool paid_later = !options_.include_future && v.CheckDate > options_.as_of_stored;
-  const Cents paid = paid_later ? Cents(0) : v.PaidToDate;
-  const Cents open = v.InvoiceAmount - paid;
+void TrialBalance::startVendor(const VendorLine& vendor) {
   if (!started_) pages_.newPage();
   if (vendor.key != last_vendor_) {
     endVendor();
     vendorLine(vendor);
   }
+}
+
+void TrialBalance::take(const records::Voucher& v, const VendorLine& vendor, const frame::VoucherDamage& damage) {
+  if (v.VoucherNo == records::kHeaderVoucherNo) return;
+  pages_.checkForEsc();
+  const frame::VoucherDamage counted_against = frame::AgingDamage(damage);
+  if (counted_against.any()) return damagedLine(v, vendor, counted_against);
+  if (!options_.include_future && v.InvoiceDate > options_.as_of_stored) return;
+  // A check written after the as-of date had not been paid then.
+  const bool paid_later = !options_.include_future && v.CheckDate > options_.as_of_stored;
+  const Cents paid = paid_later ? Cents(0) : v.PaidToDate;
+  const Cents open = v.InvoiceAmount - paid;
+  startVendor(vendor);
   const frame::InvoiceAge age =
       frame::AgeOfInvoice(v.InvoiceDate, options_.as_of_day, limits_, frame::MonthTable::ThroughDecember);
   vendor_[static_cast<size_t>(age.bucket)] += open;
@@ -118,6 +124,18 @@ void TrialBalance::take(const records::Voucher& v, const VendorLine& vendor) {
   vendor_has_bad_date_ = vendor_has_bad_date_ || age.bad_date;
   const bool part = v.VoucherNo.size() >= 6 && v.VoucherNo[5] != '0';
   if (options_.detail && !(part && paid_later)) voucherLine(v, age.bucket, open, age.bad_date);
+}
+
+// A voucher whose amounts, or the dates that say whether it was paid, cannot be read
+// is named under its vendor in detail and summary alike, whatever its dates say, and
+// counts in no column, so the totals stay those of the sound vouchers. Its vendor's
+// line still closes with a total.
+void TrialBalance::damagedLine(const records::Voucher& v, const VendorLine& vendor,
+                               const frame::VoucherDamage& damage) {
+  startVendor(vendor);
+  vendor_has_vouchers_ = true;
+  PrintLine(ctx_.report, "   *** Voucher " + v.VoucherNo + " is damaged (" + damage.named() + "): left out of the totals");
+  pages_.makeRoom(0);
 }
 
 void TrialBalance::voucherLine(const records::Voucher& v, int bucket, Cents open, bool bad_date) {

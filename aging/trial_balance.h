@@ -35,8 +35,9 @@ class TrialBalance {
   TrialBalance(frame::ProgramContext& ctx, const frame::CompanyHeadings& company, const Options& options);
 
   // The voucher of the vendor in its place on the report, with the amounts it ages
-  // by (in the separated report, a property/company's share of them).
-  void take(const records::Voucher& v, const VendorLine& vendor);
+  // by (in the separated report, a property/company's share of them). A voucher
+  // with `damage` is named in its place and counted in no total.
+  void take(const records::Voucher& v, const VendorLine& vendor, const frame::VoucherDamage& damage);
   // The vendor total of the last vendor printed, and the company totals after it.
   void endVendor();
   void companyTotals();
@@ -48,6 +49,8 @@ class TrialBalance {
  private:
   void heading();
   void vendorLine(const VendorLine& vendor);
+  void startVendor(const VendorLine& vendor);
+  void damagedLine(const records::Voucher& v, const VendorLine& vendor, const frame::VoucherDamage& damage);
   void voucherLine(const records::Voucher& v, int bucket, records::Cents open, bool bad_date);
 
   frame::ProgramContext& ctx_;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <vector>
 
 #include "frame/dates.h"
 #include "records/numbers.h"
@@ -43,6 +44,11 @@ InvoiceAge AgeOfInvoice(const std::string& stored_date, long as_of_day, const Ag
   if (!day) return {.days = 0, .bucket = 0, .bad_date = true};
   const long age = as_of_day - *day;
   return {.days = age, .bucket = AgeBucket(age, limits), .bad_date = false};
+}
+
+VoucherDamage AgingDamage(VoucherDamage damage) {
+  std::erase(damage.fields, "InvoiceDate");
+  return damage;
 }
 
 std::string AgeLimitText(int days) {

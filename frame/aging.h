@@ -37,6 +37,11 @@ struct InvoiceAge {
 // The age of an invoice dated `stored_date` (YYMMDD) as of the day `as_of_day`.
 InvoiceAge AgeOfInvoice(const std::string& stored_date, long as_of_day, const AgingLimits& limits, MonthTable table);
 
+// The damage the voucher loader names that leaves a voucher out of an aging: all of
+// it but the invoice date, which the aging reads by its own month table and
+// AgeOfInvoice ages as current, marked, when the table cannot place its month.
+VoucherDamage AgingDamage(VoucherDamage damage);
+
 // A limit as the column headings print it: the number with its sign place (a blank
 // when not negative), padded on the left to three characters.
 std::string AgeLimitText(int days);
