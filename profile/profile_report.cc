@@ -70,10 +70,19 @@ class Profile {
   void ageVouchers() {
     std::string key = r_.vendor.VendorKey;
     records::Voucher v;
-    for (int s = frame::LoadVoucher(ctx_, store::Op::GetEqual, 1, key, v, kVoucherFile);
+    frame::VoucherDamage damage;
+    for (int s = frame::LoadVoucher(ctx_, store::Op::GetEqual, 1, key, v, kVoucherFile, damage);
          s == st::kOk && v.VendorKey == r_.vendor.VendorKey;
-         s = frame::LoadVoucher(ctx_, store::Op::GetNext, 1, key, v, kVoucherFile)) {
-      if (isHeader(v) || v.InvoiceDate > r_.as_of_stored) continue;
+         s = frame::LoadVoucher(ctx_, store::Op::GetNext, 1, key, v, kVoucherFile, damage)) {
+      if (isHeader(v)) continue;
+      // A damaged voucher counts in no column whatever its dates say; the block names it.
+      if (frame::AgingDamage(damage).any()) {
+        if (damaged_ == 0) first_damaged_ = v.VoucherNo;
+        ++damaged_;
+        has_vouchers_ = true;
+        continue;
+      }
+      if (v.InvoiceDate > r_.as_of_stored) continue;
       const Cents paid = v.CheckDate > r_.as_of_stored ? Cents(0) : v.PaidToDate;
       has_vouchers_ = true;
       buckets_[static_cast<size_t>(ageOf(v).bucket)] += v.InvoiceAmount - paid;
@@ -113,6 +122,12 @@ class Profile {
     PrintLine(ctx_.report, kDashes);
     PrintLine(ctx_.report, frame::printUsing("##,###,###.##    ##,###,###.##    ##,###,###.##    ##,###,###.##          ",
                                       {buckets_[0], buckets_[1], buckets_[2], buckets_[3]}));
+    if (damaged_ > 0) {
+      PrintLine(ctx_.report);
+      PrintLine(ctx_.report, damaged_ == 1 ? "*** Voucher " + first_damaged_ + " is damaged: left out of the balance"
+                                           : "*** " + std::to_string(damaged_) + " vouchers are damaged, the first " +
+                                                 first_damaged_ + ": left out of the balance");
+    }
     setLineCount(21);
   }
 
@@ -160,12 +175,13 @@ class Profile {
     long last_age = 0;
     std::string key = r_.vendor.VendorKey;
     records::Voucher v;
-    int s = frame::LoadVoucher(ctx_, store::Op::GetEqual, 1, key, v, file);
+    frame::VoucherDamage damage;
+    int s = frame::LoadVoucher(ctx_, store::Op::GetEqual, 1, key, v, file, damage);
     for (;;) {
       // A failed look-up leaves a blank record, which belongs to no vendor.
       if (s != st::kOk || v.VendorKey != r_.vendor.VendorKey) break;
-      if (!isHeader(v)) listVoucher(mode, v, last_age);
-      s = frame::LoadVoucher(ctx_, store::Op::GetNext, 1, key, v, file);
+      if (!isHeader(v)) listVoucher(mode, v, frame::AgingDamage(damage), last_age);
+      s = frame::LoadVoucher(ctx_, store::Op::GetNext, 1, key, v, file, damage);
       if (s == st::kEndOfFile) break;
       if (ctx_.report.LinesPerPage < lineCount()) {
         pageEnd();
@@ -177,7 +193,11 @@ class Profile {
     pageEnd();
   }
 
-  void listVoucher(Mode mode, records::Voucher v, long& last_age) {
+  // A voucher with `damage` is named in its place whatever its dates say.
+  void listVoucher(Mode mode, records::Voucher v, const frame::VoucherDamage& damage, long& last_age) {
+    if (damage.any())
+      return PrintLine(ctx_.report, "   *** Voucher " + v.VoucherNo + " is damaged (" + damage.named() + ")" +
+                                        (mode == Mode::Current ? ": left out of the balance" : ""));
     const bool part = isPart(v);
     long age = 0;
     bool bad_date = false;
@@ -221,6 +241,8 @@ class Profile {
   std::array<std::string, 3> headings_;
   std::array<Cents, 4> buckets_{};
   bool has_vouchers_ = false;
+  int damaged_ = 0;            // vouchers left out of the balance
+  std::string first_damaged_;  // the first of them; the current listing names each one's fields
   int base_ = 0;
   long mark_ = 0;
 };
