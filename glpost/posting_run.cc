@@ -17,13 +17,12 @@
 #include "frame/record_transaction.h"
 #include "frame/report/print_using.h"
 #include "frame/screen_text.h"
-#include "glpost/allocation.h"
 #include "glpost/journal.h"
-#include "glpost/part_rules.h"
 #include "glpost/run_values.h"
 #include "records/company_layouts.h"
 #include "records/ledger_layouts.h"
 #include "records/numbers.h"
+#include "records/posting_rules.h"
 #include "records/voucher_layouts.h"
 
 namespace glpost {
@@ -237,13 +236,14 @@ class PostingRun {
   void postPart(const Distribution& d, const records::Voucher& v) {
     if (run_.cash_selection && v.CashAccount[0] != run_.cash_selection) return;
     frame::WriteScreenText(ctx_.screen(), d.account + "-" + d.sub, 18, 56, console::kNormal);
-    PartAmounts part;
+    records::PartAmounts part;
     const bool first_reach = v.PostingStamp != run_.run_stamp;
-    if (first_reach && paymentReady(v, run_)) addPayment(v, run_, totals_, part);
+    if (first_reach && records::paymentReady(v, run_)) records::addPayment(v, run_, totals_, part);
     std::optional<Cents> allocated;
-    if (run_.method == Method::Cash && isPartialPart(v) && paymentReady(v, run_) && v.InvoicePosted != "D")
+    if (run_.method == Method::Cash && records::isPartialPart(v) && records::paymentReady(v, run_) &&
+        v.InvoicePosted != "D")
       allocated = allocationFor(d, v);
-    const ExpenseOutcome e = expenseSide(v, d.amount, run_, allocated, first_reach, totals_, part);
+    const records::ExpenseOutcome e = records::expenseSide(v, d.amount, run_, allocated, first_reach, totals_, part);
     if (e.stamp) stamp(v);
     if (!run_.detail_expenses && d.record.compare(6, 8, summed_raw_) != 0) {
       // Accounts are compared zero-filled: "12  " and "0012" are one account.
@@ -260,7 +260,7 @@ class PostingRun {
       if (run_.detail_expenses) writeDetailExpense(d, v, e.amount);
       else expense_total_ += e.amount;
     }
-    if (run_.payments_per_part && worthPosting(part.sum())) writePartPayments(v, part);
+    if (run_.payments_per_part && records::worthPosting(part.sum())) writePartPayments(v, part);
   }
 
   // The part is reached by this run: its stamp is the run stamp.
@@ -300,7 +300,7 @@ class PostingRun {
   const SetupAccount& account(int entry) const { return accounts_[static_cast<size_t>(entry)]; }
 
   void writeSummaryExpense() {
-    if (worthPosting(expense_total_))
+    if (records::worthPosting(expense_total_))
       write(run_.summary_date, "     ", "Summary A/P Post", {summed_account_, summed_sub_, ""}, expense_total_);
     expense_total_ = Cents(0);
   }
@@ -314,29 +314,29 @@ class PostingRun {
 
   static std::string lastFive(const std::string& s) { return s.size() > 5 ? s.substr(s.size() - 5) : s; }
 
-  void writePartPayments(const records::Voucher& v, PartAmounts& part) {
+  void writePartPayments(const records::Voucher& v, records::PartAmounts& part) {
     const Cents ap = run_.method == Method::Accrual
                          ? part.ap - part.discount - part.cash - part.prepaid_out + part.prepaid_in
                          : Cents(0);
     const Cents cash = -part.cash, ap_credit = -ap, discount = -part.discount, prepaid_out = -part.prepaid_out;
     std::string date = zeroFilledDate(v.CheckDate), reference = lastFive(v.CheckNo);
     const std::string desc = description(v);
-    if (worthPosting(discount)) write(date, reference, desc, account(kDiscountEntry), discount);
-    if (worthPosting(part.prepaid_in)) write(date, reference, desc, account(kPrepaidEntry), part.prepaid_in);
-    if (worthPosting(prepaid_out)) {
+    if (records::worthPosting(discount)) write(date, reference, desc, account(kDiscountEntry), discount);
+    if (records::worthPosting(part.prepaid_in)) write(date, reference, desc, account(kPrepaidEntry), part.prepaid_in);
+    if (records::worthPosting(prepaid_out)) {
       date = zeroFilledDate(v.InvoiceDate);
       reference = v.VoucherNo.substr(0, 5);
       write(date, reference, desc, account(kPrepaidEntry), prepaid_out);
     }
-    if (worthPosting(ap_credit)) {
-      if (!worthPosting(cash)) {
+    if (records::worthPosting(ap_credit)) {
+      if (!records::worthPosting(cash)) {
         date = zeroFilledDate(v.InvoiceDate);
         reference = v.VoucherNo.substr(0, 5);
       }
       write(date, reference, desc, account(kApEntry), ap_credit);
     }
-    if (worthPosting(cash)) write(date, reference, desc, account(cashIndex(v)), cash);
-    part = PartAmounts{};
+    if (records::worthPosting(cash)) write(date, reference, desc, account(records::cashIndex(v)), cash);
+    part = records::PartAmounts{};
   }
 
   void writeSummaryPayments() {
@@ -348,13 +348,14 @@ class PostingRun {
     for (int k = 1; k <= 4; ++k) {
       if (run_.cash_selection && run_.cash_selection != '0' + k) continue;
       const Cents cash = -totals_.cash[static_cast<size_t>(k)];
-      if (worthPosting(cash)) write(date, reference, account(k).title, account(k), cash);
+      if (records::worthPosting(cash)) write(date, reference, account(k).title, account(k), cash);
     }
-    if (worthPosting(-ap)) write(date, reference, account(kApEntry).title, account(kApEntry), -ap);
-    if (worthPosting(-totals_.discount))
+    if (records::worthPosting(-ap)) write(date, reference, account(kApEntry).title, account(kApEntry), -ap);
+    if (records::worthPosting(-totals_.discount))
       write(date, reference, account(kDiscountEntry).title, account(kDiscountEntry), -totals_.discount);
     const Cents prepaid = totals_.prepaid_in - totals_.prepaid_out;
-    if (worthPosting(prepaid)) write(date, reference, account(kPrepaidEntry).title, account(kPrepaidEntry), prepaid);
+    if (records::worthPosting(prepaid))
+      write(date, reference, account(kPrepaidEntry).title, account(kPrepaidEntry), prepaid);
   }
 
   // --- marking pass -----------------------------------------------------------
@@ -375,12 +376,12 @@ class PostingRun {
     if (v.PaymentPosted == "P" && v.InvoicePosted == "D") return;
     std::string payment = v.PaymentPosted, invoice = v.InvoicePosted;
     if (run_.method == Method::Cash) {
-      const bool paid_by_parts = paidInFull(v) && records::numericValue(v.CheckNo) == 0 &&
+      const bool paid_by_parts = records::paidInFull(v) && records::numericValue(v.CheckNo) == 0 &&
                                  records::numericValue(v.CheckDate) == 0;
-      const bool posted = paid_by_parts ? lastPartPaidInCutOff(v) : paymentReady(v, run_);
+      const bool posted = paid_by_parts ? lastPartPaidInCutOff(v) : records::paymentReady(v, run_);
       if (posted) payment = "P", invoice = "D";
     } else {
-      if (paymentReady(v, run_)) payment = v.InvoiceDate <= run_.cut_off ? "P" : "C";
+      if (records::paymentReady(v, run_)) payment = v.InvoiceDate <= run_.cut_off ? "P" : "C";
       if (invoice != "D" && v.InvoiceDate <= run_.cut_off) invoice = "D";
     }
     if (payment == v.PaymentPosted && invoice == v.InvoicePosted) return;
@@ -417,7 +418,7 @@ class PostingRun {
   std::string source_;
   std::array<SetupAccount, 8> accounts_;
   std::optional<JournalWriter> journal_;
-  RunTotals totals_;
+  records::RunTotals totals_;
   RunSummary summary_;
   // The expense account being summed (expense mode 0) and its total.
   std::string summed_key_ = "\x01";
