@@ -4,10 +4,6 @@
 
 namespace console {
 
-namespace {
-constexpr int kScrollRows = 24;
-}
-
 Screen::Screen() { clear(); }
 
 void Screen::clear() { cells_.fill(Cell{}); }

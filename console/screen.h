@@ -11,6 +11,8 @@
 namespace console {
 
 inline constexpr int kRows = 25;
+// Rows 1 to kScrollRows scroll; the status row below them stays put.
+inline constexpr int kScrollRows = 24;
 inline constexpr int kColumns = 80;
 
 // PC attribute byte of a colour pair: foreground 0..15 (+16 blinking), background 0..7.

@@ -305,7 +305,7 @@ class DistributionReport {
   // go. On paper the layout asks no room for the total and four lines for the
   // closing block, the rest falling in the margin below line 60.
   void accountTotal() {
-    if (pages_.onScreen()) pages_.makeRoom(3);
+    pages_.keepOnScreen(3);
     PrintFromColumn(ctx_.report, 67, "-------------");
     PrintLine(ctx_.report);
     PrintFromColumn(ctx_.report, 55, "Acct Total");
@@ -357,7 +357,8 @@ class DistributionReport {
     // Shown whenever either side holds an amount: a payment moving into pre-paid
     // and another moving out of it in one run cancel in the sum, not in the books.
     const bool prepaid_shown = !prepaid_debits.isZero() || !prepaid_credits.isZero();
-    pages_.makeRoom(pages_.onScreen() ? static_cast<int>(figures.size()) + (prepaid_shown ? 1 : 0) + 3 : 4);
+    pages_.makeRoom(4);
+    pages_.keepOnScreen(static_cast<int>(figures.size()) + (prepaid_shown ? 1 : 0) + 3);
     for (const SetupFigure& f : figures) setupLine(f.entry, f.figure, f.debit_mask);
     if (prepaid_shown) {
       const SetupAccount& a = setup_.accounts[kPrepaidEntry];

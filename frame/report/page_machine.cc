@@ -41,6 +41,13 @@ void PageMachine::makeRoom(int needed) {
   if (breaks_(lineCount(), needed, ctx_.report.LinesPerPage)) newPage();
 }
 
+void PageMachine::keepOnScreen(int printed) {
+  if (!onScreen()) return;
+  // A line ended on the last scrolling row moves the whole screen up one row.
+  const bool would_scroll = ctx_.console.screen().cursorRow() + printed > console::kScrollRows;
+  if (would_scroll || breaks_(lineCount(), printed, ctx_.report.LinesPerPage)) newPage();
+}
+
 void PageMachine::countHeadingAs(int lines) {
   base_ = lines;
   mark_ = ctx_.report.line_ends;

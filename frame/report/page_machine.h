@@ -44,6 +44,11 @@ class PageMachine {
   void newPage();
   // A new page first when the page-break test says `needed` lines do not fit.
   void makeRoom(int needed);
+  // On the screen only, a new page first when a block's `printed` lines do not fit
+  // the page or would reach past row 24 from the cursor: there the screen would
+  // scroll the page's heading away. Paper and disk files keep the room their layout
+  // asks with makeRoom, the rest of a block falling in the margin.
+  void keepOnScreen(int printed);
   // The end of a section: on the screen "Press <ENTER> to continue." on row 25 and a
   // wait for Enter, elsewhere a form feed.
   void endSection();

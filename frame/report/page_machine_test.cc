@@ -100,6 +100,55 @@ TEST(PageMachine, ScreenPagesAre22LinesAndTheEndWaitsForEnter) {
   EXPECT_EQ(f.console().keysRead(), 4u);  // "x" at the end was not Enter
 }
 
+// A heading of three rows counted as one: after 18 details the count (19) still
+// has room for a block of three, but the cursor on row 22 has not, and the block's
+// last line end would scroll the heading off the screen.
+TEST(PageMachine, OnTheScreenABlockThatWouldScrollTheHeadingAwayStartsANewPage) {
+  FrameFixture f;
+  f.createFiles();
+  f.run("S<F10><Enter>", [&](ProgramContext& ctx) {
+    ChooseDestination(ctx);
+    PageMachine pages(ctx, [&](PageMachine& m) {
+      PrintLine(ctx.report, "Heading " + std::to_string(m.page()));
+      PrintLine(ctx.report, "--");
+      PrintLine(ctx.report, "--");
+      m.countHeadingAs(1);
+    });
+    pages.newPage();
+    for (int i = 1; i <= 18; ++i) {
+      pages.makeRoom(1);
+      PrintLine(ctx.report, "line " + std::to_string(i));
+    }
+    pages.makeRoom(1);
+    pages.keepOnScreen(3);
+    for (const char* line : {"total a", "total b", "total c"}) PrintLine(ctx.report, line);
+    pages.endSection();
+    EndReport(ctx);
+  });
+  EXPECT_EQ(f.row(1), "Heading 2");
+  EXPECT_EQ(f.row(4), "total a");
+  EXPECT_EQ(f.row(6), "total c");
+}
+
+// On a disk file the same block keeps the layout's one line: no new page.
+TEST(PageMachine, OnADiskFileABlockKeepsTheRoomItsLayoutAsks) {
+  FrameFixture f;
+  f.createFiles();
+  f.run("D<Enter>ROOM<Enter>", [&](ProgramContext& ctx) {
+    ChooseDestination(ctx);
+    PageMachine pages(ctx, [&](PageMachine& m) { PrintLine(ctx.report, "Page " + std::to_string(m.page())); });
+    pages.newPage();
+    for (int i = 1; i <= 58; ++i) PrintLine(ctx.report, "d");
+    pages.makeRoom(1);
+    pages.keepOnScreen(3);
+    PrintLine(ctx.report, "t");
+    EndReport(ctx);
+  });
+  std::string expected = "Page 1\r\n";
+  for (int i = 1; i <= 58; ++i) expected += "d\r\n";
+  EXPECT_EQ(slurp(f.install().companyDir() / "ROOM.OUT"), expected + "t\r\n");
+}
+
 TEST(PageMachine, ASectionEndsWithAFormFeedAndTheNextStartsWithoutOne) {
   FrameFixture f;
   f.createFiles();
