@@ -4,8 +4,8 @@
 #include "frame/dates.h"
 #include "frame/keyboard.h"
 #include "frame/report/channel.h"
+#include "frame/report/property_line.h"
 #include "frame/screen_text.h"
-#include "records/company_layouts.h"
 #include "records/fields.h"
 #include "records/voucher_layouts.h"
 
@@ -34,12 +34,7 @@ Distribution distributionIn(frame::ProgramContext& ctx) {
 std::string scanKey(const Distribution& d) { return d.company_code + d.vendor_key + d.voucher_no; }
 
 std::string propertyLine(frame::ProgramContext& ctx, const std::string& code) {
-  std::string key = code;
-  if (frame::CallRecordManager(ctx, store::Op::GetEqual, kCompanyListFile, key, 0) != st::kOk)
-    return "PROPERTY/COMPANY NOT FOUND";
-  const std::string title(records::getText(ctx.file(kCompanyListFile).RecordBuffer,
-                                           *records::kCompanyListLayout.find("CompanyTitle")));
-  return frame::TrimRight(code) + " - " + frame::TrimRight(title);
+  return frame::PropertyCompanyLine(ctx, kCompanyListFile, code).value_or("PROPERTY/COMPANY NOT FOUND");
 }
 
 // The property/company's share of the voucher: key 3 (property/company, voucher,
