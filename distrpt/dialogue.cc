@@ -24,9 +24,22 @@ const std::string kEsc(1, static_cast<char>(frame::key::kEsc));
 bool yes(const std::string& a) { return a == "Y" || a == "y"; }
 bool no(const std::string& a) { return a == "N" || a == "n"; }
 
-std::string field(std::string_view record, const records::Layout& layout, std::string_view name) {
-  return std::string(records::getText(record, *layout.find(name)));
-}
+std::string text(std::string_view record, const records::Field& f) { return std::string(records::getText(record, f)); }
+
+// The seven set-up entries of APACCTS: number, sub-account and title of each.
+struct SetUpEntryFields {
+  const records::Field &number, &sub, &title;
+};
+constexpr const records::Layout& kSetUp = records::kAccountSetupLayout;
+constexpr SetUpEntryFields kSetUpEntries[] = {
+    {kSetUp.field("AccountNo1"), kSetUp.field("AccountSub1"), kSetUp.field("AccountTitle1")},
+    {kSetUp.field("AccountNo2"), kSetUp.field("AccountSub2"), kSetUp.field("AccountTitle2")},
+    {kSetUp.field("AccountNo3"), kSetUp.field("AccountSub3"), kSetUp.field("AccountTitle3")},
+    {kSetUp.field("AccountNo4"), kSetUp.field("AccountSub4"), kSetUp.field("AccountTitle4")},
+    {kSetUp.field("AccountNo5"), kSetUp.field("AccountSub5"), kSetUp.field("AccountTitle5")},
+    {kSetUp.field("AccountNo6"), kSetUp.field("AccountSub6"), kSetUp.field("AccountTitle6")},
+    {kSetUp.field("AccountNo7"), kSetUp.field("AccountSub7"), kSetUp.field("AccountTitle7")},
+};
 
 Setup readSetup(frame::ProgramContext& ctx) {
   Setup s;
@@ -38,15 +51,13 @@ Setup readSetup(frame::ProgramContext& ctx) {
   const std::string setup = ctx.file(1).RecordBuffer;
   frame::CloseDataFile(ctx, 1);
   for (int k = 1; k <= 7; ++k) {
-    const std::string n = std::to_string(k);
-    s.accounts[static_cast<size_t>(k)] = {field(setup, records::kAccountSetupLayout, "AccountNo" + n),
-                                          field(setup, records::kAccountSetupLayout, "AccountSub" + n),
-                                          field(setup, records::kAccountSetupLayout, "AccountTitle" + n)};
+    const SetUpEntryFields& e = kSetUpEntries[k - 1];
+    s.accounts[static_cast<size_t>(k)] = {text(setup, e.number), text(setup, e.sub), text(setup, e.title)};
   }
   frame::OpenRecordFile(ctx, 4, "NAMEGL", 255);
   key = std::string(records::kOneRecordKey);
   std::ignore = frame::CallRecordManager(ctx, store::Op::GetEqual, 4, key, 0);
-  const std::string end = field(ctx.file(4).RecordBuffer, records::kLedgerCompanyLayout, "PeriodEndDate");
+  const std::string end = text(ctx.file(4).RecordBuffer, records::kLedgerCompanyLayout.field("PeriodEndDate"));
   frame::CloseDataFile(ctx, 4);
   s.default_period = end.substr(0, 2) + "/" + end.substr(2, 2) + "/" + end.substr(4, 2);
   return s;
