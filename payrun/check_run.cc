@@ -89,8 +89,7 @@ void runCheckPrinting(frame::ProgramContext& ctx) {
   run.accounts = frame::LoadCashAccountTitles(ctx);
   ctx.deleteWorkFiles = deleteWorkFiles;
   openFiles(run);
-  run.batch_lock = std::make_unique<BatchLock>(store::lockDirectory(ctx.installation.systemDirectory()),
-                                               "PAYRUN " + frame::TrimRight(ctx.CurrentCompany));
+  run.batch_lock = std::make_unique<frame::BatchLock>(ctx, "PAYRUN");
   if (run.check_book_link)
     run.locks = std::make_unique<store::LocalLockService>(store::lockDirectory(ctx.installation.systemDirectory()),
                                                           "PAYRUN " + ctx.CurrentCompany, kLockWait);

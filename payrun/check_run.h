@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "frame/batch_lock.h"
 #include "frame/context.h"
 #include "frame/loaders.h"
 #include "payrun/batch.h"
-#include "payrun/batch_lock.h"
 #include "payrun/checkbook.h"
 #include "payrun/pay_step.h"
 #include "store/lock_service.h"
@@ -37,7 +37,7 @@ struct CheckRun {
   bool check_book_link = false;
   std::string home;  // system drive and start directory: the first name of the lock
   std::unique_ptr<store::LockService> locks;
-  std::unique_ptr<BatchLock> batch_lock;  // held while this run has a batch open
+  std::unique_ptr<frame::BatchLock> batch_lock;  // held while this run has a batch open
 
   // Set by the dialogue.
   char cash_account = '1';

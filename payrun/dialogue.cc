@@ -184,7 +184,7 @@ bool openBatch(CheckRun& run) {
   run.batch.reset();
   f.FileName = std::string(records::batchFileName(run.cash_account, ctx.SingleFund));
   // Another run printing this batch would record it a second time.
-  if (!run.batch_lock->take(run.home, f.FileName, frame::TrimRight(ctx.CurrentCompany))) {
+  if (!run.batch_lock->take(ctx, f.FileName)) {
     batchInUseScreen(ctx, run.batch_lock->refusedBy());
     return false;
   }

@@ -40,6 +40,11 @@ void CloseCheckBatch(frame::ProgramContext& ctx) {
   f.WorkFile.reset();
 }
 
+void LeaveCheckBatch(frame::ProgramContext& ctx, frame::BatchLock& lock) {
+  CloseCheckBatch(ctx);
+  lock.release();
+}
+
 void CancelCheckBatch(frame::ProgramContext& ctx) { replaceBatch(ctx, {}); }
 
 void WriteCheckBatch(frame::ProgramContext& ctx, const std::vector<std::string>& voucher_numbers) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/batch_lock.h"
 #include "frame/context.h"
 #include "preselect/files.h"
 
@@ -16,6 +17,8 @@ namespace preselect {
 // BatchCount: 0 or 1 is no pending batch.
 int OpenCheckBatch(frame::ProgramContext& ctx, const std::string& name);
 void CloseCheckBatch(frame::ProgramContext& ctx);
+// Closes the batch and lets go of its lock, for another workstation to take.
+void LeaveCheckBatch(frame::ProgramContext& ctx, frame::BatchLock& lock);
 // Replaces the open batch by an empty file and keeps it open.
 void CancelCheckBatch(frame::ProgramContext& ctx);
 // Replaces the open batch by one holding these vouchers, in this order.

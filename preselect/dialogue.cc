@@ -56,9 +56,33 @@ Step askVendor(frame::ProgramContext& ctx, Selection& s) {
   return Step::Go;
 }
 
-// A pending batch is shown; the operator keeps it by choosing another cash account
-// (F10, multi-fund form) or cancels it (F2). Step Again for F10.
-Step checkPreviousBatch(frame::ProgramContext& ctx, const Selection& s) {
+// The batch is held at another workstation: by a check run printing it, which a
+// cancelled or replaced batch would let the next selection pay again, or by another
+// selection. Step Again for Enter (multi-fund form); Esc ends the program.
+Step batchInUse(frame::ProgramContext& ctx, const std::string& holder) {
+  frame::ShowMessage(ctx, {.clear = true});
+  frame::ShowMessage(ctx, {.text = "The check batch of this cash account is in use at another workstation.", .row = 13});
+  frame::ShowMessage(ctx, {.text = "Held by " + holder, .row = 15});
+  if (!ctx.SingleFund) {
+    frame::ShowMessage(ctx, {.text = "Press one of the following keys:", .row = 17});
+    frame::ShowMessage(ctx, {.text = "Press <ENTER> to select a new cash account.", .row = 19});
+    frame::ShowMessage(ctx, {.text = "- or -", .row = 20});
+  }
+  frame::ShowMessage(ctx, {.text = "Press <ESC> to return to the menu.", .row = ctx.SingleFund ? 17 : 21});
+  frame::Locate(ctx.screen(), 22, 1);
+  for (;;) {
+    const uint8_t k = frame::ReadKey(ctx);
+    if (k == frame::key::kEsc) frame::EndProgram();
+    if (k == frame::key::kEnter && !ctx.SingleFund) return Step::Again;
+  }
+}
+
+// The batch's lock is taken before the batch is read and held until the batch is
+// written or kept. A pending batch is shown; the operator keeps it by choosing
+// another cash account (F10, multi-fund form) or cancels it (F2). Step Again for
+// F10 or a batch held elsewhere.
+Step checkPreviousBatch(frame::ProgramContext& ctx, const Selection& s, frame::BatchLock& lock) {
+  if (!lock.take(ctx, s.batch_file)) return batchInUse(ctx, lock.refusedBy());
   if (OpenCheckBatch(ctx, s.batch_file) < 2) return Step::Go;
   frame::ShowMessage(ctx, {.text = "WARNING!!! - Vouchers Previously Selected For Payment", .row = 24, .column = 1, .bright = true});
   frame::ShowMessage(ctx, {.text = ctx.SingleFund
@@ -70,6 +94,7 @@ Step checkPreviousBatch(frame::ProgramContext& ctx, const Selection& s) {
     if (k == frame::key::kEsc && ctx.SingleFund) frame::EndProgram();
     if (k == frame::key::kF10 && !ctx.SingleFund) {
       CloseCheckBatch(ctx);
+      lock.release();
       return Step::Again;
     }
     if (k == frame::key::kF1 + 1) {
@@ -83,12 +108,13 @@ Step checkPreviousBatch(frame::ProgramContext& ctx, const Selection& s) {
   }
 }
 
-Step askCashAccount(frame::ProgramContext& ctx, Selection& s, const frame::CashAccounts& accounts) {
+Step askCashAccount(frame::ProgramContext& ctx, Selection& s, const frame::CashAccounts& accounts,
+                    frame::BatchLock& lock) {
   if (ctx.SingleFund) {
     s.cash_account = '1';
     s.batch_file = std::string(records::batchFileName('1', true));
     s.cash_heading.clear();
-    return checkPreviousBatch(ctx, s);
+    return checkPreviousBatch(ctx, s, lock);
   }
   for (;;) {
     const std::string answer =
@@ -104,7 +130,7 @@ Step askCashAccount(frame::ProgramContext& ctx, Selection& s, const frame::CashA
     s.batch_file = std::string(records::batchFileName(s.cash_account, false));
     const std::string& title = accounts.CashAccountTitle[static_cast<size_t>(n)];
     frame::ShowMessage(ctx, {.text = title, .row = 10, .column = 52, .bright = true});
-    const Step step = checkPreviousBatch(ctx, s);
+    const Step step = checkPreviousBatch(ctx, s, lock);
     s.cash_heading = "For Cash Account " + frame::TrimRight(title);
     return step;
   }
@@ -146,7 +172,8 @@ std::optional<char> askReportMode(frame::ProgramContext& ctx) {
 }
 
 // Everything after the menu; nothing to go back to it.
-std::optional<Selection> askRest(frame::ProgramContext& ctx, int mode, const frame::CashAccounts& accounts) {
+std::optional<Selection> askRest(frame::ProgramContext& ctx, int mode, const frame::CashAccounts& accounts,
+                                 frame::BatchLock& lock) {
   Selection s;
   s.mode = mode;
   s.today = frame::shownToStored(ctx.WorkingDate);
@@ -158,7 +185,7 @@ std::optional<Selection> askRest(frame::ProgramContext& ctx, int mode, const fra
       if (vendor == Step::Menu) return std::nullopt;
       if (vendor == Step::Again) continue;
     }
-    const Step cash = askCashAccount(ctx, s, accounts);
+    const Step cash = askCashAccount(ctx, s, accounts, lock);
     if (cash == Step::Menu) return std::nullopt;
     if (cash == Step::Go) break;
   }
@@ -181,10 +208,11 @@ std::optional<Selection> askRest(frame::ProgramContext& ctx, int mode, const fra
 
 }  // namespace
 
-std::optional<Selection> askSelection(frame::ProgramContext& ctx, const frame::CashAccounts& accounts) {
+std::optional<Selection> askSelection(frame::ProgramContext& ctx, const frame::CashAccounts& accounts,
+                                      frame::BatchLock& lock) {
   const int mode = askMode(ctx);
-  auto s = askRest(ctx, mode, accounts);
-  if (!s) CloseCheckBatch(ctx);
+  auto s = askRest(ctx, mode, accounts, lock);
+  if (!s) LeaveCheckBatch(ctx, lock);
   return s;
 }
 

@@ -67,8 +67,10 @@ void runPreCheckSelection(frame::ProgramContext& ctx) {
   const frame::CompanyHeadings headings = frame::LoadCompanyHeadings(ctx, 79);
   const frame::CashAccounts accounts = frame::LoadCashAccountTitles(ctx);
   openFiles(ctx);
+  // Held from the choice of the cash account until the batch is written or kept.
+  frame::BatchLock batch_lock(ctx, "PRESELCT");
   for (;;) {
-    const auto selection = askSelection(ctx, accounts);
+    const auto selection = askSelection(ctx, accounts, batch_lock);
     if (!selection) continue;
     RunOutcome out;
     const auto outcome = frame::RunReport(ctx, ' ', [&] {
@@ -76,21 +78,23 @@ void runPreCheckSelection(frame::ProgramContext& ctx) {
                                                              : runCombined(ctx, *selection, headings);
     });
     if (outcome == frame::ReportOutcome::Abandoned) {
-      CloseCheckBatch(ctx);
+      LeaveCheckBatch(ctx, batch_lock);
       continue;
     }
     if (!out.printed) {
       noVouchersFound(ctx);
-      CloseCheckBatch(ctx);
+      LeaveCheckBatch(ctx, batch_lock);
       continue;
     }
     switch (askWhatNext(ctx, out)) {
       case AfterRun::PrintChecks:
         writeBatch(ctx, *selection, out);
+        // The check run starts in this program's place and takes the lock itself.
+        LeaveCheckBatch(ctx, batch_lock);
         ctx.NextProgram = "PAYRUN";
         return;
       case AfterRun::Reselect:
-        CloseCheckBatch(ctx);
+        LeaveCheckBatch(ctx, batch_lock);
         continue;
       case AfterRun::SaveAndEnd:
         writeBatch(ctx, *selection, out);

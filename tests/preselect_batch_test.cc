@@ -2,13 +2,20 @@
 // apdata: the batch written after a run, a pending batch kept or cancelled, a run
 // with more qualifying vouchers than a batch holds, and a crash or a failure at
 // every write of a small run, after which the batch is the old one or the whole
-// new one and a restart of the selection writes it whole.
+// new one and a restart of the selection writes it whole; and two workstations on
+// one batch, where the selection and the check run exclude each other.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <tuple>
 
 #include "tests/support/fault_walk.h"
@@ -31,7 +38,7 @@ std::string slurp(const fs::path& p) {
 
 class Company {
  public:
-  explicit Company(const std::string& code = "ACME") : inst_(code) {
+  explicit Company(const std::string& code = "ACME", const std::string& settings = "") : inst_(code, settings) {
     apdata({"init"});
     apdata({"load", "APACCTS", "--replace"}, R"({"RecordKey": "ONEREC", "AccountNo1": "1010", "AccountTitle1": "OPERATING CASH"})" "\n");
     apdata({"load", "VENDOR"}, R"({"VendorKey": "00100", "VendorName": "ACME SUPPLY CO"})" "\n");
@@ -48,15 +55,13 @@ class Company {
   // copy of it in another folder, beside another next program.
   int preselect(const std::string& keys, std::map<std::string, std::string> extra = {},
                 const fs::path& program = kBin / "PRESELCT") {
-    const fs::path script = inst_.root() / "keys.txt";
-    std::ofstream(script) << keys;
-    auto env = inst_.env();
-    env["AP_KEYS"] = script.string();
-    env["AP_SCREEN"] = (inst_.root() / "screens.txt").string();
-    env.merge(extra);
-    const auto r = runProcess({program.string()}, "", env, inst_.root());
-    last_err_ = r.err;
-    return r.exit_code;
+    return run(program, keys, extra, "");
+  }
+
+  // A run of `program` at a workstation of its own: keys and screens apart,
+  // screens in screens<workstation>.txt.
+  int runAt(const std::string& workstation, const std::string& program, const std::string& keys) {
+    return run(kBin / program, keys, {}, workstation);
   }
 
   // Voucher number and PayStatus of every voucher, in voucher order.
@@ -73,11 +78,26 @@ class Company {
 
   fs::path batchFile(const std::string& name = "CHKFILE.1") const { return inst_.companyDir() / name; }
   std::string batch(const std::string& name = "CHKFILE.1") { return slurp(batchFile(name)); }
-  std::string screens() { return slurp(inst_.root() / "screens.txt"); }
+  std::string screens(const std::string& workstation = "") {
+    return slurp(inst_.root() / ("screens" + workstation + ".txt"));
+  }
   const std::string& lastError() const { return last_err_; }
   const Installation& installation() const { return inst_; }
 
  private:
+  int run(const fs::path& program, const std::string& keys, std::map<std::string, std::string> extra,
+          const std::string& workstation) {
+    const fs::path script = inst_.root() / ("keys" + workstation + ".txt");
+    std::ofstream(script) << keys;
+    auto env = inst_.env();
+    env["AP_KEYS"] = script.string();
+    env["AP_SCREEN"] = (inst_.root() / ("screens" + workstation + ".txt")).string();
+    env.merge(extra);
+    const auto r = runProcess({program.string()}, "", env, inst_.root());
+    if (workstation.empty()) last_err_ = r.err;
+    return r.exit_code;
+  }
+
   Installation inst_;
   std::string last_err_;
 };
@@ -380,6 +400,110 @@ TEST_F(SeparatedCrashWalk, AKillAtAnyWriteLeavesTheOldBatchOrTheWholeNewOneAndAR
     EXPECT_EQ(lineVouchers(c), lines_after_) << "restart after a kill at write " << n;
     EXPECT_EQ(c.marks("SFINV"), "000010S\n000020S\n000030 \n000040H\n") << "restart after a kill at write " << n;
   }
+}
+
+// Two workstations on one batch. Logical printer 1 is a FIFO nobody reads yet: a
+// program that starts printing on it stops in the open, holding the batch's lock,
+// until the test lets it print.
+class TwoWorkstations : public ::testing::Test {
+ protected:
+  TwoWorkstations() : c_("ACME", "[printer.1]\ntype = \"parallel\"\ndevice = \"LPT1.FIFO\"\n") {
+    c_.apdata({"load", "APNAME", "--replace"}, R"({"RecordKey": "ONEREC", "CompanyName": "ACME WIDGET COMPANY"})" "\n");
+    c_.apdata({"load", "INVOICE"}, voucherLine("000010", 100) + voucherLine("000020", 50));
+    EXPECT_EQ(mkfifo(fifo().c_str(), 0600), 0);
+  }
+  ~TwoWorkstations() override {
+    letPrint();  // a failed test must not leave a program stopped in the open
+    if (first_.joinable()) first_.join();
+    if (reader_ >= 0) ::close(reader_);
+  }
+
+  fs::path fifo() const { return c_.installation().root() / "LPT1.FIFO"; }
+
+  // Starts `program` at the first workstation; it stops when it starts printing.
+  void startFirst(const std::string& program, const std::string& keys) {
+    first_ = std::thread([this, program, keys] { first_exit_ = c_.runAt("first", program, keys); });
+  }
+
+  // Whether the lock service shows the batch held by `holder` within ten seconds.
+  bool heldBy(const std::string& holder) {
+    for (int i = 0; i < 400; ++i) {
+      if (c_.apdata({"lock", "show"}).find(" " + holder + " pid ") != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+  }
+
+  // Opens the FIFO for reading and writing, so the stopped open passes (and any
+  // later one); the few kilobytes printed stay in the pipe.
+  void letPrint() {
+    if (reader_ < 0) reader_ = ::open(fifo().c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  }
+
+  // Lets the first workstation print and waits for it; its exit status.
+  int finishFirst() {
+    letPrint();
+    first_.join();
+    return first_exit_;
+  }
+
+  Company c_;
+  std::thread first_;
+  int first_exit_ = -1;
+  int reader_ = -1;
+};
+
+// While a check run prints the pending batch, a selection on that cash account is
+// refused before it shows the batch: F2 cannot cancel it there, nothing is written,
+// and Enter only asks for another cash account, refused again. The check run then
+// pays each voucher once.
+TEST_F(TwoWorkstations, ASelectionIsRefusedWhileTheCheckRunPrintsTheBatch) {
+  ASSERT_EQ(c_.preselect(kPayAllAndSave), 0) << c_.lastError();
+  ASSERT_EQ(c_.batch(), kBatchOfTwo);
+  startFirst("PAYRUN", "1<Enter>N<Enter><Enter>N<Enter>N<Enter>1001<Enter><F10>Y<Enter>2<Enter>");
+  const bool held = heldBy("PAYRUN ACME");
+  EXPECT_TRUE(held) << "the check run never took the batch";
+  if (held) {
+    EXPECT_EQ(c_.runAt("second", "PRESELCT", "1<Enter>1<Enter><F2><Enter>1<Enter><Esc>"), 0);
+    const std::string second = c_.screens("second");
+    const std::string refused = "The check batch of this cash account is in use at another workstation.";
+    const auto first_refusal = second.find(refused);
+    EXPECT_NE(first_refusal, std::string::npos) << second;
+    EXPECT_NE(second.find(refused, first_refusal + 1), std::string::npos) << "Enter and the same account again";
+    EXPECT_NE(second.find("Held by PAYRUN ACME pid "), std::string::npos);
+    EXPECT_EQ(second.find("WARNING!!! - Vouchers Previously Selected For Payment"), std::string::npos) << second;
+    EXPECT_EQ(c_.batch(), kBatchOfTwo) << "the selection changed the batch the check run prints";
+  }
+  EXPECT_EQ(finishFirst(), 0);
+  EXPECT_EQ(c_.apdata({"dump", "CHKFILE.1"}).rfind(R"({"BatchCount":0})", 0), 0u);
+  // Both vouchers paid on the checks of this run; the batch is free again and has nothing pending.
+  std::istringstream vouchers(c_.apdata({"dump", "INVOICE"}));
+  int paid = 0;
+  for (std::string line; std::getline(vouchers, line);) paid += line.find(R"("CheckDate":"890715")") != std::string::npos;
+  EXPECT_EQ(paid, 2);
+  EXPECT_EQ(c_.runAt("third", "PRESELCT", "1<Enter>1<Enter><Esc><Esc>"), 0);
+  EXPECT_EQ(c_.screens("third").find("Held by"), std::string::npos);
+}
+
+// While a selection works on a cash account (here it prints its report), a check
+// run on that account is refused and told who holds the batch; the selection then
+// writes its batch whole.
+TEST_F(TwoWorkstations, ACheckRunIsRefusedWhileTheSelectionHoldsTheBatch) {
+  startFirst("PRESELCT", "1<Enter>1<Enter><Enter><Enter><F10>3<Enter>");
+  const bool held = heldBy("PRESELCT ACME");
+  EXPECT_TRUE(held) << "the selection never took the batch";
+  if (held) {
+    // Enter to choose another cash account, Esc there to end.
+    EXPECT_EQ(c_.runAt("second", "PAYRUN", "1<Enter><Enter><Esc>"), 0);
+    const std::string second = c_.screens("second");
+    EXPECT_NE(second.find("The check batch of this cash account is being printed at another workstation."),
+              std::string::npos)
+        << second;
+    EXPECT_NE(second.find("Held by PRESELCT ACME pid "), std::string::npos);
+    EXPECT_EQ(second.find("Would you like your company name"), std::string::npos) << "the check run went on";
+  }
+  EXPECT_EQ(finishFirst(), 0);
+  EXPECT_EQ(c_.batch(), kBatchOfTwo);
 }
 
 }  // namespace
