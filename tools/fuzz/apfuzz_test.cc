@@ -1,6 +1,7 @@
 // The fuzzer must see each kind of fault: it is run on stand-in programs that
 // hang, crash, exit outside the contract or write beside the company directory,
-// and one that behaves, with the real data tool making the demo company.
+// and ones that behave (writing only where a program may, the check-book lock
+// files included), with the real data tool making the demo company.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -36,6 +37,9 @@ TEST(Apfuzz, ReportsEveryKindOfFaultAndKeepsTheRun) {
   standIn(bin, "AGING", "exit 7");
   standIn(bin, "PROFILE", "echo x > stray.txt; echo x > c/AP/OTHER.DB");
   standIn(bin, "GLPOST", "echo x > c/AP/DEMO/REPORT.OUT; echo x >> out/lpt1.prn; exit 3");
+  // A lock file in the lock folder is by design; one in a folder beneath it is not.
+  standIn(bin, "PAYRUN",
+          "mkdir -p c/AP/LOCKS/OLD; echo x > c/AP/LOCKS/LOCK-00AB; echo x > c/AP/LOCKS/OLD/LOCK-00AB");
 
   const auto r = testsupport::runProcess({APFUZZ_PATH, "--bin", bin.string(), "--tools", APDATA_DIR, "--runs", "1",
                                           "--flips", "0", "--timeout", "1", "--work", work.string()},
@@ -48,10 +52,12 @@ TEST(Apfuzz, ReportsEveryKindOfFaultAndKeepsTheRun) {
   EXPECT_EQ(found("PROFILE: outside the company directory: wrote stray.txt ("), 1u) << r.out;
   EXPECT_EQ(found("PROFILE: outside the company directory: wrote c/AP/OTHER.DB ("), 1u) << r.out;
   EXPECT_EQ(found("GLPOST"), 0u) << r.out;
-  EXPECT_EQ(linesStartingWith(r.out, "findings: 5").size(), 1u) << r.out;
+  EXPECT_EQ(found("PAYRUN: outside the company directory: wrote c/AP/LOCKS/OLD/LOCK-00AB ("), 1u) << r.out;
+  EXPECT_EQ(found("PAYRUN"), 1u) << r.out;
+  EXPECT_EQ(linesStartingWith(r.out, "findings: 6").size(), 1u) << r.out;
 
   // Each finding keeps its installation and its key script for a replay.
-  for (int n = 1; n <= 5; ++n) EXPECT_TRUE(fs::exists(work / "findings" / std::to_string(n) / "run" / "keys.txt")) << n;
+  for (int n = 1; n <= 6; ++n) EXPECT_TRUE(fs::exists(work / "findings" / std::to_string(n) / "run" / "keys.txt")) << n;
   EXPECT_TRUE(fs::exists(work / "findings" / "1" / "inst" / "c" / "AP" / "DEMO" / "RECORDS.DB"));
 }
 

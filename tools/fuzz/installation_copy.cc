@@ -3,6 +3,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "store/lock_service.h"
 #include "tools/fuzz/child_process.h"
 
 namespace fs = std::filesystem;
@@ -43,9 +44,13 @@ expense_mode = 0
 payment_mode = 1
 )";
 
-// Files a program of the installation may write besides its company directory.
+// Files a program of the installation may write besides its company directory: the
+// system store, the printers' files, and the lock files PAYRUN's check-book posting
+// keeps in the lock service's own folder of the system directory (that folder alone,
+// not what lies beneath it).
 bool mayWrite(const std::string& path) {
   if (path.rfind("c/AP/DEMO/", 0) == 0) return true;
+  if (fs::path(path).parent_path() == store::lockDirectory(fs::path("c") / "AP")) return true;
   for (const char* allowed : {"c/AP/RECORDS.DB", "c/AP/RECORDS.DB-wal", "c/AP/RECORDS.DB-shm",
                               "c/AP/RECORDS.DB-journal", "out/lpt1.prn", "out/captured.prn"})
     if (path == allowed) return true;

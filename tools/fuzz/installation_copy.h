@@ -1,7 +1,8 @@
 #pragma once
 // The demo installation every fuzz run works on: made once with the data tool and
 // the demo company's records, then copied afresh for each run. A run may write
-// the company directory, the system directory's store and the printers' files;
+// the company directory, the system directory's store, the lock service's folder
+// and the printers' files;
 // a snapshot before and after tells any other file it wrote or removed.
 
 #include <filesystem>
