@@ -68,7 +68,7 @@ void WriteRecord(ProgramContext& ctx, Op op, int file_number, std::string& key_b
 
 void ShowDirectoryFailure(ProgramContext& ctx) {
   if (ctx.ending) throw EndOfProgram{kExitFatal};  // no second screen while the program ends
-  ctx.record_manager.rollBackOpenTransactions();  // the screen ends the program: nobody waits on it
+  letGoBeforeFatalScreen(ctx);
   // The attention form waits for any key; the full screen asks until Enter.
   while (showTrapScreen(ctx, ctx.wording.directory) != std::string(1, static_cast<char>(key::kEnter)) &&
          !ctx.wording.attention_form) {
@@ -78,7 +78,7 @@ void ShowDirectoryFailure(ProgramContext& ctx) {
 
 void ShowRecordManagerError(ProgramContext& ctx, Status status, int file_number) {
   if (ctx.ending) throw EndOfProgram{kExitFatal};
-  ctx.record_manager.rollBackOpenTransactions();  // the screen ends the program: nobody waits on it
+  letGoBeforeFatalScreen(ctx);
   const std::string line = "Btrieve Error - " + signedNumber(status.code()) + " on " + ctx.file(file_number).FileName;
   if (ctx.wording.attention_form) {
     ShowOldMessage(ctx, {.text = line, .attention = true});

@@ -1,6 +1,8 @@
 #include "frame/call.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -8,6 +10,7 @@
 #include "frame/frame_fixture.h"
 #include "frame/message.h"
 #include "store/database.h"
+#include "store/lock_service.h"
 
 namespace frame {
 namespace {
@@ -155,6 +158,49 @@ TEST(WriteRecord, ADuplicateKeyEndsOnTheRecordManagerScreen) {
   EXPECT_EQ(code, kExitFatal);
   EXPECT_FALSE(went_on);
   EXPECT_EQ(f.row(13), centred("Btrieve Error -  5 on VENDOR"));
+}
+
+// Whether another process gets the check book's lock at once.
+bool anotherProcessGetsTheLock(const std::filesystem::path& lock_directory) {
+  const pid_t child = fork();
+  if (child == 0) {
+    store::LocalLockService other(lock_directory, "PAYRUN OTHER", std::chrono::milliseconds(0));
+    store::LockRequestBlock block = store::lockRequest("C:\\AP", "CHKACCT", "BANK1");
+    other.lock(block);
+    _exit(block[0] != 0 ? 0 : 1);
+  }
+  int status = -1;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The check book stays free for other workstations while the screen waits: the
+// program ends anyway and posts nothing more.
+TEST(WriteRecord, TheRecordManagerScreenLetsGoOfTheLocksBeforeItWaits) {
+  FrameFixture f;
+  f.createFiles();
+  const auto lock_directory = store::lockDirectory(f.install().systemDir());
+  bool taken_before = true;
+  std::vector<bool> taken_while_waiting;
+  const int code = f.run("<Enter>", [&](ProgramContext& ctx) {
+    store::LocalLockService locks(lock_directory, "PAYRUN ACME", std::chrono::milliseconds(0),
+                                  store::WhileAFatalScreenWaits::Release);
+    store::LockRequestBlock block = store::lockRequest("C:\\AP", "CHKACCT", "BANK1");
+    locks.lock(block);
+    ASSERT_NE(block[0], 0);
+    taken_before = anotherProcessGetsTheLock(lock_directory);
+    ctx.console.setWaitHook([&] { taken_while_waiting.push_back(anotherProcessGetsTheLock(lock_directory)); });
+    OpenRecordFile(ctx, 2, "VENDOR");
+    ctx.file(2).RecordBuffer.replace(0, 5, "00100");
+    std::string key;
+    WriteRecord(ctx, store::Op::Insert, 2, key, 0);
+    WriteRecord(ctx, store::Op::Insert, 2, key, 0);  // the duplicate: the record-manager screen
+  });
+  EXPECT_EQ(code, kExitFatal);
+  EXPECT_EQ(f.row(13), centred("Btrieve Error -  5 on VENDOR"));
+  EXPECT_FALSE(taken_before) << "the lock was not held to begin with";
+  ASSERT_FALSE(taken_while_waiting.empty()) << "the screen did not wait for a key";
+  EXPECT_TRUE(taken_while_waiting.front());
 }
 
 TEST(CallRecordManager, TheScriptRunningOutEndsWithStatusThree) {

@@ -7,6 +7,7 @@
 #include "frame/keyboard.h"
 #include "frame/message.h"
 #include "frame/screen_text.h"
+#include "store/lock_service.h"
 
 namespace frame {
 
@@ -118,8 +119,13 @@ void showProgramDiskMessage(ProgramContext& ctx) { showScreen(ctx, ctx.wording.p
 
 std::string showTrapScreen(ProgramContext& ctx, const TrapScreen& screen) { return showScreen(ctx, screen); }
 
+void letGoBeforeFatalScreen(ProgramContext& ctx) {
+  ctx.record_manager.rollBackOpenTransactions();
+  store::releaseLocksBeforeAFatalScreen();
+}
+
 int showProgramError(ProgramContext& ctx, const std::exception& e) {
-  ctx.record_manager.rollBackOpenTransactions();  // the screen ends the program: nobody waits on it
+  letGoBeforeFatalScreen(ctx);
   const int n = errorNumberOf(e);
   const auto* failure = dynamic_cast<const ProgramFailure*>(&e);
   switch (classify(n, false)) {

@@ -43,6 +43,11 @@ FailureClass classify(int error_number, bool printer_channel);
 // fatal screens.
 void withRetry(ProgramContext& ctx, bool printer_channel, const std::function<void()>& output);
 
+// Before a screen that ends the program waits for the operator's key: undoes the
+// open record transactions and lets go of the check book's lock, so no other
+// workstation waits on the screen. The end of the program would do both anyway.
+void letGoBeforeFatalScreen(ProgramContext& ctx);
+
 // The screen of a failure that ends the program; returns the exit status.
 int showProgramError(ProgramContext& ctx, const std::exception& e);
 // The program-disk message, answered with Enter.

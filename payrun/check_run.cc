@@ -92,7 +92,8 @@ void runCheckPrinting(frame::ProgramContext& ctx) {
   run.batch_lock = std::make_unique<frame::BatchLock>(ctx, "PAYRUN");
   if (run.check_book_link)
     run.locks = std::make_unique<store::LocalLockService>(store::lockDirectory(ctx.installation.systemDirectory()),
-                                                          "PAYRUN " + ctx.CurrentCompany, kLockWait);
+                                                          "PAYRUN " + ctx.CurrentCompany, kLockWait,
+                                                          store::WhileAFatalScreenWaits::Release);
   for (;;) {
     if (!askRunParameters(run)) continue;
     if (!printChecks(run)) continue;

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
 
@@ -31,6 +33,11 @@ std::string contents(int fd) {
   const ssize_t n = pread(fd, buffer, sizeof buffer, 0);
   return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
 }
+
+// The services alive in this process whose locks a fatal screen lets go of, so
+// it can without knowing who took them.
+std::mutex live_services_guard;
+std::set<LocalLockService*> live_services;
 
 }  // namespace
 
@@ -63,10 +70,26 @@ std::filesystem::path lockDirectory(const std::filesystem::path& system_director
   return system_directory / "LOCKS";
 }
 
-LocalLockService::LocalLockService(std::filesystem::path directory, std::string holder, std::chrono::milliseconds wait)
-    : directory_(std::move(directory)), holder_(std::move(holder)), wait_(wait) {}
+LocalLockService::LocalLockService(std::filesystem::path directory, std::string holder, std::chrono::milliseconds wait,
+                                   WhileAFatalScreenWaits on_fatal_screen)
+    : directory_(std::move(directory)), holder_(std::move(holder)), wait_(wait) {
+  if (on_fatal_screen != WhileAFatalScreenWaits::Release) return;
+  const std::scoped_lock guard(live_services_guard);
+  live_services.insert(this);
+}
 
-LocalLockService::~LocalLockService() { unlock(); }
+LocalLockService::~LocalLockService() {
+  {
+    const std::scoped_lock guard(live_services_guard);
+    live_services.erase(this);
+  }
+  unlock();
+}
+
+void releaseLocksBeforeAFatalScreen() {
+  const std::scoped_lock guard(live_services_guard);
+  for (LocalLockService* service : live_services) service->unlock();
+}
 
 void LocalLockService::lock(LockRequestBlock& block) {
   unlock();

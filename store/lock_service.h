@@ -36,11 +36,17 @@ class LockService {
   virtual void unlock() = 0;
 };
 
+// Whether a screen that ends the program lets go of the lock before it waits for
+// the key. A lock that guards what the end of the program still writes (the check
+// batch, flushed when the program closes it) holds until the end.
+enum class WhileAFatalScreenWaits { Hold, Release };
+
 class LocalLockService : public LockService {
  public:
   // `holder` is what `lockHolders` shows for a held lock; a request waits up to
   // `wait` for another holder to let go before it is refused.
-  LocalLockService(std::filesystem::path directory, std::string holder, std::chrono::milliseconds wait);
+  LocalLockService(std::filesystem::path directory, std::string holder, std::chrono::milliseconds wait,
+                   WhileAFatalScreenWaits on_fatal_screen = WhileAFatalScreenWaits::Hold);
   ~LocalLockService() override;
   LocalLockService(const LocalLockService&) = delete;
   LocalLockService& operator=(const LocalLockService&) = delete;
@@ -54,6 +60,12 @@ class LocalLockService : public LockService {
   std::chrono::milliseconds wait_;
   int fd_ = -1;
 };
+
+// Lets go of the locks held by the local services of this process made to
+// release them while a fatal screen waits. For a screen that ends the program:
+// the end would let go of them anyway, and no other workstation is to wait for the
+// check book while the operator reads it.
+void releaseLocksBeforeAFatalScreen();
 
 // The lock folder of a system directory.
 std::filesystem::path lockDirectory(const std::filesystem::path& system_directory);

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <memory>
+
 #include "store/test_support.h"
 
 namespace store {
@@ -41,6 +43,28 @@ TEST(LockService, AHeldLockRefusesOthersUntilReleasedAndShowsItsHolder) {
   b[0] = 12;
   second.lock(b);
   EXPECT_NE(b[0], 0);
+}
+
+TEST(LockService, AFatalScreenFreesOnlyTheLocksMadeToBeReleasedWhileItWaits) {
+  testing::TempDir dir;
+  LockRequestBlock account = lockRequest("C:\\AP", "CHKACCT", "BANK1"), batch = lockRequest("C:\\AP", "CHKBATCH", "ACME");
+  constexpr auto kRelease = WhileAFatalScreenWaits::Release;
+  auto gone = std::make_unique<LocalLockService>(dir.path(), "gone", 0ms, kRelease);
+  LocalLockService checks(dir.path(), "PAYRUN checks", 0ms, kRelease), batches(dir.path(), "PAYRUN batch", 0ms);
+  gone.reset();  // a service already ended is not reached
+  checks.lock(account);
+  batches.lock(batch);
+  ASSERT_EQ(lockHolders(dir.path()).size(), 2u);
+  releaseLocksBeforeAFatalScreen();
+  const auto held = lockHolders(dir.path());
+  ASSERT_EQ(held.size(), 1u);
+  EXPECT_EQ(held[0].lock_id, lockId(batch));
+  LocalLockService other(dir.path(), "other", 0ms);
+  account[0] = 12;
+  other.lock(account);
+  EXPECT_NE(account[0], 0);
+  checks.unlock();  // the owner's own release afterwards does no harm
+  EXPECT_EQ(lockHolders(dir.path()).size(), 2u);
 }
 
 TEST(LockService, ALockWhoseHolderDiesIsFreeAtOnce) {
