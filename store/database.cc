@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "store/damage_checks.h"
 #include "store/fault_injection.h"
 #include "store/status.h"
 
@@ -47,7 +48,9 @@ std::string rowColumns(const FileSpec& spec) {
 
 // The columns of a read on key k: the row's, then the key value as the index holds
 // it, which the handle checks against the record (see Handle::takeRow).
-std::string readColumns(const FileSpec& spec, size_t k) { return rowColumns(spec) + ", " + keyColumn(k); }
+std::string readColumns(const FileSpec& spec, size_t k) {
+  return kDamageChecks ? rowColumns(spec) + ", " + keyColumn(k) : rowColumns(spec);
+}
 
 void prepareTable(sqlite3* db, Table& t) {
   const FileSpec& spec = t.spec;

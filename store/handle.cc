@@ -1,8 +1,8 @@
 #include "store/handle.h"
 
 #include <stdexcept>
-#include <tuple>
 
+#include "store/damage_checks.h"
 #include "store/fault_injection.h"
 
 namespace store {
@@ -18,6 +18,7 @@ int Handle::open(Database& db, const std::string& name) {
   positioned_ = current_exists_ = false;
   record_.clear();
   sequences_.assign(t->spec.keys.size(), 0);
+  found_sequences_.assign(t->spec.keys.size(), 0);
   return status::kOk;
 }
 
@@ -70,26 +71,25 @@ int Handle::takeRow(Op op, Statement& s, std::string& data, std::string& key, in
   const size_t kn = static_cast<size_t>(key_number);
   std::string_view record = s.columnBlob(1);
   if (static_cast<int>(record.size()) != spec.record_length) return status::kIoError;
+  // Each column is read once: this runs for every record of a scan.
   int col = 2;
-  int64_t found_seq = 0;
-  for (size_t k = 0; k < spec.keys.size(); ++k) {
-    if (!spec.keys[k].duplicates) continue;
-    if (k == kn) found_seq = s.columnInt(col);
-    ++col;
-  }
-  // A damaged store shows here: an index entry that disagrees with its record, or a
-  // Get Next (Previous) that does not move on in the key's order. Taken as a
-  // position, either could send a scan round the same records for ever.
+  for (size_t k = 0; k < spec.keys.size(); ++k) found_sequences_[k] = spec.keys[k].duplicates ? s.columnInt(col++) : 0;
   std::string found = spec.keys[kn].extract(record);
-  if (s.columnBlob(col) != found) return status::kIoError;
-  if (op == Op::GetNext || op == Op::GetPrevious) {
-    const auto from = std::make_tuple(positionKey(kn), sequences_[kn]);
-    const auto to = std::tie(found, found_seq);
-    if (op == Op::GetNext ? !(to > from) : !(to < from)) return status::kIoError;
+  if constexpr (kDamageChecks) {
+    // A damaged store shows here: an index entry that disagrees with its record, or
+    // a Get Next (Previous) that does not move on in the key's order. Taken as a
+    // position, either could send a scan round the same records for ever.
+    if (s.columnBlob(col) != found) return status::kIoError;
+    if (op == Op::GetNext || op == Op::GetPrevious) {
+      const int order = spec.keys[kn].compare(found, record_);
+      const int64_t found_seq = found_sequences_[kn], seq = sequences_[kn];
+      const bool moved_on = op == Op::GetNext ? order > 0 || (order == 0 && found_seq > seq)
+                                              : order < 0 || (order == 0 && found_seq < seq);
+      if (!moved_on) return status::kIoError;
+    }
   }
   row_ = s.columnInt(0);
-  col = 2;
-  for (size_t k = 0; k < spec.keys.size(); ++k) sequences_[k] = spec.keys[k].duplicates ? s.columnInt(col++) : 0;
+  sequences_.swap(found_sequences_);
   record_.assign(record);  // the keys of the position are cut from it only when needed
   positioned_ = current_exists_ = true;
   key = std::move(found);

@@ -57,6 +57,7 @@ class Handle {
   std::string record_;  // the positioned record's bytes: its key values are cut from it
   std::string positionKey(size_t k) const { return table_->spec.keys[k].extract(record_); }
   std::vector<int64_t> sequences_;
+  std::vector<int64_t> found_sequences_;  // a read's sequences, kept to spare an allocation a call
   // The walk Get Next / Get Previous are stepping inside a snapshot: its statement,
   // key, direction and the snapshot it was started in.
   struct Scans {

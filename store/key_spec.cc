@@ -18,6 +18,16 @@ std::string KeySpec::extract(std::string_view record) const {
   return key;
 }
 
+int KeySpec::compare(std::string_view key, std::string_view record) const {
+  size_t at = 0;
+  for (const auto& s : segments) {
+    const std::string_view part = record.substr(static_cast<size_t>(s.position - 1), static_cast<size_t>(s.length));
+    if (const int order = key.substr(at, part.size()).compare(part); order != 0) return order;
+    at += part.size();
+  }
+  return 0;
+}
+
 std::string KeySpec::normalise(std::string_view buffer) const {
   std::string key(buffer.substr(0, static_cast<size_t>(length())));
   key.resize(static_cast<size_t>(length()), ' ');

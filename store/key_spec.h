@@ -20,6 +20,9 @@ struct KeySpec {
   int length() const;
   // The key value of a record: its segments laid end to end.
   std::string extract(std::string_view record) const;
+  // Orders key value `key` against the key of `record` byte by byte, as the index
+  // does, without cutting the record's key out first: <0, 0 or >0.
+  int compare(std::string_view key, std::string_view record) const;
   // A key buffer as the store compares it: cut to the key length, or padded with blanks.
   std::string normalise(std::string_view buffer) const;
 };
