@@ -3,7 +3,11 @@
 // read transaction, a full Get Next scan on the unique key 0 and on a key with
 // duplicates beside one streaming statement over the same index, and durable
 // single-call Insert and Update beside one fdatasync on the same disk. The store
-// reads from one snapshot, as a report does. Prints the ratios and the targets.
+// reads from one snapshot, as a report does. The direct scans are also measured
+// with the database file mapped into memory, with a page cache as large as the
+// file, in the table's own order and through an index that carries the record,
+// to show what each connection setting or change of layout would give. Prints the
+// ratios, the scans a record and the targets.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -14,6 +18,8 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <ranges>
+#include <sstream>
 #include <tuple>
 
 #include "records/catalogue.h"
@@ -49,6 +55,8 @@ struct Fixture {
   std::unique_ptr<store::Database> db;
   store::Handle handle;
   sqlite3* raw = nullptr;  // a second connection for the direct statements
+  sqlite3* raw_mapped = nullptr;
+  sqlite3* raw_cached = nullptr;
   long size = 0;
 };
 
@@ -61,20 +69,40 @@ Fixture& fixture(long size) {
   f->size = size;
   f->dir = fs::temp_directory_path() / ("ap-bench-" + std::to_string(getpid()) + "-" + std::to_string(size));
   fs::create_directories(f->dir);
+  // AP_BENCH_CACHE=DIR keeps each generated store in DIR and starts later runs from a
+  // copy of it: repeated runs then measure the same files and skip the load.
+  const char* cache_env = std::getenv("AP_BENCH_CACHE");
+  const fs::path cached = cache_env && *cache_env ? fs::path(cache_env) / std::to_string(size) : fs::path();
+  const bool from_cache = !cached.empty() && fs::exists(cached / store::kDatabaseFileName);
+  if (from_cache) fs::copy_file(cached / store::kDatabaseFileName, f->dir / store::kDatabaseFileName);
   int st = 0;
   f->db = store::Database::open(f->dir, true, st);
-  f->db->createFile(records::findRecordFile("INVOICE")->fileSpec());
+  if (!from_cache) f->db->createFile(records::findRecordFile("INVOICE")->fileSpec());
   f->handle.open(*f->db, "INVOICE");
   std::string none;
-  f->handle.call(store::Op::BeginTransaction, none, none, 0);
-  for (long n = 0; n < size; ++n) {
-    std::string rec = makeRecord(n, 0), key;
-    f->handle.call(store::Op::Insert, rec, key, 0);
+  if (!from_cache) {
+    f->handle.call(store::Op::BeginTransaction, none, none, 0);
+    for (long n = 0; n < size; ++n) {
+      std::string rec = makeRecord(n, 0), key;
+      f->handle.call(store::Op::Insert, rec, key, 0);
+    }
+    f->handle.call(store::Op::EndTransaction, none, none, 0);
   }
-  f->handle.call(store::Op::EndTransaction, none, none, 0);
+  // Every run reads the database file itself, not a log of the load.
+  sqlite3_exec(f->db->handle(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+  if (!cached.empty() && !from_cache) {
+    fs::create_directories(cached);
+    fs::copy_file(f->dir / store::kDatabaseFileName, cached / store::kDatabaseFileName);
+  }
   f->db->setSnapshotReads(true);
   sqlite3_open_v2((f->dir / store::kDatabaseFileName).c_str(), &f->raw, SQLITE_OPEN_READWRITE, nullptr);
   sqlite3_exec(f->raw, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+  // The same reads with connection settings the store could take: the database
+  // file mapped into memory, and a page cache that holds the whole file.
+  sqlite3_open_v2((f->dir / store::kDatabaseFileName).c_str(), &f->raw_mapped, SQLITE_OPEN_READWRITE, nullptr);
+  sqlite3_exec(f->raw_mapped, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
+  sqlite3_open_v2((f->dir / store::kDatabaseFileName).c_str(), &f->raw_cached, SQLITE_OPEN_READWRITE, nullptr);
+  sqlite3_exec(f->raw_cached, "PRAGMA cache_size = -524288", nullptr, nullptr, nullptr);
   return *f;
 }
 
@@ -119,10 +147,13 @@ void StoreScan(benchmark::State& state, int key_number) {
   state.SetItemsProcessed(rows);
 }
 
-void SqliteScan(benchmark::State& state, const char* order) {
+enum class Connection { plain, mapped, cached };
+
+void SqliteScan(benchmark::State& state, const char* order, Connection c = Connection::plain) {
   Fixture& f = fixture(state.range(0));
+  sqlite3* db = c == Connection::mapped ? f.raw_mapped : c == Connection::cached ? f.raw_cached : f.raw;
   sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(f.raw, (std::string("SELECT rec FROM \"f_INVOICE\" ORDER BY ") + order).c_str(), -1, &s, nullptr);
+  sqlite3_prepare_v2(db, (std::string("SELECT rec FROM \"f_INVOICE\" ORDER BY ") + order).c_str(), -1, &s, nullptr);
   std::string data;
   long rows = 0;
   for (auto _ : state) {
@@ -134,6 +165,21 @@ void SqliteScan(benchmark::State& state, const char* order) {
   }
   sqlite3_finalize(s);
   state.SetItemsProcessed(rows);
+}
+
+void SqliteScanKey0Mapped(benchmark::State& state) { SqliteScan(state, "k0", Connection::mapped); }
+void SqliteScanDupKeyMapped(benchmark::State& state) { SqliteScan(state, "k1, s1", Connection::mapped); }
+void SqliteScanDupKeyCached(benchmark::State& state) { SqliteScan(state, "k1, s1", Connection::cached); }
+
+// What a change of layout would give, measured on the same rows: the table walked
+// in its own order (a table clustered by the key), and the duplicate key walked
+// through an index that carries the whole record (a covering index).
+void SqliteScanTableOrder(benchmark::State& state) { SqliteScan(state, "id"); }
+void SqliteScanDupKeyCovering(benchmark::State& state) {
+  Fixture& f = fixture(state.range(0));
+  sqlite3_exec(f.raw, "CREATE INDEX bench_covering ON \"f_INVOICE\" (k1, s1, rec)", nullptr, nullptr, nullptr);
+  SqliteScan(state, "k1, s1");
+  sqlite3_exec(f.raw, "DROP INDEX bench_covering", nullptr, nullptr, nullptr);
 }
 
 void StoreScanKey0(benchmark::State& state) { StoreScan(state, 0); }
@@ -208,6 +254,25 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
   }
 
+  // A scan's time a record beside the direct statement's, with the connection
+  // settings and the layouts the store could take.
+  void printScans(const std::vector<long>& sizes) const {
+    std::printf("\nscans, us a record\n  %-26s", "");
+    for (long size : sizes) std::printf(" %10ld", size);
+    std::printf("\n");
+    for (const char* name : {"StoreScanKey0", "SqliteScanKey0", "SqliteScanKey0Mapped", "SqliteScanTableOrder",
+                             "StoreScanDupKey", "SqliteScanDupKey", "SqliteScanDupKeyMapped", "SqliteScanDupKeyCached",
+                             "SqliteScanDupKeyCovering"}) {
+      std::printf("  %-26s", name);
+      for (long size : sizes) {
+        auto it = seconds_.find(name + ("/" + std::to_string(size)));
+        if (it == seconds_.end()) std::printf(" %10s", "-");
+        else std::printf(" %10.3f", it->second * 1e6 / static_cast<double>(size));
+      }
+      std::printf("\n");
+    }
+  }
+
   // The store's targets at the largest size: a Get Next scan at most 1 us a record
   // and 2x the streaming statement, Get Equal at most 2x the lookup inside one read
   // transaction, a durable single-call write at most 2 fdatasyncs.
@@ -248,15 +313,29 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<long> sizes = {10000, 1000000};
+  std::vector<long> sizes = {10000, 100000, 1000000};
   if (const char* env = std::getenv("AP_BENCH_SMALL"); env && *env) sizes = {10000};
+  // AP_BENCH_SIZES="100000 1000000" measures only those sizes.
+  if (const char* env = std::getenv("AP_BENCH_SIZES"); env && *env) {
+    sizes.clear();
+    for (std::istringstream in(env); long n : std::ranges::istream_view<long>(in)) sizes.push_back(n);
+  }
   for (long size : sizes) {
     benchmark::RegisterBenchmark("StoreGetEqual", StoreGetEqual)->Arg(size);
     benchmark::RegisterBenchmark("SqliteGetEqual", SqliteGetEqual)->Arg(size);
-    benchmark::RegisterBenchmark("StoreScanKey0", StoreScanKey0)->Arg(size)->Unit(benchmark::kMillisecond)->Iterations(size > 100000 ? 2 : 20);
-    benchmark::RegisterBenchmark("SqliteScanKey0", SqliteScanKey0)->Arg(size)->Unit(benchmark::kMillisecond)->Iterations(size > 100000 ? 2 : 20);
-    benchmark::RegisterBenchmark("StoreScanDupKey", StoreScanDupKey)->Arg(size)->Unit(benchmark::kMillisecond)->Iterations(size > 100000 ? 2 : 20);
-    benchmark::RegisterBenchmark("SqliteScanDupKey", SqliteScanDupKey)->Arg(size)->Unit(benchmark::kMillisecond)->Iterations(size > 100000 ? 2 : 20);
+    using Bench = void (*)(benchmark::State&);
+    const std::pair<const char*, Bench> scans[] = {
+        {"StoreScanKey0", StoreScanKey0},
+        {"SqliteScanKey0", SqliteScanKey0},
+        {"StoreScanDupKey", StoreScanDupKey},
+        {"SqliteScanDupKey", SqliteScanDupKey},
+        {"SqliteScanKey0Mapped", SqliteScanKey0Mapped},
+        {"SqliteScanDupKeyMapped", SqliteScanDupKeyMapped},
+        {"SqliteScanDupKeyCached", SqliteScanDupKeyCached},
+        {"SqliteScanTableOrder", SqliteScanTableOrder},
+        {"SqliteScanDupKeyCovering", SqliteScanDupKeyCovering}};
+    for (const auto& [name, fn] : scans)
+      benchmark::RegisterBenchmark(name, fn)->Arg(size)->Unit(benchmark::kMillisecond)->Iterations(size > 100000 ? 2 : 20);
     benchmark::RegisterBenchmark("StoreInsert", StoreInsert)->Arg(size)->Unit(benchmark::kMicrosecond)->Iterations(2000);
     benchmark::RegisterBenchmark("StoreUpdate", StoreUpdate)->Arg(size)->Unit(benchmark::kMicrosecond)->Iterations(2000);
     benchmark::RegisterBenchmark("Fdatasync", Fdatasync)->Arg(size)->Unit(benchmark::kMicrosecond)->Iterations(2000);
@@ -265,9 +344,12 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.printRatios(sizes);
+  reporter.printScans(sizes);
   reporter.printTargets(sizes.back());
   for (auto& [size, f] : g_fixtures) {
     sqlite3_close_v2(f->raw);
+    sqlite3_close_v2(f->raw_mapped);
+    sqlite3_close_v2(f->raw_cached);
     f->handle.close();
     f->db.reset();
     std::error_code ec;
