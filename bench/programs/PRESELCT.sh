@@ -2,7 +2,7 @@
 # cash account 1 to a disk file, left without writing a batch, so it reads every
 # voucher and writes nothing; beside one sqlite3 query that reads every voucher too
 # and sums the same amounts to pay and the open payables. (The selection's batch
-# takes the first 800; bench/preselect_bench.sh checks that total against the report.)
+# takes the first 800; PAYRUN's entry writes one with mode 1 and pays it.)
 
 keys='2<Enter>1<Enter><Enter><Enter>D<Enter>BENCH<Enter><Esc>'
 
