@@ -101,6 +101,11 @@ void prepareTable(sqlite3* db, Table& t) {
 // that found no catalogue cannot then fail to write because another was quicker.
 // A store that has its catalogue is opened without writing, so an open never
 // waits for another process's transaction.
+//
+// Reads keep SQLite's own page cache and do not map the file into memory: a read
+// error on a mapped page ends the program on a signal instead of giving status 2,
+// and neither setting brings a scan on a scattered key near the cost of a scan in
+// the table's order (bench/store_bench measures both).
 int setUpStore(sqlite3* db) {
   // Switching a new file to WAL takes it whole, and SQLite does not wait for that
   // lock through the busy timeout; so the switch is tried again for as long.
