@@ -22,21 +22,6 @@ using records::kVendorLayout;
 
 std::string text(std::string_view record, const records::Field& f) { return std::string(records::getText(record, f)); }
 
-// The account set-up entries of cash accounts 1 to 4.
-struct AccountEntryFields {
-  const records::Field &number, &sub, &title;
-};
-constexpr AccountEntryFields kCashAccountEntries[] = {
-    {kAccountSetupLayout.field("AccountNo1"), kAccountSetupLayout.field("AccountSub1"),
-     kAccountSetupLayout.field("AccountTitle1")},
-    {kAccountSetupLayout.field("AccountNo2"), kAccountSetupLayout.field("AccountSub2"),
-     kAccountSetupLayout.field("AccountTitle2")},
-    {kAccountSetupLayout.field("AccountNo3"), kAccountSetupLayout.field("AccountSub3"),
-     kAccountSetupLayout.field("AccountTitle3")},
-    {kAccountSetupLayout.field("AccountNo4"), kAccountSetupLayout.field("AccountSub4"),
-     kAccountSetupLayout.field("AccountTitle4")},
-};
-
 // Reads a one-record file through file number 1 and closes it. The status is not
 // tested: a missing record leaves the blank buffer of the fresh open.
 std::string readOneRecord(ProgramContext& ctx, const std::string& name, int group, int record_length) {
@@ -92,7 +77,7 @@ CashAccounts LoadCashAccountTitles(ProgramContext& ctx) {
   CashAccounts c;
   c.CashAccountTitle[0] = "UNKNOWN        ";
   for (size_t k = 1; k <= 4; ++k) {
-    const AccountEntryFields& e = kCashAccountEntries[k - 1];
+    const records::AccountEntryFields& e = records::kAccountEntries[k - 1];
     c.CashAccountTitle[k] = text(r, e.title);
     c.AccountNumber[k] = records::ZeroFill(text(r, e.number), 4) + records::ZeroFill(text(r, e.sub), 4);
   }

@@ -57,21 +57,6 @@ constexpr const records::Layout& kInvoice = records::kInvoiceLayout;
 
 std::string text(std::string_view record, const records::Field& f) { return std::string(records::getText(record, f)); }
 
-// The seven set-up entries of APACCTS: number, sub-account and title of each.
-struct SetUpEntryFields {
-  const records::Field &number, &sub, &title;
-};
-constexpr const records::Layout& kSetUp = records::kAccountSetupLayout;
-constexpr SetUpEntryFields kSetUpEntries[] = {
-    {kSetUp.field("AccountNo1"), kSetUp.field("AccountSub1"), kSetUp.field("AccountTitle1")},
-    {kSetUp.field("AccountNo2"), kSetUp.field("AccountSub2"), kSetUp.field("AccountTitle2")},
-    {kSetUp.field("AccountNo3"), kSetUp.field("AccountSub3"), kSetUp.field("AccountTitle3")},
-    {kSetUp.field("AccountNo4"), kSetUp.field("AccountSub4"), kSetUp.field("AccountTitle4")},
-    {kSetUp.field("AccountNo5"), kSetUp.field("AccountSub5"), kSetUp.field("AccountTitle5")},
-    {kSetUp.field("AccountNo6"), kSetUp.field("AccountSub6"), kSetUp.field("AccountTitle6")},
-    {kSetUp.field("AccountNo7"), kSetUp.field("AccountSub7"), kSetUp.field("AccountTitle7")},
-};
-
 Distribution readDistribution(const std::string& record) {
   Distribution d;
   d.record = record;
@@ -193,7 +178,7 @@ class PostingRun {
     const std::string record = ctx_.file(1).RecordBuffer;
     frame::CloseDataFile(ctx_, 1);
     for (int k = 1; k <= 7; ++k) {
-      const SetUpEntryFields& e = kSetUpEntries[k - 1];
+      const records::AccountEntryFields& e = records::kAccountEntries[k - 1];
       accounts_[static_cast<size_t>(k)] = {text(record, e.number), text(record, e.sub), text(record, e.title)};
     }
   }

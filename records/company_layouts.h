@@ -52,6 +52,22 @@ static_assert(tilesRecord(kAccountSetupFields, 255));
 // Entry k (1..8) of the account set-up record starts at this position.
 constexpr int accountEntryPosition(int k) { return 7 + 23 * (k - 1); }
 
+// The number, sub-account and title of one account set-up entry.
+struct AccountEntryFields {
+  const Field &number, &sub, &title;
+};
+// Entry k (1..8) is kAccountEntries[k - 1].
+inline constexpr AccountEntryFields kAccountEntries[] = {
+    {kAccountSetupLayout.field("AccountNo1"), kAccountSetupLayout.field("AccountSub1"), kAccountSetupLayout.field("AccountTitle1")},
+    {kAccountSetupLayout.field("AccountNo2"), kAccountSetupLayout.field("AccountSub2"), kAccountSetupLayout.field("AccountTitle2")},
+    {kAccountSetupLayout.field("AccountNo3"), kAccountSetupLayout.field("AccountSub3"), kAccountSetupLayout.field("AccountTitle3")},
+    {kAccountSetupLayout.field("AccountNo4"), kAccountSetupLayout.field("AccountSub4"), kAccountSetupLayout.field("AccountTitle4")},
+    {kAccountSetupLayout.field("AccountNo5"), kAccountSetupLayout.field("AccountSub5"), kAccountSetupLayout.field("AccountTitle5")},
+    {kAccountSetupLayout.field("AccountNo6"), kAccountSetupLayout.field("AccountSub6"), kAccountSetupLayout.field("AccountTitle6")},
+    {kAccountSetupLayout.field("AccountNo7"), kAccountSetupLayout.field("AccountSub7"), kAccountSetupLayout.field("AccountTitle7")},
+    {kAccountSetupLayout.field("AccountNo8"), kAccountSetupLayout.field("AccountSub8"), kAccountSetupLayout.field("AccountTitle8")},
+};
+
 inline constexpr Field kCompanyListFields[] = {
     {"CompanyCode",   1,  6, Enc::Text},
     {"CompanyTitle",  7, 30, Enc::Text},
