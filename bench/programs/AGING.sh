@@ -5,22 +5,11 @@
 
 keys='<Enter>N<Enter>N<Enter>K<Enter>D<Enter>BENCH<Enter>'
 
-# The 8-byte real whose hexadecimal digits are in column $1, as SQL arithmetic.
-aging_mbf() {
-  local h=$1 b=()
-  for i in 1 2 3 4 5 6 7 8; do
-    b[i]="((instr('0123456789ABCDEF', substr($h, $((2 * i - 1)), 1)) - 1) * 16 + instr('0123456789ABCDEF', substr($h, $((2 * i)), 1)) - 1)"
-  done
-  echo "(CASE WHEN ${b[8]} = 0 THEN 0.0 ELSE (CASE WHEN ${b[7]} >= 128 THEN -1.0 ELSE 1.0 END) *
-    ((${b[7]} % 128 + 128) * 281474976710656 + ${b[6]} * 1099511627776 + ${b[5]} * 4294967296 +
-     ${b[4]} * 16777216 + ${b[3]} * 65536 + ${b[2]} * 256 + ${b[1]}) * power(2, ${b[8]} - 184) END)"
-}
-
 as_of_day=$((334 + 15 + 89 * 365))
 query="WITH v AS (
   SELECT CAST(substr(rec, 1, 5) AS TEXT) AS vendor, CAST(substr(rec, 36, 6) AS TEXT) AS idate,
          CAST(substr(rec, 71, 6) AS TEXT) AS cdate,
-         round($(aging_mbf "hex(substr(rec, 28, 8))"), 2) AS amount, round($(aging_mbf "hex(substr(rec, 103, 8))"), 2) AS paid
+         round($(real_of_hex "hex(substr(rec, 28, 8))"), 2) AS amount, round($(real_of_hex "hex(substr(rec, 103, 8))"), 2) AS paid
   FROM f_INVOICE WHERE CAST(substr(rec, 6, 6) AS TEXT) <> 'HEADR '
 ), a AS (
   SELECT vendor, amount - CASE WHEN cdate > '891215' THEN 0 ELSE paid END AS open,

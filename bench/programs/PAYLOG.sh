@@ -5,19 +5,6 @@
 
 keys='<Enter>010189<Enter>123199<Enter>D<Enter>BENCH<Enter>'
 
-# The byte value of position P of blob B: its place in a blob of all 256 byte values.
-bytes_blob="X'$(for i in $(seq 0 255); do printf '%02X' "$i"; done)'"
-byte() { echo "(instr($bytes_blob, substr($1, $2, 1)) - 1)"; }
-# An 8-byte real (mantissa low byte first, sign in the high bit of byte 7, exponent
-# in byte 8, 0 for zero) as a number rounded to cents.
-real() {
-  local m=$1
-  echo "(CASE WHEN $(byte "$m" 8) = 0 THEN 0.0 ELSE round(
-    (CASE WHEN $(byte "$m" 7) >= 128 THEN -1 ELSE 1 END) *
-    (($(byte "$m" 7) % 128 + 128) * 281474976710656.0 + $(byte "$m" 6) * 1099511627776.0
-     + $(byte "$m" 5) * 4294967296.0 + $(byte "$m" 4) * 16777216.0 + $(byte "$m" 3) * 65536.0
-     + $(byte "$m" 2) * 256.0 + $(byte "$m" 1)) * pow(2, $(byte "$m" 8) - 184), 2) END)"
-}
 # A stored date with a blank third character read as "0".
 date_at() { echo "(CAST(substr(rec, $1, 2) AS TEXT) || replace(CAST(substr(rec, $(($1 + 2)), 1) AS TEXT), ' ', '0') || CAST(substr(rec, $(($1 + 3)), 3) AS TEXT))"; }
 

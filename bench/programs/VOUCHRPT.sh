@@ -14,18 +14,6 @@ fi
 
 keys='<Enter><Enter>Y<Enter>N<Enter>N<Enter>D<Enter>BENCH<Enter>'
 
-# The byte value of position P of blob B: its place in a blob of all 256 byte values.
-bytes_blob="X'$(for i in $(seq 0 255); do printf '%02X' "$i"; done)'"
-byte() { echo "(instr($bytes_blob, substr($1, $2, 1)) - 1)"; }
-# An 8-byte real as a number rounded to cents (as in PAYLOG.sh).
-real() {
-  local m=$1
-  echo "(CASE WHEN $(byte "$m" 8) = 0 THEN 0.0 ELSE round(
-    (CASE WHEN $(byte "$m" 7) >= 128 THEN -1 ELSE 1 END) *
-    (($(byte "$m" 7) % 128 + 128) * 281474976710656.0 + $(byte "$m" 6) * 1099511627776.0
-     + $(byte "$m" 5) * 4294967296.0 + $(byte "$m" 4) * 16777216.0 + $(byte "$m" 3) * 65536.0
-     + $(byte "$m" 2) * 256.0 + $(byte "$m" 1)) * pow(2, $(byte "$m" 8) - 184), 2) END)"
-}
 
 query="
 SELECT CAST(substr(rec, 1, 5) AS TEXT) AS vendor,
