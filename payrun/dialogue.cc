@@ -61,10 +61,11 @@ void noVouchersScreen(frame::ProgramContext& ctx) {
   enterOrEnd(ctx);
 }
 
-void noCrossReferenceScreen(frame::ProgramContext& ctx) {
+// A cash account refused with a message of two lines: Enter chooses another, Esc ends.
+void refusedCashAccountScreen(frame::ProgramContext& ctx, const std::string& first, const std::string& second) {
   frame::ShowMessage(ctx, {.clear = true});
-  centred(ctx, "This cash account was not found in the check book cross reference", 13);
-  centred(ctx, "for the company your currently working in.", 15);
+  centred(ctx, first, 13);
+  centred(ctx, second, 15);
   if (!ctx.SingleFund) {
     centred(ctx, "Press one of the following keys:", 17);
     centred(ctx, "Press <ENTER> to select a new cash account.", 19);
@@ -75,18 +76,14 @@ void noCrossReferenceScreen(frame::ProgramContext& ctx) {
   enterOrEnd(ctx);
 }
 
+void noCrossReferenceScreen(frame::ProgramContext& ctx) {
+  refusedCashAccountScreen(ctx, "This cash account was not found in the check book cross reference",
+                           "for the company your currently working in.");
+}
+
 void batchInUseScreen(frame::ProgramContext& ctx, const std::string& holder) {
-  frame::ShowMessage(ctx, {.clear = true});
-  centred(ctx, "The check batch of this cash account is being printed at another workstation.", 13);
-  centred(ctx, "Held by " + holder, 15);
-  if (!ctx.SingleFund) {
-    centred(ctx, "Press one of the following keys:", 17);
-    centred(ctx, "Press <ENTER> to select a new cash account.", 19);
-    centred(ctx, "- or -", 20);
-  }
-  centred(ctx, "Press <ESC> to return to the menu.", ctx.SingleFund ? 17 : 21);
-  frame::Locate(ctx.screen(), 22, 1);
-  enterOrEnd(ctx);
+  refusedCashAccountScreen(ctx, "The check batch of this cash account is being printed at another workstation.",
+                           "Held by " + holder);
 }
 
 // Entries whose voucher is gone, whose payment needs a part no digit is left for,
