@@ -89,14 +89,8 @@ class Company {
     return by_account;
   }
 
-  void snapshot() {
-    fs::remove_all(inst_.root() / "kept");
-    fs::copy(inst_.root() / "c", inst_.root() / "kept", fs::copy_options::recursive);
-  }
-  void restore() {
-    fs::remove_all(inst_.root() / "c");
-    fs::copy(inst_.root() / "kept", inst_.root() / "c", fs::copy_options::recursive);
-  }
+  void snapshot() { inst_.keepDrives(); }
+  void restore() { inst_.restoreDrives(); }
   const std::string& lastError() const { return err_; }
 
  private:

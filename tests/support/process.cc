@@ -92,6 +92,16 @@ Installation::Installation(const std::string& company, const std::string& extra)
                                 << extra << "\n[drives]\nC = \"c\"\n";
 }
 
+void Installation::keepDrives() const {
+  std::filesystem::remove_all(root_ / "kept");
+  std::filesystem::copy(root_ / "c", root_ / "kept", std::filesystem::copy_options::recursive);
+}
+
+void Installation::restoreDrives() const {
+  std::filesystem::remove_all(root_ / "c");
+  std::filesystem::copy(root_ / "kept", root_ / "c", std::filesystem::copy_options::recursive);
+}
+
 Installation::~Installation() {
   std::error_code ec;
   std::filesystem::remove_all(root_, ec);

@@ -35,6 +35,11 @@ class Installation {
   std::filesystem::path systemDir() const { return root_ / "c" / "AP"; }
   std::map<std::string, std::string> env() const { return {{"AP_SYSTEM", settingsFile().string()}}; }
 
+  // Keeps every drive's files as they are now, and brings them back, so one set-up
+  // serves each run of a walk over write points.
+  void keepDrives() const;
+  void restoreDrives() const;
+
  private:
   std::filesystem::path root_;
   std::string company_;
