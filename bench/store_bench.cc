@@ -4,10 +4,10 @@
 // duplicates beside one streaming statement over the same index, and durable
 // single-call Insert and Update beside one fdatasync on the same disk. The store
 // reads from one snapshot, as a report does. The direct scans are also measured
-// with the database file mapped into memory, with a page cache as large as the
-// file, in the table's own order and through an index that carries the record,
-// to show what each connection setting or change of layout would give. Prints the
-// ratios, the scans a record and the targets.
+// with the database file mapped into memory, in the table's own order, and on the
+// duplicate key through an index of only the key and the row (the earlier layout,
+// where each record is a lookup in the table), to show what each connection
+// setting or layout gives. Prints the ratios, the scans a record and the targets.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -25,6 +25,7 @@
 #include "records/catalogue.h"
 #include "records/voucher_layouts.h"
 #include "store/handle.h"
+#include "store/layout.h"
 
 namespace {
 
@@ -56,7 +57,6 @@ struct Fixture {
   store::Handle handle;
   sqlite3* raw = nullptr;  // a second connection for the direct statements
   sqlite3* raw_mapped = nullptr;
-  sqlite3* raw_cached = nullptr;
   long size = 0;
 };
 
@@ -72,7 +72,9 @@ Fixture& fixture(long size) {
   // AP_BENCH_CACHE=DIR keeps each generated store in DIR and starts later runs from a
   // copy of it: repeated runs then measure the same files and skip the load.
   const char* cache_env = std::getenv("AP_BENCH_CACHE");
-  const fs::path cached = cache_env && *cache_env ? fs::path(cache_env) / std::to_string(size) : fs::path();
+  const fs::path cached = cache_env && *cache_env ? fs::path(cache_env) / ("layout" + std::to_string(store::kLayoutVersion)) /
+                                                        std::to_string(size)
+                                                  : fs::path();
   const bool from_cache = !cached.empty() && fs::exists(cached / store::kDatabaseFileName);
   if (from_cache) fs::copy_file(cached / store::kDatabaseFileName, f->dir / store::kDatabaseFileName);
   int st = 0;
@@ -97,12 +99,10 @@ Fixture& fixture(long size) {
   f->db->setSnapshotReads(true);
   sqlite3_open_v2((f->dir / store::kDatabaseFileName).c_str(), &f->raw, SQLITE_OPEN_READWRITE, nullptr);
   sqlite3_exec(f->raw, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-  // The same reads with connection settings the store could take: the database
-  // file mapped into memory, and a page cache that holds the whole file.
+  // The same reads with the database file mapped into memory, a setting the store
+  // could take.
   sqlite3_open_v2((f->dir / store::kDatabaseFileName).c_str(), &f->raw_mapped, SQLITE_OPEN_READWRITE, nullptr);
   sqlite3_exec(f->raw_mapped, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
-  sqlite3_open_v2((f->dir / store::kDatabaseFileName).c_str(), &f->raw_cached, SQLITE_OPEN_READWRITE, nullptr);
-  sqlite3_exec(f->raw_cached, "PRAGMA cache_size = -524288", nullptr, nullptr, nullptr);
   return *f;
 }
 
@@ -147,13 +147,15 @@ void StoreScan(benchmark::State& state, int key_number) {
   state.SetItemsProcessed(rows);
 }
 
-enum class Connection { plain, mapped, cached };
+enum class Connection { plain, mapped };
 
-void SqliteScan(benchmark::State& state, const char* order, Connection c = Connection::plain) {
+void SqliteScan(benchmark::State& state, const char* order, Connection c = Connection::plain,
+                const char* index = nullptr) {
   Fixture& f = fixture(state.range(0));
-  sqlite3* db = c == Connection::mapped ? f.raw_mapped : c == Connection::cached ? f.raw_cached : f.raw;
+  sqlite3* db = c == Connection::mapped ? f.raw_mapped : f.raw;
   sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(db, (std::string("SELECT rec FROM \"f_INVOICE\" ORDER BY ") + order).c_str(), -1, &s, nullptr);
+  const std::string from = std::string("\"f_INVOICE\"") + (index ? std::string(" INDEXED BY ") + index : "");
+  sqlite3_prepare_v2(db, ("SELECT rec FROM " + from + " ORDER BY " + order).c_str(), -1, &s, nullptr);
   std::string data;
   long rows = 0;
   for (auto _ : state) {
@@ -168,19 +170,19 @@ void SqliteScan(benchmark::State& state, const char* order, Connection c = Conne
 }
 
 void SqliteScanKey0Mapped(benchmark::State& state) { SqliteScan(state, "k0", Connection::mapped); }
-void SqliteScanDupKeyMapped(benchmark::State& state) { SqliteScan(state, "k1, s1", Connection::mapped); }
-void SqliteScanDupKeyCached(benchmark::State& state) { SqliteScan(state, "k1, s1", Connection::cached); }
 
-// What a change of layout would give, measured on the same rows: the table walked
-// in its own order (a table clustered by the key), and the duplicate key walked
-// through an index that carries the whole record (a covering index).
+// Other layouts, measured on the same rows: the table walked in its own order (a
+// table clustered by the key), and the duplicate key walked through an index of
+// only the key and the row, as the earlier layout had it, plain and mapped.
 void SqliteScanTableOrder(benchmark::State& state) { SqliteScan(state, "id"); }
-void SqliteScanDupKeyCovering(benchmark::State& state) {
+void SqliteScanDupKeyEarlierLayout(benchmark::State& state, Connection c) {
   Fixture& f = fixture(state.range(0));
-  sqlite3_exec(f.raw, "CREATE INDEX bench_covering ON \"f_INVOICE\" (k1, s1, rec)", nullptr, nullptr, nullptr);
-  SqliteScan(state, "k1, s1");
-  sqlite3_exec(f.raw, "DROP INDEX bench_covering", nullptr, nullptr, nullptr);
+  sqlite3_exec(f.raw, "CREATE INDEX bench_narrow ON \"f_INVOICE\" (k1, s1)", nullptr, nullptr, nullptr);
+  SqliteScan(state, "k1, s1", c, "bench_narrow");
+  sqlite3_exec(f.raw, "DROP INDEX bench_narrow", nullptr, nullptr, nullptr);  // the writes measured later keep none
 }
+void SqliteScanDupKeyEarlier(benchmark::State& state) { SqliteScanDupKeyEarlierLayout(state, Connection::plain); }
+void SqliteScanDupKeyEarlierMapped(benchmark::State& state) { SqliteScanDupKeyEarlierLayout(state, Connection::mapped); }
 
 void StoreScanKey0(benchmark::State& state) { StoreScan(state, 0); }
 void SqliteScanKey0(benchmark::State& state) { SqliteScan(state, "k0"); }
@@ -261,8 +263,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (long size : sizes) std::printf(" %10ld", size);
     std::printf("\n");
     for (const char* name : {"StoreScanKey0", "SqliteScanKey0", "SqliteScanKey0Mapped", "SqliteScanTableOrder",
-                             "StoreScanDupKey", "SqliteScanDupKey", "SqliteScanDupKeyMapped", "SqliteScanDupKeyCached",
-                             "SqliteScanDupKeyCovering"}) {
+                             "StoreScanDupKey", "SqliteScanDupKey", "SqliteScanDupKeyEarlier",
+                             "SqliteScanDupKeyEarlierMapped"}) {
       std::printf("  %-26s", name);
       for (long size : sizes) {
         auto it = seconds_.find(name + ("/" + std::to_string(size)));
@@ -330,10 +332,9 @@ int main(int argc, char** argv) {
         {"StoreScanDupKey", StoreScanDupKey},
         {"SqliteScanDupKey", SqliteScanDupKey},
         {"SqliteScanKey0Mapped", SqliteScanKey0Mapped},
-        {"SqliteScanDupKeyMapped", SqliteScanDupKeyMapped},
-        {"SqliteScanDupKeyCached", SqliteScanDupKeyCached},
         {"SqliteScanTableOrder", SqliteScanTableOrder},
-        {"SqliteScanDupKeyCovering", SqliteScanDupKeyCovering}};
+        {"SqliteScanDupKeyEarlier", SqliteScanDupKeyEarlier},
+        {"SqliteScanDupKeyEarlierMapped", SqliteScanDupKeyEarlierMapped}};
     for (const auto& [name, fn] : scans)
       benchmark::RegisterBenchmark(name, fn)->Arg(size)->Unit(benchmark::kMillisecond)->Iterations(size > 100000 ? 2 : 20);
     benchmark::RegisterBenchmark("StoreInsert", StoreInsert)->Arg(size)->Unit(benchmark::kMicrosecond)->Iterations(2000);
@@ -349,7 +350,6 @@ int main(int argc, char** argv) {
   for (auto& [size, f] : g_fixtures) {
     sqlite3_close_v2(f->raw);
     sqlite3_close_v2(f->raw_mapped);
-    sqlite3_close_v2(f->raw_cached);
     f->handle.close();
     f->db.reset();
     std::error_code ec;

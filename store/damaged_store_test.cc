@@ -34,6 +34,7 @@ struct Damage {
   const char* what;
   int key_number;  // the key whose scan meets the damage
   std::function<void(const std::filesystem::path&)> apply;
+  int ends_with = status::kIoError;
 };
 
 const Damage kDamages[] = {
@@ -46,11 +47,15 @@ const Damage kDamages[] = {
        testing::changeBehindIndex(dir, "i_SMALL_0", "UPDATE \"f_SMALL\" SET rec = CAST('A0 22...' AS BLOB), "
                                                    "k0 = CAST('A0 ' AS BLOB) WHERE id = 4");
      }},
+    // The index of a duplicate key carries its own copy of each record: an entry
+    // left over from a record's earlier state reads as that state, whole and in
+    // order, and the walk ends; only the table, read on key 0, shows the change.
     {"index entries of key 1 that their table lacks", 1,
      [](const auto& dir) {
        testing::changeBehindIndex(dir, "i_SMALL_1", "UPDATE \"f_SMALL\" SET rec = CAST('E  00...' AS BLOB), "
                                                    "k1 = CAST('00' AS BLOB) WHERE id = 5");
-     }},
+     },
+     status::kEndOfFile},
     {"a corrupt page of the index of key 0", 0, [](const auto& dir) { testing::corruptIndexPage(dir, "i_SMALL_0"); }},
     {"a corrupt page of the index of key 1", 1, [](const auto& dir) { testing::corruptIndexPage(dir, "i_SMALL_1"); }},
 };
@@ -64,7 +69,7 @@ int scan(Handle& h, int key_number, Op first, Op step, int& calls) {
   return st;
 }
 
-TEST(DamagedStore, EveryScanOnADamagedKeyEndsWithStatusTwoWithinOneCallPerRecord) {
+TEST(DamagedStore, EveryScanOnADamagedKeyEndsWithinOneCallPerRecordOnStatusTwoWhereTheDamageShows) {
   for (const Damage& d : kDamages) {
     for (Op first : {Op::GetFirst, Op::GetLast}) {
       testing::TempDir dir;
@@ -77,7 +82,7 @@ TEST(DamagedStore, EveryScanOnADamagedKeyEndsWithStatusTwoWithinOneCallPerRecord
       ASSERT_EQ(h.open(*db, "SMALL"), 0) << d.what;
       int calls = 0;
       const int ended = scan(h, d.key_number, first, first == Op::GetFirst ? Op::GetNext : Op::GetPrevious, calls);
-      EXPECT_EQ(ended, status::kIoError) << d.what << (first == Op::GetFirst ? ", forward" : ", backward");
+      EXPECT_EQ(ended, d.ends_with) << d.what << (first == Op::GetFirst ? ", forward" : ", backward");
       EXPECT_LE(calls, 6) << d.what;  // five records: one call each at most, then the damage
     }
   }

@@ -6,13 +6,12 @@
 
 #include "store/damage_checks.h"
 #include "store/fault_injection.h"
+#include "store/layout.h"
 #include "store/status.h"
 
 namespace store {
 
 namespace {
-
-constexpr int kBusyTimeoutMs = 15000;
 
 std::string quoteIdentifier(const std::string& name) {
   std::string quoted = "\"";
@@ -23,19 +22,10 @@ std::string quoteIdentifier(const std::string& name) {
   return quoted + "\"";
 }
 
-// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "k" + std::to_string(k).
-std::string numberedColumn(char prefix, size_t k) {
-  std::string name(1, prefix);
-  name += std::to_string(k);
-  return name;
-}
 // A catalogue that cannot be read is a damaged store, never a missing file.
 [[noreturn]] void throwReadError(sqlite3* db, const std::filesystem::path& directory) {
   throw std::runtime_error("cannot read the record store in " + directory.string() + ": " + sqlite3_errmsg(db));
 }
-
-std::string keyColumn(size_t k) { return numberedColumn('k', k); }
-std::string seqColumn(size_t k) { return numberedColumn('s', k); }
 
 // The columns every read returns: the row id, the record, then the duplicate
 // sequence of each duplicate key (so a handle can step on from any key).
@@ -104,8 +94,10 @@ void prepareTable(sqlite3* db, Table& t) {
 //
 // Reads keep SQLite's own page cache and do not map the file into memory: a read
 // error on a mapped page ends the program on a signal instead of giving status 2,
-// and neither setting brings a scan on a scattered key near the cost of a scan in
-// the table's order (bench/store_bench measures both).
+// and mapping gains a walk little (bench/store_bench measures it).
+//
+// A store laid out by an earlier version is brought to the current layout here,
+// at its first open (store/layout.h).
 int setUpStore(sqlite3* db) {
   // Switching a new file to WAL takes it whole, and SQLite does not wait for that
   // lock through the busy timeout; so the switch is tried again for as long.
@@ -123,15 +115,28 @@ int setUpStore(sqlite3* db) {
   };
   rc = sqlite3_exec(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = '_files'", found,
                     &has_catalogue, nullptr);
-  if (rc != SQLITE_OK || has_catalogue) return rc;
-  rc = sqlite3_exec(db,
-                    "BEGIN IMMEDIATE;"
-                    "CREATE TABLE IF NOT EXISTS _files (name TEXT PRIMARY KEY, record_length INTEGER NOT NULL,"
-                    " keys TEXT NOT NULL, next_seq INTEGER NOT NULL DEFAULT 1);"
-                    "COMMIT;",
-                    nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-  return rc;
+  if (rc != SQLITE_OK) return rc;
+  if (!has_catalogue) {
+    rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    // Asked again under the write lock: only the process that makes the catalogue
+    // gives the store its layout version.
+    has_catalogue = false;
+    if (rc == SQLITE_OK)
+      rc = sqlite3_exec(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = '_files'", found,
+                        &has_catalogue, nullptr);
+    if (rc == SQLITE_OK && !has_catalogue) {
+      const std::string create = "CREATE TABLE _files (name TEXT PRIMARY KEY, record_length INTEGER NOT NULL,"
+                                 " keys TEXT NOT NULL, next_seq INTEGER NOT NULL DEFAULT 1);" +
+                                 setLayoutVersionSql();
+      rc = sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    if (!has_catalogue) return SQLITE_OK;  // made here, in this layout
+  }
+  upgradeLayout(db);
+  return SQLITE_OK;
 }
 
 }  // namespace
@@ -164,6 +169,10 @@ Statement Table::scan(sqlite3* db, size_t k, bool forward) const {
 }
 
 std::string tableName(const std::string& file_name) { return quoteIdentifier("f_" + file_name); }
+
+std::string indexName(const std::string& file_name, size_t k) {
+  return quoteIdentifier("i_" + file_name + "_" + std::to_string(k));
+}
 
 int statusFromSqlite(int code) {
   switch (code & 0xff) {
@@ -236,20 +245,7 @@ int Database::exec(const char* sql) { return statusFromSqlite(sqlite3_exec(db_, 
 int Database::createFile(const FileSpec& spec) {
   if (!keysFitRecord(spec)) return status::kInvalidKeyNumber;
   if (describe(spec.name)) return status::kDuplicateKey;
-  const std::string table = tableName(spec.name);
-  std::string sql = "CREATE TABLE " + table + " (id INTEGER PRIMARY KEY, rec BLOB NOT NULL";
-  for (size_t k = 0; k < spec.keys.size(); ++k) {
-    sql += ", " + keyColumn(k) + " BLOB NOT NULL";
-    if (spec.keys[k].duplicates) sql += ", " + seqColumn(k) + " INTEGER NOT NULL";
-  }
-  sql += ");";
-  for (size_t k = 0; k < spec.keys.size(); ++k) {
-    const std::string index = quoteIdentifier("i_" + spec.name + "_" + std::to_string(k));
-    if (spec.keys[k].duplicates)
-      sql += "CREATE INDEX " + index + " ON " + table + " (" + keyColumn(k) + ", " + seqColumn(k) + ");";
-    else
-      sql += "CREATE UNIQUE INDEX " + index + " ON " + table + " (" + keyColumn(k) + ");";
-  }
+  const std::string sql = createFileSql(spec);
   if (int st = beginWrite(); st != status::kOk) return st;
   // Asked again under the write lock: another process may have made it meanwhile.
   if (describe(spec.name)) {

@@ -44,6 +44,9 @@ struct Table {
   std::map<unsigned, Statement> updates_;
 };
 
+// How long a call waits for another process's write before it gives status 85.
+inline constexpr int kBusyTimeoutMs = 15000;
+
 // The name of the database file inside a directory.
 inline constexpr const char* kDatabaseFileName = "RECORDS.DB";
 
@@ -117,5 +120,7 @@ int statusFromSqlite(int code);
 // The SQL name of a record file's table; record file names are upper-case DOS
 // names, so quoting them keeps any character from reaching the SQL text.
 std::string tableName(const std::string& file_name);
+// The SQL name of the index of key `k` of a record file.
+std::string indexName(const std::string& file_name, size_t k);
 
 }  // namespace store

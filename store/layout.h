@@ -1,0 +1,42 @@
+#pragma once
+// How a record file is laid out in its directory's database: one table of whole
+// records with a column for each key's value (and each duplicate key's sequence),
+// and one index a key. A duplicate key's index carries the record too, so a walk
+// on it reads the index alone; a unique key's index holds only its value, which the
+// index keeps unique, and its walk reads the table, whose rows lie in the order
+// they were added, mostly the key's own.
+//
+// The layout has a version, kept in the database header. A store of an earlier
+// version is brought to this one the first time it is opened for work, in one
+// transaction, so a crash leaves it whole in one layout or the other; the record
+// manager reads both alike, only slower on the earlier one.
+
+#include <sqlite3.h>
+
+#include <cstddef>
+#include <string>
+
+#include "store/key_spec.h"
+
+namespace store {
+
+// 0: the duplicate keys' indexes hold only the key, its sequence and the row.
+// 1: they carry the record and the other duplicate keys' sequences as well.
+inline constexpr int kLayoutVersion = 1;
+
+std::string keyColumn(size_t k);
+std::string seqColumn(size_t k);
+
+// The table and indexes of a new record file, as SQL.
+std::string createFileSql(const FileSpec& spec);
+
+// The layout version a new store starts with, as SQL.
+std::string setLayoutVersionSql();
+
+// Brings a store laid out by an earlier version to this one. Never waits: when
+// another process is writing, the store is left as it is for a later open, since
+// it reads the same either way. Any failure leaves it as it was. A write point of
+// the fault seam, before its commit.
+void upgradeLayout(sqlite3* db);
+
+}  // namespace store

@@ -1,0 +1,178 @@
+// A store laid out by the earlier version, whose duplicate keys' indexes held only
+// the key and the row, is brought to the current layout at its first open: every
+// key reads the same records in the same order before and after, a crash at the
+// change leaves the earlier layout whole, and a store another process is writing
+// is left for a later open instead of waiting.
+
+#include <gtest/gtest.h>
+
+#include "store/damage_support.h"
+#include "store/handle.h"
+#include "store/layout.h"
+#include "store/test_support.h"
+
+namespace store {
+namespace {
+
+// Records of 8 bytes: key 0 = bytes 1-3 unique, key 1 = bytes 4-5 and key 2 = byte 6
+// with duplicates.
+FileSpec threeKeys() {
+  return FileSpec{"THREE", 8, {KeySpec{{{1, 3}}, false}, KeySpec{{{4, 2}}, true}, KeySpec{{{6, 1}}, true}}};
+}
+
+// The first row's value in `column` of what `sql` gives.
+std::string sqlValue(const std::filesystem::path& dir, const std::string& sql, int column = 0) {
+  sqlite3* db = nullptr;
+  sqlite3_open((dir / kDatabaseFileName).c_str(), &db);
+  sqlite3_stmt* q = nullptr;
+  std::string value = "no row";
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
+    value = reinterpret_cast<const char*>(sqlite3_column_text(q, column));
+  sqlite3_finalize(q);
+  sqlite3_close(db);
+  return value;
+}
+
+std::string layoutVersion(const std::filesystem::path& dir) { return sqlValue(dir, "PRAGMA user_version"); }
+
+// Every key walked forward and back, then from the middle on another key: the
+// records in order, as the record manager gives them.
+std::string walks(Database& db, bool snapshot_reads) {
+  db.setSnapshotReads(snapshot_reads);
+  Handle h;
+  if (h.open(db, "THREE") != 0) return "cannot open";
+  std::string seen;
+  for (int k = 0; k < 3; ++k)
+    for (auto [first, step] : {std::pair{Op::GetFirst, Op::GetNext}, std::pair{Op::GetLast, Op::GetPrevious}}) {
+      std::string data(8, ' '), key;
+      for (int st = h.call(first, data, key, k); st == 0; st = h.call(step, data, key, k)) seen += data + " ";
+      seen += "| ";
+    }
+  std::string data(8, ' '), key = "BBB";
+  if (h.call(Op::GetEqual, data, key, 0) == 0)
+    while (h.call(Op::GetNext, data, key, 1) == 0) seen += data + " ";
+  db.releaseSnapshot();
+  return seen;
+}
+
+class LayoutUpgrade : public ::testing::Test {
+ protected:
+  // A store in the current layout whose record CCC changed its key 1 after it was
+  // added, so its sequences differ from key to key; then laid out as the earlier
+  // version laid it out.
+  void SetUp() override {
+    int st = -1;
+    auto db = Database::open(dir_.path(), true, st);
+    ASSERT_EQ(db->createFile(threeKeys()), 0);
+    Handle h;
+    ASSERT_EQ(h.open(*db, "THREE"), 0);
+    for (std::string rec : {"AAA11x..", "BBB22y..", "CCC11x..", "DDD22x..", "EEE11y.."}) {
+      std::string key;
+      ASSERT_EQ(h.call(Op::Insert, rec, key, 0), 0);
+    }
+    std::string data(8, ' '), key = "CCC";
+    ASSERT_EQ(h.call(Op::GetEqual, data, key, 0), 0);
+    data = "CCC22x..";
+    ASSERT_EQ(h.call(Op::Update, data, key, 0), 0);
+    expected_ = walks(*db, false);
+    ASSERT_EQ(expected_,
+              "AAA11x.. BBB22y.. CCC22x.. DDD22x.. EEE11y.. | EEE11y.. DDD22x.. CCC22x.. BBB22y.. AAA11x.. | "
+              "AAA11x.. EEE11y.. BBB22y.. DDD22x.. CCC22x.. | CCC22x.. DDD22x.. BBB22y.. EEE11y.. AAA11x.. | "
+              "AAA11x.. CCC22x.. DDD22x.. BBB22y.. EEE11y.. | EEE11y.. BBB22y.. DDD22x.. CCC22x.. AAA11x.. | "
+              "DDD22x.. CCC22x.. ");
+    h.close();
+    db.reset();
+    testing::runSql(dir_.path(),
+                    "DROP INDEX \"i_THREE_1\"; CREATE INDEX \"i_THREE_1\" ON \"f_THREE\" (k1, s1);"
+                    "DROP INDEX \"i_THREE_2\"; CREATE INDEX \"i_THREE_2\" ON \"f_THREE\" (k2, s2);"
+                    "PRAGMA user_version = 0;");
+  }
+  std::unique_ptr<Database> open() {
+    int st = -1;
+    auto db = Database::open(dir_.path(), false, st);
+    EXPECT_EQ(st, 0);
+    return db;
+  }
+  void expectCurrentLayout() {
+    EXPECT_EQ(layoutVersion(dir_.path()), std::to_string(kLayoutVersion));
+    EXPECT_EQ(sqlValue(dir_.path(), "SELECT sql FROM sqlite_schema WHERE name = 'i_THREE_1'"),
+              "CREATE INDEX \"i_THREE_1\" ON \"f_THREE\" (k1, s1, rec, s2)");
+    EXPECT_EQ(sqlValue(dir_.path(), "SELECT sql FROM sqlite_schema WHERE name = 'i_THREE_2'"),
+              "CREATE INDEX \"i_THREE_2\" ON \"f_THREE\" (k2, s2, rec, s1)");
+    EXPECT_EQ(sqlValue(dir_.path(), "PRAGMA integrity_check"), "ok");
+  }
+  testing::TempDir dir_;
+  std::string expected_;
+};
+
+TEST_F(LayoutUpgrade, TheFirstOpenChangesTheLayoutAndEveryKeyReadsAsBefore) {
+  auto db = open();
+  expectCurrentLayout();
+  // A walk on a duplicate key reads the index alone.
+  EXPECT_EQ(sqlValue(dir_.path(), "EXPLAIN QUERY PLAN SELECT id, rec, s1, s2, k1 FROM \"f_THREE\" "
+                                  "WHERE (k1, s1) > (?1, ?2) ORDER BY k1, s1", 3),
+            "SEARCH f_THREE USING COVERING INDEX i_THREE_1 ((k1,s1)>(?,?))");
+  EXPECT_EQ(walks(*db, false), expected_);
+  EXPECT_EQ(walks(*db, true), expected_);
+  // Written on after the change, the indexes keep up with the table.
+  Handle h;
+  ASSERT_EQ(h.open(*db, "THREE"), 0);
+  std::string data(8, ' '), key = "BBB";
+  ASSERT_EQ(h.call(Op::GetEqual, data, key, 0), 0);
+  data = "BBB11z..";
+  ASSERT_EQ(h.call(Op::Update, data, key, 0), 0);
+  ASSERT_EQ(h.call(Op::GetEqual, data, key = "AAA", 0), 0);
+  ASSERT_EQ(h.call(Op::Delete, data, key, 0), 0);
+  data = "FFF22x..";
+  ASSERT_EQ(h.call(Op::Insert, data, key, 0), 0);
+  EXPECT_EQ(sqlValue(dir_.path(), "PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(walks(*db, true),
+            "BBB11z.. CCC22x.. DDD22x.. EEE11y.. FFF22x.. | FFF22x.. EEE11y.. DDD22x.. CCC22x.. BBB11z.. | "
+            "EEE11y.. BBB11z.. DDD22x.. CCC22x.. FFF22x.. | FFF22x.. CCC22x.. DDD22x.. BBB11z.. EEE11y.. | "
+            "CCC22x.. DDD22x.. FFF22x.. EEE11y.. BBB11z.. | BBB11z.. EEE11y.. FFF22x.. DDD22x.. CCC22x.. | "
+            "DDD22x.. CCC22x.. FFF22x.. ");
+}
+
+TEST_F(LayoutUpgrade, ACrashAtTheChangeLeavesTheEarlierLayoutWholeAndTheNextOpenChangesIt) {
+  EXPECT_TRUE(testing::killedAtWrite(1, [&] { open(); }));
+  EXPECT_EQ(layoutVersion(dir_.path()), "0");
+  EXPECT_EQ(sqlValue(dir_.path(), "SELECT sql FROM sqlite_schema WHERE name = 'i_THREE_1'"),
+            "CREATE INDEX \"i_THREE_1\" ON \"f_THREE\" (k1, s1)");
+  EXPECT_EQ(sqlValue(dir_.path(), "PRAGMA integrity_check"), "ok");
+  auto db = open();
+  expectCurrentLayout();
+  EXPECT_EQ(walks(*db, true), expected_);
+}
+
+TEST_F(LayoutUpgrade, AStoreAnotherProcessIsWritingReadsInTheEarlierLayoutUntilALaterOpen) {
+  sqlite3* writer = nullptr;
+  sqlite3_open((dir_.path() / kDatabaseFileName).c_str(), &writer);
+  ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  {
+    auto db = open();
+    ASSERT_TRUE(db);
+    EXPECT_EQ(layoutVersion(dir_.path()), "0");
+    EXPECT_EQ(walks(*db, false), expected_);
+    EXPECT_EQ(walks(*db, true), expected_);
+  }
+  sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(writer);
+  auto db = open();
+  expectCurrentLayout();
+  EXPECT_EQ(walks(*db, false), expected_);
+}
+
+TEST(Layout, ANewStoreStartsInTheCurrentLayout) {
+  testing::TempDir dir;
+  int st = -1;
+  auto db = Database::open(dir.path(), true, st);
+  ASSERT_EQ(db->createFile(threeKeys()), 0);
+  EXPECT_EQ(layoutVersion(dir.path()), std::to_string(kLayoutVersion));
+  EXPECT_EQ(sqlValue(dir.path(), "SELECT sql FROM sqlite_schema WHERE name = 'i_THREE_0'"),
+            "CREATE UNIQUE INDEX \"i_THREE_0\" ON \"f_THREE\" (k0)");
+  EXPECT_EQ(sqlValue(dir.path(), "SELECT sql FROM sqlite_schema WHERE name = 'i_THREE_2'"),
+            "CREATE INDEX \"i_THREE_2\" ON \"f_THREE\" (k2, s2, rec, s1)");
+}
+
+}  // namespace
+}  // namespace store
