@@ -2,7 +2,8 @@
 // statements on the same database: Get Equal beside a prepared lookup inside one
 // read transaction, a full Get Next scan on the unique key 0 and on a key with
 // duplicates beside one streaming statement over the same index, and durable
-// single-call Insert and Update beside one fdatasync on the same disk. The store
+// single-call Insert and Update beside one fdatasync on the same disk, their syncs
+// and the bytes they write counted call by call (bench/counting_vfs.h). The store
 // reads from one snapshot, as a report does. The direct scans are also measured
 // with the database file mapped into memory, in the table's own order, and on the
 // duplicate key through an index of only the key and the row (the earlier layout,
@@ -11,8 +12,11 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -22,6 +26,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "bench/counting_vfs.h"
 #include "records/catalogue.h"
 #include "records/voucher_layouts.h"
 #include "store/handle.h"
@@ -189,35 +194,122 @@ void SqliteScanKey0(benchmark::State& state) { SqliteScan(state, "k0"); }
 void StoreScanDupKey(benchmark::State& state) { StoreScan(state, 1); }
 void SqliteScanDupKey(benchmark::State& state) { SqliteScan(state, "k1, s1"); }
 
+// What a run of durable single-call writes cost, counted call by call through the
+// counting VFS: the syncs each call asked for (an automatic checkpoint's among them)
+// and the bytes it wrote to the log and to the database file, with its time and
+// CPU time; the calls that ran a checkpoint (the ones that wrote the database file)
+// are timed apart from the plain commits.
+struct WriteCosts {
+  long calls = 0, checkpoints = 0;
+  int64_t syncs = 0, max_syncs = 0, wal_syncs = 0, db_syncs = 0, wal_bytes = 0, db_bytes = 0;
+  double plain_seconds = 0, checkpoint_seconds = 0, user_seconds = 0, system_seconds = 0, max_seconds = 0;
+
+  // This thread's CPU time so far, in the program and in the kernel (writes, syncs).
+  static std::pair<double, double> threadCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    return {seconds(u.ru_utime), seconds(u.ru_stime)};
+  }
+
+  template <class Write>
+  int measure(Write write) {
+    const bench::VfsCounts before = bench::vfsCounts();
+    const auto cpu = threadCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    const int st = write();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto [user, system] = threadCpuSeconds();
+    user_seconds += user - cpu.first;
+    system_seconds += system - cpu.second;
+    max_seconds = std::max(max_seconds, seconds);
+    const bench::VfsCounts d = bench::vfsCounts() - before;
+    ++calls;
+    syncs += d.syncs();
+    max_syncs = std::max(max_syncs, d.syncs());
+    wal_syncs += d[bench::FileKind::wal].syncs;
+    db_syncs += d[bench::FileKind::database].syncs;
+    wal_bytes += d[bench::FileKind::wal].bytes;
+    db_bytes += d[bench::FileKind::database].bytes;
+    const bool checkpointed = d[bench::FileKind::database].bytes > 0;
+    checkpoints += checkpointed;
+    (checkpointed ? checkpoint_seconds : plain_seconds) += seconds;
+    return st;
+  }
+
+  void report(benchmark::State& state) const {
+    if (calls == 0) return;
+    const auto per_call = [&](double total) { return total / static_cast<double>(calls); };
+    const long plain = calls - checkpoints;
+    state.counters["syncs"] = per_call(static_cast<double>(syncs));
+    state.counters["max_syncs"] = static_cast<double>(max_syncs);
+    state.counters["wal_syncs"] = per_call(static_cast<double>(wal_syncs));
+    state.counters["db_syncs"] = per_call(static_cast<double>(db_syncs));
+    state.counters["wal_bytes"] = per_call(static_cast<double>(wal_bytes));
+    state.counters["db_bytes"] = per_call(static_cast<double>(db_bytes));
+    state.counters["checkpoints"] = static_cast<double>(checkpoints);
+    state.counters["user_us"] = per_call(user_seconds) * 1e6;
+    state.counters["sys_us"] = per_call(system_seconds) * 1e6;
+    state.counters["max_us"] = max_seconds * 1e6;
+    state.counters["plain_us"] = plain ? plain_seconds * 1e6 / static_cast<double>(plain) : 0;
+    state.counters["checkpoint_us"] = checkpoints ? checkpoint_seconds * 1e6 / static_cast<double>(checkpoints) : 0;
+  }
+};
+
+// Each durable write benchmark, and the fdatasync beside them, starts from an empty
+// log and a disk with nothing left to write. The copy of a cached store is not yet
+// on the disk, and the first automatic checkpoint's sync of the database file would
+// write all of it back inside one timed call: 1.7 s at a million records (a 700 MB
+// file), 0.8 ms added to the average of 2000 calls.
+void startQuiet(Fixture& f) {
+  f.db->releaseSnapshot();
+  sqlite3_exec(f.db->handle(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+  const int dir = ::open(f.dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir >= 0) {
+    syncfs(dir);
+    ::close(dir);
+  }
+}
+
 void StoreInsert(benchmark::State& state) {
   Fixture& f = fixture(state.range(0));
+  startQuiet(f);
   static long inserted = 0;
+  WriteCosts costs;
   for (auto _ : state) {
     std::string rec = makeRecord(0, 1), key;
     char no[16];
     std::snprintf(no, sizeof no, "I%05ld", inserted++ % 100000);  // beside the loaded vouchers' numbers
     rec.replace(5, 6, no);
-    if (f.handle.call(store::Op::Insert, rec, key, 0) != 0) state.SkipWithError("insert failed");
+    if (costs.measure([&] { return f.handle.call(store::Op::Insert, rec, key, 0); }) != 0)
+      state.SkipWithError("insert failed");
   }
+  costs.report(state);
 }
 
 void StoreUpdate(benchmark::State& state) {
   Fixture& f = fixture(state.range(0));
+  startQuiet(f);
   std::mt19937 rng(2);
   std::string data(120, ' ');
-  unsigned salt = 1;
+  WriteCosts costs;
   for (auto _ : state) {
     state.PauseTiming();
     std::string key = voucherNo(static_cast<long>(rng() % static_cast<unsigned>(f.size)));
     f.handle.call(store::Op::GetEqual, data, key, 0);
-    data[100] = static_cast<char>('A' + (++salt % 26));  // different bytes every time
+    // Another letter than the stored one: an update that changes nothing writes no
+    // page and makes no sync, and would flatter the count.
+    data[100] = data[100] == 'Z' ? 'A' : static_cast<char>(data[100] < 'A' ? 'A' : data[100] + 1);
     state.ResumeTiming();
-    if (f.handle.call(store::Op::Update, data, key, 0) != 0) state.SkipWithError("update failed");
+    if (costs.measure([&] { return f.handle.call(store::Op::Update, data, key, 0); }) != 0)
+      state.SkipWithError("update failed");
   }
+  costs.report(state);
 }
 
 void Fdatasync(benchmark::State& state) {
   Fixture& f = fixture(state.range(0));
+  startQuiet(f);
   const int fd = ::open((f.dir / "sync-probe").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   char block[4096] = {};
   off_t at = 0;
@@ -235,9 +327,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const auto& r : runs)
-      seconds_[r.run_name.function_name + "/" + r.run_name.args] =
-          r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+    for (const auto& r : runs) {
+      const std::string name = r.run_name.function_name + "/" + r.run_name.args;
+      seconds_[name] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+      cpu_seconds_[name] = r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+      counters_[name] = r.counters;
+    }
   }
   void printRatios(const std::vector<long>& sizes) const {
     std::printf("\nratios (store / direct SQLite; writes: store / one fdatasync)\n");
@@ -275,6 +370,42 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
   }
 
+  // What each durable write cost at each size, so that two runs on two versions of
+  // the store compare: its time (and its ratio to one fdatasync of a 4 KiB block,
+  // which leaves out what the write does besides syncing), its CPU time in the
+  // program and in the kernel, the syncs it made (on average and at most in one
+  // call), the kilobytes it wrote to the log and, through the automatic checkpoints,
+  // to the database file, and the time of a plain commit apart from one that ran a
+  // checkpoint, and of the slowest call.
+  void printWrites(const std::vector<long>& sizes) const {
+    std::printf("\ndurable writes, a call\n  %-12s %8s %9s %7s %7s %7s %6s %4s %6s %5s %8s %8s %5s %9s %9s %9s\n", "", "records",
+                "us", "x_sync", "user_us", "sys_us", "syncs", "max", "wal", "db", "wal_KiB", "db_KiB", "ckpts", "plain_us",
+                "ckpt_us", "max_us");
+    for (long size : sizes) {
+      const std::string at = "/" + std::to_string(size);
+      const auto sync = seconds_.find("Fdatasync" + at);
+      for (const char* name : {"StoreInsert", "StoreUpdate"}) {
+        const auto t = seconds_.find(name + at);
+        const auto c = counters_.find(name + at);
+        if (t == seconds_.end() || c == counters_.end()) continue;
+        auto counter = [&](const char* what) {
+          auto it = c->second.find(what);
+          return it == c->second.end() ? -1.0 : it->second.value;
+        };
+        char ratio[16] = "-";
+        if (sync != seconds_.end()) std::snprintf(ratio, sizeof ratio, "%.2f", t->second / sync->second);
+        std::printf("  %-12s %8ld %9.1f %7s %7.1f %7.1f %6.2f %4.0f %6.2f %5.2f %8.1f %8.1f %5.0f %9.1f %9.1f %9.0f\n", name, size,
+                    t->second * 1e6, ratio,
+                    counter("user_us"), counter("sys_us"), counter("syncs"), counter("max_syncs"), counter("wal_syncs"),
+                    counter("db_syncs"), counter("wal_bytes") / 1024, counter("db_bytes") / 1024,
+                    counter("checkpoints"), counter("plain_us"), counter("checkpoint_us"), counter("max_us"));
+      }
+      if (sync != seconds_.end())
+        std::printf("  %-12s %8ld %9.1f %7.2f %15.1f %6d\n", "Fdatasync", size, sync->second * 1e6, 1.0,
+                    cpu_seconds_.at("Fdatasync" + at) * 1e6, 1);
+    }
+  }
+
   // The store's targets at the largest size: a Get Next scan at most 1 us a record
   // and 2x the streaming statement, Get Equal at most 2x the lookup inside one read
   // transaction, a durable single-call write at most 2 fdatasyncs.
@@ -304,17 +435,31 @@ class RatioReporter : public benchmark::ConsoleReporter {
       line(std::string(label) + " / streaming step", ratio(ours, theirs), 2, "x");
     }
     line("Get Equal / lookup in one read txn", ratio("StoreGetEqual", "SqliteGetEqual"), 2, "x");
-    line("durable Insert", ratio("StoreInsert", "Fdatasync"), 2, "fdatasyncs");
-    line("durable Update", ratio("StoreUpdate", "Fdatasync"), 2, "fdatasyncs");
+    // A write's syncs as counted, checkpoints included: the time ratio to one
+    // fdatasync also holds everything else the write does, and is printed above.
+    for (const char* name : {"Insert", "Update"}) {
+      auto c = counters_.find(std::string("Store") + name + at);
+      auto value = [&](const char* what) {
+        if (c == counters_.end()) return -1.0;
+        auto it = c->second.find(what);
+        return it == c->second.end() ? -1.0 : it->second.value;
+      };
+      char label[64];
+      std::snprintf(label, sizeof label, "durable %s, syncs a call (at most %.0f)", name, value("max_syncs"));
+      line(label, value("syncs"), 2, "syncs");
+    }
   }
 
  private:
-  std::map<std::string, double> seconds_;
+  std::map<std::string, double> seconds_, cpu_seconds_;
+  std::map<std::string, benchmark::UserCounters> counters_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any store is opened, so every connection's syncs and writes are counted.
+  bench::installCountingVfs();
   std::vector<long> sizes = {10000, 100000, 1000000};
   if (const char* env = std::getenv("AP_BENCH_SMALL"); env && *env) sizes = {10000};
   // AP_BENCH_SIZES="100000 1000000" measures only those sizes.
@@ -346,6 +491,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.printRatios(sizes);
   reporter.printScans(sizes);
+  reporter.printWrites(sizes);
   reporter.printTargets(sizes.back());
   for (auto& [size, f] : g_fixtures) {
     sqlite3_close_v2(f->raw);
