@@ -29,6 +29,7 @@ int fileClose(sqlite3_file* f) {
   return rc;
 }
 int fileRead(sqlite3_file* f, void* buf, int amount, sqlite3_int64 offset) {
+  ++reinterpret_cast<CountingFile*>(f)->counts->reads;
   return io(f).xRead(real(f), buf, amount, offset);
 }
 int fileWrite(sqlite3_file* f, const void* buf, int amount, sqlite3_int64 offset) {
@@ -93,6 +94,7 @@ VfsCounts VfsCounts::operator-(const VfsCounts& earlier) const {
     d.files[i].syncs = files[i].syncs - earlier.files[i].syncs;
     d.files[i].writes = files[i].writes - earlier.files[i].writes;
     d.files[i].bytes = files[i].bytes - earlier.files[i].bytes;
+    d.files[i].reads = files[i].reads - earlier.files[i].reads;
   }
   return d;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A VFS for the benchmarks that forwards everything to the default one and counts,
-// for each kind of file, the syncs it was asked for and the bytes written to it.
+// for each kind of file, the syncs it was asked for, the bytes written to it and
+// the reads of it.
 // Registered as the default before any database is opened, it sees every
 // connection of the process: the store's and the direct statements'. A durable
 // write's cost is then counted exactly (a sync is one fdatasync of that file)
@@ -21,7 +22,8 @@ inline constexpr int kFileKinds = 3;
 struct FileCounts {
   int64_t syncs = 0;
   int64_t writes = 0;
-  int64_t bytes = 0;
+  int64_t bytes = 0;  // written
+  int64_t reads = 0;  // calls that went to the file, past SQLite's page cache
 };
 
 struct VfsCounts {

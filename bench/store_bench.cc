@@ -201,7 +201,7 @@ void SqliteScanDupKey(benchmark::State& state) { SqliteScan(state, "k1, s1"); }
 // are timed apart from the plain commits.
 struct WriteCosts {
   long calls = 0, checkpoints = 0;
-  int64_t syncs = 0, max_syncs = 0, wal_syncs = 0, db_syncs = 0, wal_bytes = 0, db_bytes = 0;
+  int64_t syncs = 0, max_syncs = 0, wal_syncs = 0, db_syncs = 0, wal_bytes = 0, db_bytes = 0, reads = 0;
   double plain_seconds = 0, checkpoint_seconds = 0, user_seconds = 0, system_seconds = 0, max_seconds = 0;
 
   // This thread's CPU time so far, in the program and in the kernel (writes, syncs).
@@ -231,6 +231,7 @@ struct WriteCosts {
     db_syncs += d[bench::FileKind::database].syncs;
     wal_bytes += d[bench::FileKind::wal].bytes;
     db_bytes += d[bench::FileKind::database].bytes;
+    reads += d[bench::FileKind::database].reads + d[bench::FileKind::wal].reads;
     const bool checkpointed = d[bench::FileKind::database].bytes > 0;
     checkpoints += checkpointed;
     (checkpointed ? checkpoint_seconds : plain_seconds) += seconds;
@@ -248,6 +249,7 @@ struct WriteCosts {
     state.counters["wal_bytes"] = per_call(static_cast<double>(wal_bytes));
     state.counters["db_bytes"] = per_call(static_cast<double>(db_bytes));
     state.counters["checkpoints"] = static_cast<double>(checkpoints);
+    state.counters["reads"] = per_call(static_cast<double>(reads));
     state.counters["user_us"] = per_call(user_seconds) * 1e6;
     state.counters["sys_us"] = per_call(system_seconds) * 1e6;
     state.counters["max_us"] = max_seconds * 1e6;
@@ -375,11 +377,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
   // which leaves out what the write does besides syncing), its CPU time in the
   // program and in the kernel, the syncs it made (on average and at most in one
   // call), the kilobytes it wrote to the log and, through the automatic checkpoints,
-  // to the database file, and the time of a plain commit apart from one that ran a
-  // checkpoint, and of the slowest call.
+  // to the database file, the pages it read from the files (past SQLite's page
+  // cache), and the time of a plain commit apart from one that ran a checkpoint, and
+  // of the slowest call.
   void printWrites(const std::vector<long>& sizes) const {
-    std::printf("\ndurable writes, a call\n  %-12s %8s %9s %7s %7s %7s %6s %4s %6s %5s %8s %8s %5s %9s %9s %9s\n", "", "records",
-                "us", "x_sync", "user_us", "sys_us", "syncs", "max", "wal", "db", "wal_KiB", "db_KiB", "ckpts", "plain_us",
+    std::printf("\ndurable writes, a call\n  %-12s %8s %9s %7s %7s %7s %6s %4s %6s %5s %8s %8s %6s %5s %9s %9s %9s\n", "", "records",
+                "us", "x_sync", "user_us", "sys_us", "syncs", "max", "wal", "db", "wal_KiB", "db_KiB", "reads", "ckpts", "plain_us",
                 "ckpt_us", "max_us");
     for (long size : sizes) {
       const std::string at = "/" + std::to_string(size);
@@ -394,11 +397,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
         };
         char ratio[16] = "-";
         if (sync != seconds_.end()) std::snprintf(ratio, sizeof ratio, "%.2f", t->second / sync->second);
-        std::printf("  %-12s %8ld %9.1f %7s %7.1f %7.1f %6.2f %4.0f %6.2f %5.2f %8.1f %8.1f %5.0f %9.1f %9.1f %9.0f\n", name, size,
+        std::printf("  %-12s %8ld %9.1f %7s %7.1f %7.1f %6.2f %4.0f %6.2f %5.2f %8.1f %8.1f %6.1f %5.0f %9.1f %9.1f %9.0f\n", name, size,
                     t->second * 1e6, ratio,
                     counter("user_us"), counter("sys_us"), counter("syncs"), counter("max_syncs"), counter("wal_syncs"),
                     counter("db_syncs"), counter("wal_bytes") / 1024, counter("db_bytes") / 1024,
-                    counter("checkpoints"), counter("plain_us"), counter("checkpoint_us"), counter("max_us"));
+                    counter("reads"), counter("checkpoints"), counter("plain_us"), counter("checkpoint_us"), counter("max_us"));
       }
       if (sync != seconds_.end())
         std::printf("  %-12s %8ld %9.1f %7.2f %15.1f %6d\n", "Fdatasync", size, sync->second * 1e6, 1.0,
