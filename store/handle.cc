@@ -1,11 +1,23 @@
 #include "store/handle.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "store/damage_checks.h"
 #include "store/fault_injection.h"
 
 namespace store {
+
+namespace {
+// Makes `to` a copy of `bytes`: a plain copy when it has the size already, as the
+// position and the data buffer have for every record of a file after the first.
+void copyInto(std::string& to, std::string_view bytes) {
+  if (to.size() == bytes.size())
+    std::copy(bytes.begin(), bytes.end(), to.begin());
+  else
+    to.assign(bytes);
+}
+}  // namespace
 
 int Handle::open(Database& db, const std::string& name) {
   int st = status::kOk;
@@ -69,19 +81,22 @@ int Handle::call(Op op, std::string& data, std::string& key, int key_number) {
 int Handle::takeRow(Op op, Statement& s, std::string& data, std::string& key, int key_number) {
   const FileSpec& spec = table_->spec;
   const size_t kn = static_cast<size_t>(key_number);
+  const KeySpec& ks = spec.keys[kn];
   std::string_view record = s.columnBlob(1);
   if (static_cast<int>(record.size()) != spec.record_length) return status::kIoError;
-  // Each column is read once: this runs for every record of a scan.
+  // This runs for every record of a scan: each column is read once, and the found
+  // key is compared where it lies instead of being cut out first.
   int col = 2;
   for (size_t k = 0; k < spec.keys.size(); ++k) found_sequences_[k] = spec.keys[k].duplicates ? s.columnInt(col++) : 0;
-  std::string found = spec.keys[kn].extract(record);
+  std::string_view found;  // the key as the index holds it
   if constexpr (kDamageChecks) {
     // A damaged store shows here: an index entry that disagrees with its record, or
     // a Get Next (Previous) that does not move on in the key's order. Taken as a
     // position, either could send a scan round the same records for ever.
-    if (s.columnBlob(col) != found) return status::kIoError;
+    found = s.columnBlob(col);
+    if (!ks.matches(found, record)) return status::kIoError;
     if (op == Op::GetNext || op == Op::GetPrevious) {
-      const int order = spec.keys[kn].compare(found, record_);
+      const int order = ks.compare(found, record_);
       const int64_t found_seq = found_sequences_[kn], seq = sequences_[kn];
       const bool moved_on = op == Op::GetNext ? order > 0 || (order == 0 && found_seq > seq)
                                               : order < 0 || (order == 0 && found_seq < seq);
@@ -90,14 +105,17 @@ int Handle::takeRow(Op op, Statement& s, std::string& data, std::string& key, in
   }
   row_ = s.columnInt(0);
   sequences_.swap(found_sequences_);
-  record_.assign(record);  // the keys of the position are cut from it only when needed
+  copyInto(record_, record);  // the keys of the position are cut from it only when needed
   positioned_ = current_exists_ = true;
-  key = std::move(found);
+  if constexpr (kDamageChecks)
+    copyInto(key, found);  // equal to the record's key, as checked above
+  else
+    ks.extractInto(record, key);
   if (data.size() < record.size()) {
     data.assign(record.substr(0, data.size()));
     return status::kDataBufferTooShort;
   }
-  data.assign(record);
+  copyInto(data, record);
   return status::kOk;
 }
 

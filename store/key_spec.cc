@@ -14,8 +14,23 @@ int KeySpec::length() const {
 std::string KeySpec::extract(std::string_view record) const {
   std::string key;
   key.reserve(static_cast<size_t>(length()));
-  for (const auto& s : segments) key.append(record.substr(static_cast<size_t>(s.position - 1), static_cast<size_t>(s.length)));
+  extractInto(record, key);
   return key;
+}
+
+void KeySpec::extractInto(std::string_view record, std::string& key) const {
+  key.clear();
+  for (const auto& s : segments) key.append(record.substr(static_cast<size_t>(s.position - 1), static_cast<size_t>(s.length)));
+}
+
+bool KeySpec::matches(std::string_view key, std::string_view record) const {
+  size_t at = 0;
+  for (const auto& s : segments) {
+    const std::string_view part = record.substr(static_cast<size_t>(s.position - 1), static_cast<size_t>(s.length));
+    if (key.substr(at, part.size()) != part) return false;
+    at += part.size();
+  }
+  return at == key.size();
 }
 
 int KeySpec::compare(std::string_view key, std::string_view record) const {

@@ -20,6 +20,12 @@ struct KeySpec {
   int length() const;
   // The key value of a record: its segments laid end to end.
   std::string extract(std::string_view record) const;
+  // The same into `key`, whose storage is reused: a scan puts every record's key in
+  // the caller's key buffer, and a fresh string a record would cost an allocation
+  // for every key longer than a string holds in place.
+  void extractInto(std::string_view record, std::string& key) const;
+  // True when `key` is exactly the key value of `record`, compared in place.
+  bool matches(std::string_view key, std::string_view record) const;
   // Orders key value `key` against the key of `record` byte by byte, as the index
   // does, without cutting the record's key out first: <0, 0 or >0.
   int compare(std::string_view key, std::string_view record) const;

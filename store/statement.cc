@@ -42,8 +42,11 @@ Statement& Statement::bindText(int index, std::string_view text) {
 int Statement::step() { return sqlite3_step(stmt_); }
 
 std::string_view Statement::columnBlob(int index) const {
-  const void* data = sqlite3_column_blob(stmt_, index);
-  int size = sqlite3_column_bytes(stmt_, index);
+  // The column is looked up once for its bytes and its size: a scan reads two blobs
+  // a record, and each column call of SQLite's checks the statement anew.
+  sqlite3_value* value = sqlite3_column_value(stmt_, index);
+  const void* data = sqlite3_value_blob(value);
+  int size = sqlite3_value_bytes(value);
   return data ? std::string_view(static_cast<const char*>(data), static_cast<size_t>(size)) : std::string_view();
 }
 
