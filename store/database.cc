@@ -159,13 +159,17 @@ Statement& Table::update(sqlite3* db, unsigned changed_keys) {
 
 Statement Table::scan(sqlite3* db, size_t k, bool forward) const {
   const std::string kc = keyColumn(k), sc = seqColumn(k);
-  const bool dup = spec.keys[k].duplicates;
-  const char* cmp = forward ? " > " : " < ";
-  const std::string order = dup ? (forward ? kc + ", " + sc : kc + " DESC, " + sc + " DESC")
-                                : (forward ? kc : kc + " DESC");
-  const std::string from = dup ? "(" + kc + ", " + sc + ")" + cmp + "(?1, ?2)" : kc + cmp + "?1";
-  return Statement(db, "SELECT " + readColumns(spec, k) + " FROM " + tableName(spec.name) + " WHERE " + from +
-                           " ORDER BY " + order);
+  const std::string order = spec.keys[k].duplicates ? (forward ? kc + ", " + sc : kc + " DESC, " + sc + " DESC")
+                                                    : (forward ? kc : kc + " DESC");
+  return Statement(db, "SELECT " + readColumns(spec, k) + " FROM " + tableName(spec.name) + " WHERE " + kc +
+                           (forward ? " > ?1" : " < ?1") + " ORDER BY " + order);
+}
+
+Statement Table::scanDuplicates(sqlite3* db, size_t k, bool forward) const {
+  const std::string kc = keyColumn(k), sc = seqColumn(k);
+  return Statement(db, "SELECT " + readColumns(spec, k) + " FROM " + tableName(spec.name) + " WHERE " + kc +
+                           " = ?1 AND " + sc + (forward ? " > ?2 ORDER BY " + kc + ", " + sc
+                                                        : " < ?2 ORDER BY " + kc + " DESC, " + sc + " DESC"));
 }
 
 std::string tableName(const std::string& file_name) { return quoteIdentifier("f_" + file_name); }

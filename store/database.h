@@ -32,10 +32,14 @@ struct Table {
   };
   std::vector<KeyStatements> keys;
   Statement insert, remove, row_by_id, bump_sequence;
-  // A statement that walks key `k` on from a position (?1 its key value, ?2 its
-  // duplicate sequence) forward or backward to the end: a handle steps it for Get
-  // Next or Get Previous while a read snapshot is held, instead of seeking again.
+  // Statements that walk key `k` on from a position forward or backward: a handle
+  // steps them for Get Next or Get Previous while a read snapshot is held, instead
+  // of seeking again. `scan` walks the records whose key lies past ?1, to the end;
+  // on a duplicate key `scanDuplicates` first walks the rest of key value ?1 past
+  // sequence ?2. Each bounds its walk in the index's own order, so no step tests
+  // a record against the position as one condition over both would.
   Statement scan(sqlite3* db, size_t k, bool forward) const;
+  Statement scanDuplicates(sqlite3* db, size_t k, bool forward) const;
   // Rewrites of the record that also set the keys in `changed_keys` (bit k for key
   // k): an update whose keys stay as they were touches no index.
   Statement& update(sqlite3* db, unsigned changed_keys);

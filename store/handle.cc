@@ -160,17 +160,15 @@ int Handle::stepOn(Op op, std::string& data, std::string& key, int key_number) {
   const bool forward = op == Op::GetNext;
   if (!scan_ || scan_key_ != k || scan_forward_ != forward || scan_snapshot_ != db_->snapshotNumber()) {
     dropScan();
-    if (scans_.size() < table_->spec.keys.size()) scans_.resize(table_->spec.keys.size());
-    Statement& s = forward ? scans_[k].next : scans_[k].previous;
-    if (!s.prepared()) s = table_->scan(db_->handle(), k, forward);
-    s.bindBlob(1, positionKey(k));
-    if (table_->spec.keys[k].duplicates) s.bindInt(2, sequences_[k]);
-    scan_ = &s;
-    scan_key_ = k;
-    scan_forward_ = forward;
-    scan_snapshot_ = db_->snapshotNumber();
+    startScan(k, forward, table_->spec.keys[k].duplicates);
   }
-  const int rc = scan_->step();
+  int rc = scan_->step();
+  if (rc == SQLITE_DONE && scan_in_duplicates_) {
+    // Past the last duplicate of the position's key value: on to the values after it.
+    dropScan();
+    startScan(k, forward, false);
+    rc = scan_->step();
+  }
   if (rc == SQLITE_ROW) {
     const int st = takeRow(op, *scan_, data, key, key_number);
     if (st == status::kIoError) dropScan();  // the position stayed where it was
@@ -178,6 +176,22 @@ int Handle::stepOn(Op op, std::string& data, std::string& key, int key_number) {
   }
   dropScan();  // a finished statement would start over if stepped again
   return rc == SQLITE_DONE ? status::kEndOfFile : statusFromSqlite(rc);
+}
+
+void Handle::startScan(size_t k, bool forward, bool in_duplicates) {
+  if (scans_.size() < table_->spec.keys.size()) scans_.resize(table_->spec.keys.size());
+  Scans& ks = scans_[k];
+  Statement& s = in_duplicates ? (forward ? ks.next_duplicates : ks.previous_duplicates)
+                               : (forward ? ks.next : ks.previous);
+  if (!s.prepared())
+    s = in_duplicates ? table_->scanDuplicates(db_->handle(), k, forward) : table_->scan(db_->handle(), k, forward);
+  s.bindBlob(1, positionKey(k));
+  if (in_duplicates) s.bindInt(2, sequences_[k]);
+  scan_ = &s;
+  scan_key_ = k;
+  scan_forward_ = forward;
+  scan_in_duplicates_ = in_duplicates;
+  scan_snapshot_ = db_->snapshotNumber();
 }
 
 void Handle::dropScan() {

@@ -47,6 +47,8 @@ class Handle {
   int takeRow(Op op, Statement& s, std::string& data, std::string& key, int key_number);
   int nextSequence(int64_t& value);
   int stepOn(Op op, std::string& data, std::string& key, int key_number);
+  // Starts the walk of key k from the position: among its duplicates, or past its key value.
+  void startScan(size_t k, bool forward, bool in_duplicates);
   void dropScan();
 
   Database* db_ = nullptr;
@@ -59,14 +61,16 @@ class Handle {
   std::vector<int64_t> sequences_;
   std::vector<int64_t> found_sequences_;  // a read's sequences, kept to spare an allocation a call
   // The walk Get Next / Get Previous are stepping inside a snapshot: its statement,
-  // key, direction and the snapshot it was started in.
+  // key, direction, whether it is still among the position's duplicates, and the
+  // snapshot it was started in.
   struct Scans {
-    Statement next, previous;
+    Statement next, previous, next_duplicates, previous_duplicates;
   };
   std::vector<Scans> scans_;  // per key, prepared when first used
   Statement* scan_ = nullptr;
   size_t scan_key_ = 0;
   bool scan_forward_ = true;
+  bool scan_in_duplicates_ = false;
   uint64_t scan_snapshot_ = 0;
 };
 
