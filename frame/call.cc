@@ -21,7 +21,11 @@ Status dispatch(ProgramContext& ctx, Op op, FileEntry& f, std::string& key, int 
     default: break;
   }
   if (!f.isOpen()) return Status(st::kFileNotOpen);
-  // The data buffer is the file's record buffer, whatever its record length.
+  // The data buffer is the file's record buffer, whatever its record length. One of
+  // the file's own length the handle fills whole, or leaves as it was, so it goes
+  // to the handle as it is: a scan then copies no record twice and allocates none.
+  if (f.RecordBuffer.size() == static_cast<size_t>(f.FileHandle.spec()->record_length))
+    return ctx.record_manager.call(op, f.FileHandle, f.RecordBuffer, key, key_number);
   std::string data = f.RecordBuffer;
   const Status status = ctx.record_manager.call(op, f.FileHandle, data, key, key_number);
   const bool read = op != Op::Insert && op != Op::Update && op != Op::Delete;

@@ -9,6 +9,7 @@
 #include "frame/data_files.h"
 #include "frame/frame_fixture.h"
 #include "frame/message.h"
+#include "records/catalogue.h"
 #include "store/database.h"
 #include "store/lock_service.h"
 
@@ -139,6 +140,37 @@ TEST(CallRecordManager, ADuplicateKeyGoesBackToTheCaller) {
   EXPECT_TRUE(second.duplicateKey());
   EXPECT_TRUE(went_on);
   EXPECT_EQ(f.row(13), "");  // no error screen
+}
+
+// A read fills the program's record buffer up to the file's record length and
+// leaves the rest of a longer buffer as it was; a read that finds nothing, and a
+// write, leave it all as it was.
+TEST(CallRecordManager, AReadFillsTheRecordBufferAndAMissLeavesItAsItWas) {
+  FrameFixture f;
+  f.createFiles();
+  const size_t length = records::findRecordFile("VENDOR")->layout->length;
+  const int code = f.run("", [&](ProgramContext& ctx) {
+    OpenRecordFile(ctx, 2, "VENDOR");
+    OpenRecordFile(ctx, 3, "VENDOR", static_cast<int>(length) + 10);
+    std::string& written = ctx.file(2).RecordBuffer;
+    written.replace(0, 5, "00100");
+    const std::string record = written;
+    std::string key;
+    WriteRecord(ctx, store::Op::Insert, 2, key, 0);
+    EXPECT_EQ(written, record);
+    for (const int n : {2, 3}) {
+      SCOPED_TRACE(n);
+      std::string& buffer = ctx.file(n).RecordBuffer;
+      buffer.assign(buffer.size(), 'x');
+      key = "00100";
+      ASSERT_TRUE(CallRecordManager(ctx, store::Op::GetEqual, n, key, 0).ok());
+      EXPECT_EQ(buffer, record + std::string(buffer.size() - length, 'x'));
+      buffer.assign(buffer.size(), 'y');
+      EXPECT_EQ(CallRecordManager(ctx, store::Op::GetNext, n, key, 0), store::status::kEndOfFile);
+      EXPECT_EQ(buffer, std::string(buffer.size(), 'y'));
+    }
+  });
+  EXPECT_EQ(code, kExitNormal);
 }
 
 // A write the records depend on never loses a record quietly: the duplicate that

@@ -29,7 +29,8 @@ class Handle {
 
   // The record-manager call: `data` is the data buffer (its size is the data
   // length), `key` the key buffer. Reads fill `data` whole and put the found
-  // record's value of key `key_number` into `key`.
+  // record's value of key `key_number` into `key`; a read that finds nothing or
+  // fails leaves `data` as it was, and writes only read it.
   int call(Op op, std::string& data, std::string& key, int key_number);
 
   // The number of records in the file, counted in the table itself and not through

@@ -57,6 +57,43 @@ TEST_F(HandleTest, StatusesForTheExpectedOutcomes) {
   EXPECT_EQ(other.open(*db_, "MISSING"), status::kFileNotFound);
 }
 
+// The frame hands a program's record buffer to the handle as it is: a read that
+// finds nothing must leave it as the program left it, and a write only reads it.
+TEST_F(HandleTest, OnlyAReadThatFindsARecordChangesTheDataBuffer) {
+  std::string data = "program.";
+  EXPECT_EQ(call(Op::GetNext, data, ""), status::kInvalidPositioning);
+  EXPECT_EQ(data, "program.");
+  for (const bool snapshot : {false, true}) {
+    SCOPED_TRACE(snapshot ? "from one snapshot" : "call by call");
+    db_->setSnapshotReads(snapshot);
+    data = snapshot ? "BBB11..." : "AAA11...";  // each the last record on both keys
+    const std::string written = data;
+    ASSERT_EQ(call(Op::Insert, data, ""), 0);
+    EXPECT_EQ(data, written);
+    data[7] = '!';
+    ASSERT_EQ(call(Op::Update, data, ""), 0);
+    EXPECT_EQ(data, written.substr(0, 7) + "!");
+    // In turn: each found record (status 0) is the position the next misses start from.
+    struct {
+      Op op;
+      const char* key;
+      int key_number, status;
+    } const misses[] = {
+        {Op::GetEqual, "ZZZ", 0, status::kKeyNotFound},  {Op::GetGreater, "ZZZ", 0, status::kEndOfFile},
+        {Op::GetEqual, "AAA", 7, status::kInvalidKeyNumber}, {Op::GetLast, "", 0, 0},
+        {Op::GetNext, "", 0, status::kEndOfFile},           {Op::GetNext, "", 1, status::kEndOfFile},
+        {Op::GetFirst, "", 0, 0},                          {Op::GetPrevious, "", 0, status::kEndOfFile},
+    };
+    for (const auto& m : misses) {
+      data = "program.";
+      EXPECT_EQ(call(m.op, data, m.key, m.key_number), m.status) << static_cast<int>(m.op);
+      if (m.status != 0) {
+        EXPECT_EQ(data, "program.") << static_cast<int>(m.op);
+      }
+    }
+  }
+}
+
 TEST_F(HandleTest, ShortKeyBuffersArePaddedWithBlanksAndTheFoundKeyComesBack) {
   ASSERT_EQ(insert("A  11..."), 0);
   ASSERT_EQ(insert("AB 11..."), 0);
