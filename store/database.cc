@@ -3,6 +3,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "store/damage_checks.h"
 #include "store/fault_injection.h"
@@ -40,6 +41,15 @@ std::string rowColumns(const FileSpec& spec) {
 // it, which the handle checks against the record (see Handle::takeRow).
 std::string readColumns(const FileSpec& spec, size_t k) {
   return kDamageChecks ? rowColumns(spec) + ", " + keyColumn(k) : rowColumns(spec);
+}
+
+// The columns of a snapshot walk on key k: the row id, the record, the key's own
+// duplicate sequence and the key value. A walk reads no other key's sequence: each
+// costs a column a record, and the handle reads them once, when a call needs them.
+std::string scanColumns(const FileSpec& spec, size_t k) {
+  std::string cols = "id, rec";
+  if (spec.keys[k].duplicates) cols += ", " + seqColumn(k);
+  return kDamageChecks ? cols + ", " + keyColumn(k) : cols;
 }
 
 void prepareTable(sqlite3* db, Table& t) {
@@ -161,13 +171,13 @@ Statement Table::scan(sqlite3* db, size_t k, bool forward) const {
   const std::string kc = keyColumn(k), sc = seqColumn(k);
   const std::string order = spec.keys[k].duplicates ? (forward ? kc + ", " + sc : kc + " DESC, " + sc + " DESC")
                                                     : (forward ? kc : kc + " DESC");
-  return Statement(db, "SELECT " + readColumns(spec, k) + " FROM " + tableName(spec.name) + " WHERE " + kc +
+  return Statement(db, "SELECT " + scanColumns(spec, k) + " FROM " + tableName(spec.name) + " WHERE " + kc +
                            (forward ? " > ?1" : " < ?1") + " ORDER BY " + order);
 }
 
 Statement Table::scanDuplicates(sqlite3* db, size_t k, bool forward) const {
   const std::string kc = keyColumn(k), sc = seqColumn(k);
-  return Statement(db, "SELECT " + readColumns(spec, k) + " FROM " + tableName(spec.name) + " WHERE " + kc +
+  return Statement(db, "SELECT " + scanColumns(spec, k) + " FROM " + tableName(spec.name) + " WHERE " + kc +
                            " = ?1 AND " + sc + (forward ? " > ?2 ORDER BY " + kc + ", " + sc
                                                         : " < ?2 ORDER BY " + kc + " DESC, " + sc + " DESC"));
 }
@@ -342,8 +352,13 @@ int Database::enterRead() {
   return status::kOk;
 }
 
+void Database::readBeforeSnapshotEnds(SnapshotReader& reader) { snapshot_readers_.push_back(&reader); }
+
+void Database::forget(SnapshotReader& reader) { std::erase(snapshot_readers_, &reader); }
+
 void Database::releaseSnapshot() {
   if (!snapshot_held_) return;
+  for (SnapshotReader* reader : std::exchange(snapshot_readers_, {})) reader->beforeSnapshotEnds();
   snapshot_held_ = false;
   // A statement left stepping (a handle's scan) would keep the read lock past the
   // commit, so every one is reset first.

@@ -34,7 +34,8 @@ struct Table {
   Statement insert, remove, row_by_id, bump_sequence;
   // Statements that walk key `k` on from a position forward or backward: a handle
   // steps them for Get Next or Get Previous while a read snapshot is held, instead
-  // of seeking again. `scan` walks the records whose key lies past ?1, to the end;
+  // of seeking again. They return the row id, the record, the key's own duplicate
+  // sequence and no other's, and the key value. `scan` walks the records whose key lies past ?1, to the end;
   // on a duplicate key `scanDuplicates` first walks the rest of key value ?1 past
   // sequence ?2. Each bounds its walk in the index's own order, so no step tests
   // a record against the position as one condition over both would.
@@ -46,6 +47,16 @@ struct Table {
 
  private:
   std::map<unsigned, Statement> updates_;
+};
+
+// Something that reads what it left unread from a snapshot before the snapshot
+// ends: a handle's position after a walk (see Handle).
+class SnapshotReader {
+ public:
+  virtual void beforeSnapshotEnds() = 0;
+
+ protected:
+  ~SnapshotReader() = default;
 };
 
 // How long a call waits for another process's write before it gives status 85.
@@ -97,6 +108,10 @@ class Database {
   // Ends the held snapshot now, so the next Get sees what others wrote meanwhile
   // and nothing of this connection pins an old state of the database.
   void releaseSnapshot();
+  // `reader` reads from the held snapshot once more when it is about to end,
+  // whoever ends it; forget() takes that back (a handle closed meanwhile).
+  void readBeforeSnapshotEnds(SnapshotReader& reader);
+  void forget(SnapshotReader& reader);
   // Called by every Get before it reads: takes the snapshot when one is wanted.
   int enterRead();
   bool holdsSnapshot() const { return snapshot_held_; }
@@ -114,6 +129,7 @@ class Database {
   bool in_transaction_ = false;
   bool snapshot_reads_ = false, snapshot_held_ = false;
   uint64_t snapshot_number_ = 0;
+  std::vector<SnapshotReader*> snapshot_readers_;
   std::map<std::string, std::unique_ptr<Table>> tables_;
   Statement begin_, commit_, rollback_, savepoint_, release_, rollback_to_, begin_read_;
 };

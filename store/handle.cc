@@ -19,10 +19,13 @@ void copyInto(std::string& to, std::string_view bytes) {
 }
 }  // namespace
 
+Handle::~Handle() { stopWaitingForSnapshotEnd(); }
+
 int Handle::open(Database& db, const std::string& name) {
   int st = status::kOk;
   Table* t = db.table(name, st);
   if (!t) return st;
+  stopWaitingForSnapshotEnd();
   dropScan();
   scans_.clear();  // prepared on the connection the handle had before
   db_ = &db;
@@ -31,11 +34,15 @@ int Handle::open(Database& db, const std::string& name) {
   record_.clear();
   sequences_.assign(t->spec.keys.size(), 0);
   found_sequences_.assign(t->spec.keys.size(), 0);
+  other_sequences_ = OtherSequences::Known;
+  duplicate_keys_ = static_cast<size_t>(
+      std::count_if(t->spec.keys.begin(), t->spec.keys.end(), [](const KeySpec& k) { return k.duplicates; }));
   return status::kOk;
 }
 
 int Handle::close() {
   if (!table_) return status::kFileNotOpen;
+  stopWaitingForSnapshotEnd();
   dropScan();
   scans_.clear();
   table_ = nullptr;
@@ -78,7 +85,7 @@ int Handle::call(Op op, std::string& data, std::string& key, int key_number) {
   }
 }
 
-int Handle::takeRow(Op op, Statement& s, std::string& data, std::string& key, int key_number) {
+int Handle::takeRow(Op op, Statement& s, std::string& data, std::string& key, int key_number, bool walking) {
   const FileSpec& spec = table_->spec;
   const size_t kn = static_cast<size_t>(key_number);
   const KeySpec& ks = spec.keys[kn];
@@ -87,7 +94,10 @@ int Handle::takeRow(Op op, Statement& s, std::string& data, std::string& key, in
   // This runs for every record of a scan: each column is read once, and the found
   // key is compared where it lies instead of being cut out first.
   int col = 2;
-  for (size_t k = 0; k < spec.keys.size(); ++k) found_sequences_[k] = spec.keys[k].duplicates ? s.columnInt(col++) : 0;
+  if (walking)
+    found_sequences_[kn] = ks.duplicates ? s.columnInt(col++) : 0;
+  else
+    for (size_t k = 0; k < spec.keys.size(); ++k) found_sequences_[k] = spec.keys[k].duplicates ? s.columnInt(col++) : 0;
   std::string_view found;  // the key as the index holds it
   if constexpr (kDamageChecks) {
     // A damaged store shows here: an index entry that disagrees with its record, or
@@ -104,7 +114,18 @@ int Handle::takeRow(Op op, Statement& s, std::string& data, std::string& key, in
     }
   }
   row_ = s.columnInt(0);
-  sequences_.swap(found_sequences_);
+  if (!walking) {
+    sequences_.swap(found_sequences_);
+    other_sequences_ = OtherSequences::Known;
+  } else {
+    sequences_[kn] = found_sequences_[kn];
+    if (duplicate_keys_ > (ks.duplicates ? 1u : 0u)) {
+      other_sequences_ = OtherSequences::Unread;
+      sequences_key_ = kn;
+      if (!waiting_for_snapshot_end_) db_->readBeforeSnapshotEnds(*this);
+      waiting_for_snapshot_end_ = true;
+    }
+  }
   copyInto(record_, record);  // the keys of the position are cut from it only when needed
   positioned_ = current_exists_ = true;
   if constexpr (kDamageChecks)
@@ -137,16 +158,19 @@ int Handle::get(Op op, std::string& data, std::string& key, int key_number) {
     case Op::GetPrevious: s = &ks.previous; break;
     default: return status::kInvalidOperation;
   }
-  StatementUse use(*s);
   if (op == Op::GetNext || op == Op::GetPrevious) {
     if (!positioned_) return status::kInvalidPositioning;
+    if (int st = needSequence(k); st != status::kOk) return st;
+  }
+  StatementUse use(*s);
+  if (op == Op::GetNext || op == Op::GetPrevious) {
     use->bindBlob(1, positionKey(k));
     if (spec.duplicates) use->bindInt(2, sequences_[k]);
   } else if (op == Op::GetEqual || op == Op::GetGreater || op == Op::GetGreaterOrEqual) {
     use->bindBlob(1, spec.normalise(key));
   }
   int rc = use->step();
-  if (rc == SQLITE_ROW) return takeRow(op, *s, data, key, key_number);
+  if (rc == SQLITE_ROW) return takeRow(op, *s, data, key, key_number, false);
   if (rc != SQLITE_DONE) return statusFromSqlite(rc);
   return op == Op::GetEqual ? status::kKeyNotFound : status::kEndOfFile;
 }
@@ -160,6 +184,7 @@ int Handle::stepOn(Op op, std::string& data, std::string& key, int key_number) {
   const bool forward = op == Op::GetNext;
   if (!scan_ || scan_key_ != k || scan_forward_ != forward || scan_snapshot_ != db_->snapshotNumber()) {
     dropScan();
+    if (int st = needSequence(k); st != status::kOk) return st;
     startScan(k, forward, table_->spec.keys[k].duplicates);
   }
   int rc = scan_->step();
@@ -170,7 +195,7 @@ int Handle::stepOn(Op op, std::string& data, std::string& key, int key_number) {
     rc = scan_->step();
   }
   if (rc == SQLITE_ROW) {
-    const int st = takeRow(op, *scan_, data, key, key_number);
+    const int st = takeRow(op, *scan_, data, key, key_number, true);
     if (st == status::kIoError) dropScan();  // the position stayed where it was
     return st;
   }
@@ -192,6 +217,40 @@ void Handle::startScan(size_t k, bool forward, bool in_duplicates) {
   scan_forward_ = forward;
   scan_in_duplicates_ = in_duplicates;
   scan_snapshot_ = db_->snapshotNumber();
+}
+
+int Handle::needSequence(size_t k) {
+  if (other_sequences_ == OtherSequences::Known || k == sequences_key_ || !table_->spec.keys[k].duplicates)
+    return status::kOk;
+  if (other_sequences_ == OtherSequences::Unread) readOtherSequences();
+  return other_sequences_ == OtherSequences::Known ? status::kOk : status::kIoError;
+}
+
+// Inside the walk's snapshot the position's row is there as the walk read it.
+void Handle::readOtherSequences() {
+  StatementUse use(table_->row_by_id);
+  use->bindInt(1, row_);
+  if (use->step() != SQLITE_ROW) {
+    other_sequences_ = OtherSequences::Lost;
+    return;
+  }
+  int col = 2;
+  for (size_t k = 0; k < table_->spec.keys.size(); ++k) {
+    if (!table_->spec.keys[k].duplicates) continue;
+    const int64_t seq = use->columnInt(col++);
+    if (k != sequences_key_) sequences_[k] = seq;
+  }
+  other_sequences_ = OtherSequences::Known;
+}
+
+void Handle::beforeSnapshotEnds() {
+  waiting_for_snapshot_end_ = false;  // the database forgets it now
+  if (other_sequences_ == OtherSequences::Unread) readOtherSequences();
+}
+
+void Handle::stopWaitingForSnapshotEnd() {
+  if (waiting_for_snapshot_end_) db_->forget(*this);
+  waiting_for_snapshot_end_ = false;
 }
 
 void Handle::dropScan() {
@@ -252,6 +311,7 @@ int Handle::insert(std::string& data, std::string& key, int key_number) {
   row_ = seq;
   record_ = record;
   for (size_t k = 0; k < spec.keys.size(); ++k) sequences_[k] = spec.keys[k].duplicates ? seq : 0;
+  other_sequences_ = OtherSequences::Known;
   positioned_ = current_exists_ = true;
   key = positionKey(static_cast<size_t>(key_number));
   return status::kOk;
@@ -313,6 +373,7 @@ int Handle::update(std::string& data, std::string& key, int key_number) {
   if (int st = db_->commitWrite(); st != status::kOk) return st;
   record_ = record;
   sequences_ = std::move(seqs);
+  other_sequences_ = OtherSequences::Known;
   key = positionKey(static_cast<size_t>(key_number));
   return status::kOk;
 }

@@ -18,8 +18,13 @@
 
 namespace store {
 
-class Handle {
+class Handle : private SnapshotReader {
  public:
+  Handle() = default;
+  ~Handle();
+  Handle(const Handle&) = delete;  // the database may hold it until its snapshot ends
+  Handle& operator=(const Handle&) = delete;
+
   // Opens record file `name` of `db`; 12 when the database lacks it.
   int open(Database& db, const std::string& name);
   int close();
@@ -45,12 +50,19 @@ class Handle {
   int remove();
   // Takes the row that the statement of `op` on key `key_number` stepped onto as
   // the new position, or gives status 2 for a row a whole store cannot give.
-  int takeRow(Op op, Statement& s, std::string& data, std::string& key, int key_number);
+  // A row of a snapshot walk (`walking`) carries only its own key's sequence.
+  int takeRow(Op op, Statement& s, std::string& data, std::string& key, int key_number, bool walking);
   int nextSequence(int64_t& value);
   int stepOn(Op op, std::string& data, std::string& key, int key_number);
   // Starts the walk of key k from the position: among its duplicates, or past its key value.
   void startScan(size_t k, bool forward, bool in_duplicates);
   void dropScan();
+  // The position's sequence of key k for a Get Next or Get Previous on it: 0, or 2
+  // when the walk's snapshot could not give it.
+  int needSequence(size_t k);
+  void readOtherSequences();
+  void beforeSnapshotEnds() override;
+  void stopWaitingForSnapshotEnd();
 
   Database* db_ = nullptr;
   Table* table_ = nullptr;
@@ -61,6 +73,14 @@ class Handle {
   std::string positionKey(size_t k) const { return table_->spec.keys[k].extract(record_); }
   std::vector<int64_t> sequences_;
   std::vector<int64_t> found_sequences_;  // a read's sequences, kept to spare an allocation a call
+  // After a snapshot walk on key sequences_key_ the position's other duplicate
+  // sequences are unread: they are read by the row from that snapshot when a call
+  // needs them, and at the latest just before it ends. Lost when that read failed.
+  enum class OtherSequences { Known, Unread, Lost };
+  OtherSequences other_sequences_ = OtherSequences::Known;
+  size_t sequences_key_ = 0;
+  size_t duplicate_keys_ = 0;
+  bool waiting_for_snapshot_end_ = false;
   // The walk Get Next / Get Previous are stepping inside a snapshot: its statement,
   // key, direction, whether it is still among the position's duplicates, and the
   // snapshot it was started in.

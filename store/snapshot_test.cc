@@ -102,6 +102,23 @@ TEST_F(SnapshotTest, ADeleteDuringASnapshotIsDurableAtOnceAndTheWalkGoesOnFromIt
   EXPECT_EQ(a_.walkOn(0), "CCC11ccc ");
 }
 
+// A walk on key 0 reads no other key's duplicate sequence; the position keeps it
+// all the same, read from the walk's snapshot before that ends, so Get Next and Get
+// Previous on key 1 go on from the walked record after another workstation deleted
+// it, in a later snapshot.
+TEST_F(SnapshotTest, AWalkedRecordDeletedElsewhereStillPlacesAWalkOnAnotherKey) {
+  std::string data(8, ' ');
+  ASSERT_EQ(a_.call(Op::GetFirst, data, ""), 0);
+  ASSERT_EQ(a_.call(Op::GetNext, data, ""), 0);
+  ASSERT_EQ(data, "BBB22bbb");
+  ASSERT_EQ(b_.call(Op::GetEqual, data, "BBB"), 0);
+  ASSERT_EQ(b_.call(Op::Delete, data, ""), 0);
+  a_.db->releaseSnapshot();
+  EXPECT_EQ(a_.call(Op::GetNext, data, "", 1), status::kEndOfFile);
+  EXPECT_EQ(a_.call(Op::GetPrevious, data, "", 1), 0);
+  EXPECT_EQ(data, "CCC11ccc");
+}
+
 TEST_F(SnapshotTest, ATransactionReadsTheLatestStateAndTheSnapshotResumesAfterIt) {
   std::string data(8, ' ');
   ASSERT_EQ(a_.call(Op::GetFirst, data, ""), 0);
