@@ -43,11 +43,11 @@ std::string readColumns(const FileSpec& spec, size_t k) {
   return kDamageChecks ? rowColumns(spec) + ", " + keyColumn(k) : rowColumns(spec);
 }
 
-// The columns of a snapshot walk on key k: the row id, the record, the key's own
-// duplicate sequence and the key value. A walk reads no other key's sequence: each
-// costs a column a record, and the handle reads them once, when a call needs them.
+// The columns of a snapshot walk on key k: the record, the key's own duplicate
+// sequence and the key value. The row id and the other keys' sequences cost a
+// column each a record; the handle reads them once by the key, when a call needs them.
 std::string scanColumns(const FileSpec& spec, size_t k) {
-  std::string cols = "id, rec";
+  std::string cols = "rec";
   if (spec.keys[k].duplicates) cols += ", " + seqColumn(k);
   return kDamageChecks ? cols + ", " + keyColumn(k) : cols;
 }
@@ -74,6 +74,8 @@ void prepareTable(sqlite3* db, Table& t) {
       ks.next = Statement(db, select + " WHERE " + kc + " > ?1 ORDER BY " + asc + " LIMIT 1");
       ks.previous = Statement(db, select + " WHERE " + kc + " < ?1 ORDER BY " + desc + " LIMIT 1");
     }
+    ks.position = Statement(db, "SELECT " + rowColumns(spec) + " FROM " + table + " WHERE " + kc + " = ?1" +
+                                    (dup ? " AND " + sc + " = ?2" : std::string()));
     t.keys.push_back(std::move(ks));
   }
   // Insert: ?1 id, ?2 record, then each key column, then each duplicate sequence.

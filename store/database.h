@@ -29,13 +29,16 @@ struct Table {
   FileSpec spec;
   struct KeyStatements {
     Statement first, last, equal, greater_or_equal, greater, next, previous;
+    // The row of a position on the key, as every read returns it: ?1 the key value
+    // and, on a duplicate key, ?2 its sequence.
+    Statement position;
   };
   std::vector<KeyStatements> keys;
   Statement insert, remove, row_by_id, bump_sequence;
   // Statements that walk key `k` on from a position forward or backward: a handle
   // steps them for Get Next or Get Previous while a read snapshot is held, instead
-  // of seeking again. They return the row id, the record, the key's own duplicate
-  // sequence and no other's, and the key value. `scan` walks the records whose key lies past ?1, to the end;
+  // of seeking again. They return the record, the key's own duplicate sequence and
+  // the key value: no row id and no other key's sequence (see `position`). `scan` walks the records whose key lies past ?1, to the end;
   // on a duplicate key `scanDuplicates` first walks the rest of key value ?1 past
   // sequence ?2. Each bounds its walk in the index's own order, so no step tests
   // a record against the position as one condition over both would.

@@ -34,9 +34,7 @@ int Handle::open(Database& db, const std::string& name) {
   record_.clear();
   sequences_.assign(t->spec.keys.size(), 0);
   found_sequences_.assign(t->spec.keys.size(), 0);
-  other_sequences_ = OtherSequences::Known;
-  duplicate_keys_ = static_cast<size_t>(
-      std::count_if(t->spec.keys.begin(), t->spec.keys.end(), [](const KeySpec& k) { return k.duplicates; }));
+  position_row_ = RowRead::Known;
   return status::kOk;
 }
 
@@ -89,11 +87,13 @@ int Handle::takeRow(Op op, Statement& s, std::string& data, std::string& key, in
   const FileSpec& spec = table_->spec;
   const size_t kn = static_cast<size_t>(key_number);
   const KeySpec& ks = spec.keys[kn];
-  std::string_view record = s.columnBlob(1);
+  // A walk's row starts at the record (Table::scan); every other read's at the row id.
+  const int record_column = walking ? 0 : 1;
+  std::string_view record = s.columnBlob(record_column);
   if (static_cast<int>(record.size()) != spec.record_length) return status::kIoError;
   // This runs for every record of a scan: each column is read once, and the found
   // key is compared where it lies instead of being cut out first.
-  int col = 2;
+  int col = record_column + 1;
   if (walking)
     found_sequences_[kn] = ks.duplicates ? s.columnInt(col++) : 0;
   else
@@ -113,18 +113,16 @@ int Handle::takeRow(Op op, Statement& s, std::string& data, std::string& key, in
       if (!moved_on) return status::kIoError;
     }
   }
-  row_ = s.columnInt(0);
   if (!walking) {
+    row_ = s.columnInt(0);
     sequences_.swap(found_sequences_);
-    other_sequences_ = OtherSequences::Known;
+    position_row_ = RowRead::Known;
   } else {
     sequences_[kn] = found_sequences_[kn];
-    if (duplicate_keys_ > (ks.duplicates ? 1u : 0u)) {
-      other_sequences_ = OtherSequences::Unread;
-      sequences_key_ = kn;
-      if (!waiting_for_snapshot_end_) db_->readBeforeSnapshotEnds(*this);
-      waiting_for_snapshot_end_ = true;
-    }
+    position_row_ = RowRead::Unread;
+    walked_key_ = kn;
+    if (!waiting_for_snapshot_end_) db_->readBeforeSnapshotEnds(*this);
+    waiting_for_snapshot_end_ = true;
   }
   copyInto(record_, record);  // the keys of the position are cut from it only when needed
   positioned_ = current_exists_ = true;
@@ -220,32 +218,39 @@ void Handle::startScan(size_t k, bool forward, bool in_duplicates) {
 }
 
 int Handle::needSequence(size_t k) {
-  if (other_sequences_ == OtherSequences::Known || k == sequences_key_ || !table_->spec.keys[k].duplicates)
-    return status::kOk;
-  if (other_sequences_ == OtherSequences::Unread) readOtherSequences();
-  return other_sequences_ == OtherSequences::Known ? status::kOk : status::kIoError;
+  if (k == walked_key_ || !table_->spec.keys[k].duplicates) return status::kOk;
+  return needRow();
 }
 
-// Inside the walk's snapshot the position's row is there as the walk read it.
-void Handle::readOtherSequences() {
-  StatementUse use(table_->row_by_id);
-  use->bindInt(1, row_);
+int Handle::needRow() {
+  if (position_row_ == RowRead::Unread) readPositionRow();
+  return position_row_ == RowRead::Known ? status::kOk : status::kIoError;
+}
+
+// Inside the walk's snapshot the walked key's value and sequence still name the
+// row the walk read, as they do in any healthy store.
+void Handle::readPositionRow() {
+  const size_t k = walked_key_;
+  StatementUse use(table_->keys[k].position);
+  use->bindBlob(1, positionKey(k));
+  if (table_->spec.keys[k].duplicates) use->bindInt(2, sequences_[k]);
   if (use->step() != SQLITE_ROW) {
-    other_sequences_ = OtherSequences::Lost;
+    position_row_ = RowRead::Lost;
     return;
   }
+  row_ = use->columnInt(0);
   int col = 2;
-  for (size_t k = 0; k < table_->spec.keys.size(); ++k) {
-    if (!table_->spec.keys[k].duplicates) continue;
+  for (size_t j = 0; j < table_->spec.keys.size(); ++j) {
+    if (!table_->spec.keys[j].duplicates) continue;
     const int64_t seq = use->columnInt(col++);
-    if (k != sequences_key_) sequences_[k] = seq;
+    if (j != k) sequences_[j] = seq;
   }
-  other_sequences_ = OtherSequences::Known;
+  position_row_ = RowRead::Known;
 }
 
 void Handle::beforeSnapshotEnds() {
   waiting_for_snapshot_end_ = false;  // the database forgets it now
-  if (other_sequences_ == OtherSequences::Unread) readOtherSequences();
+  if (position_row_ == RowRead::Unread) readPositionRow();
 }
 
 void Handle::stopWaitingForSnapshotEnd() {
@@ -311,7 +316,7 @@ int Handle::insert(std::string& data, std::string& key, int key_number) {
   row_ = seq;
   record_ = record;
   for (size_t k = 0; k < spec.keys.size(); ++k) sequences_[k] = spec.keys[k].duplicates ? seq : 0;
-  other_sequences_ = OtherSequences::Known;
+  position_row_ = RowRead::Known;
   positioned_ = current_exists_ = true;
   key = positionKey(static_cast<size_t>(key_number));
   return status::kOk;
@@ -320,6 +325,7 @@ int Handle::insert(std::string& data, std::string& key, int key_number) {
 int Handle::update(std::string& data, std::string& key, int key_number) {
   const FileSpec& spec = table_->spec;
   if (!current_exists_) return status::kInvalidPositioning;
+  if (int st = needRow(); st != status::kOk) return st;
   if (static_cast<int>(data.size()) < spec.record_length) return status::kDataBufferTooShort;
   const std::string record = data.substr(0, static_cast<size_t>(spec.record_length));
   if (int st = db_->beginWrite(); st != status::kOk) return st;
@@ -373,13 +379,14 @@ int Handle::update(std::string& data, std::string& key, int key_number) {
   if (int st = db_->commitWrite(); st != status::kOk) return st;
   record_ = record;
   sequences_ = std::move(seqs);
-  other_sequences_ = OtherSequences::Known;
+  position_row_ = RowRead::Known;
   key = positionKey(static_cast<size_t>(key_number));
   return status::kOk;
 }
 
 int Handle::remove() {
   if (!current_exists_) return status::kInvalidPositioning;
+  if (int st = needRow(); st != status::kOk) return st;
   StatementUse use(table_->remove);
   use->bindInt(1, row_);
   int rc = use->step();

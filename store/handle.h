@@ -60,7 +60,9 @@ class Handle : private SnapshotReader {
   // The position's sequence of key k for a Get Next or Get Previous on it: 0, or 2
   // when the walk's snapshot could not give it.
   int needSequence(size_t k);
-  void readOtherSequences();
+  // The position's row id for an Update or Delete: 0, or 2 as above.
+  int needRow();
+  void readPositionRow();
   void beforeSnapshotEnds() override;
   void stopWaitingForSnapshotEnd();
 
@@ -73,13 +75,13 @@ class Handle : private SnapshotReader {
   std::string positionKey(size_t k) const { return table_->spec.keys[k].extract(record_); }
   std::vector<int64_t> sequences_;
   std::vector<int64_t> found_sequences_;  // a read's sequences, kept to spare an allocation a call
-  // After a snapshot walk on key sequences_key_ the position's other duplicate
-  // sequences are unread: they are read by the row from that snapshot when a call
-  // needs them, and at the latest just before it ends. Lost when that read failed.
-  enum class OtherSequences { Known, Unread, Lost };
-  OtherSequences other_sequences_ = OtherSequences::Known;
-  size_t sequences_key_ = 0;
-  size_t duplicate_keys_ = 0;
+  // After a step of a snapshot walk on key walked_key_ the position's row id and
+  // its sequences on the other duplicate keys are unread: they are read by the
+  // walked key from that snapshot when a call needs them, and at the latest just
+  // before it ends. Lost when that read failed.
+  enum class RowRead { Known, Unread, Lost };
+  RowRead position_row_ = RowRead::Known;
+  size_t walked_key_ = 0;
   bool waiting_for_snapshot_end_ = false;
   // The walk Get Next / Get Previous are stepping inside a snapshot: its statement,
   // key, direction, whether it is still among the position's duplicates, and the
