@@ -438,8 +438,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
       line(std::string(label) + " / streaming step", ratio(ours, theirs), 2, "x");
     }
     line("Get Equal / lookup in one read txn", ratio("StoreGetEqual", "SqliteGetEqual"), 2, "x");
-    // A write's syncs as counted, checkpoints included: the time ratio to one
-    // fdatasync also holds everything else the write does, and is printed above.
+    // A write's syncs as counted, on average over the calls, checkpoints included
+    // (the worst call is one that ran an automatic checkpoint): the time ratio to
+    // one fdatasync also holds everything else the write does, and is printed above.
     for (const char* name : {"Insert", "Update"}) {
       auto c = counters_.find(std::string("Store") + name + at);
       auto value = [&](const char* what) {
@@ -448,7 +449,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         return it == c->second.end() ? -1.0 : it->second.value;
       };
       char label[64];
-      std::snprintf(label, sizeof label, "durable %s, syncs a call (at most %.0f)", name, value("max_syncs"));
+      std::snprintf(label, sizeof label, "durable %s, syncs a call (worst call %.0f)", name, value("max_syncs"));
       line(label, value("syncs"), 2, "syncs");
     }
   }

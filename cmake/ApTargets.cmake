@@ -8,6 +8,12 @@ option(AP_WERROR "Treat compiler warnings as errors" OFF)
 function(ap_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
     -Wconversion -Wno-sign-conversion -Wno-missing-field-initializers)
+  # GCC 12 at -O3 (a Release build) warns of overlapping copies inside the standard
+  # library's own string code wherever a string is built by concatenation: a false
+  # warning that the later compilers no longer give.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(AP_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

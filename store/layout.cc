@@ -10,13 +10,6 @@ namespace store {
 
 namespace {
 
-// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "k" + std::to_string(k).
-std::string numberedColumn(char prefix, size_t k) {
-  std::string name(1, prefix);
-  name += std::to_string(k);
-  return name;
-}
-
 // What the index of key k holds, in its order: a unique key its value alone; a
 // duplicate key its value and sequence, then everything a read returns besides.
 std::string indexColumns(const FileSpec& spec, size_t k) {
@@ -77,8 +70,8 @@ bool rebuildIndexes(sqlite3* db) {
 
 }  // namespace
 
-std::string keyColumn(size_t k) { return numberedColumn('k', k); }
-std::string seqColumn(size_t k) { return numberedColumn('s', k); }
+std::string keyColumn(size_t k) { return "k" + std::to_string(k); }
+std::string seqColumn(size_t k) { return "s" + std::to_string(k); }
 
 std::string createFileSql(const FileSpec& spec) {
   std::string sql = "CREATE TABLE " + tableName(spec.name) + " (id INTEGER PRIMARY KEY, rec BLOB NOT NULL";
