@@ -22,7 +22,6 @@
 #include <map>
 #include <memory>
 #include <random>
-#include <ranges>
 #include <sstream>
 #include <tuple>
 
@@ -469,7 +468,8 @@ int main(int argc, char** argv) {
   // AP_BENCH_SIZES="100000 1000000" measures only those sizes.
   if (const char* env = std::getenv("AP_BENCH_SIZES"); env && *env) {
     sizes.clear();
-    for (std::istringstream in(env); long n : std::ranges::istream_view<long>(in)) sizes.push_back(n);
+    std::istringstream in(env);
+    for (long n = 0; in >> n;) sizes.push_back(n);
   }
   for (long size : sizes) {
     benchmark::RegisterBenchmark("StoreGetEqual", StoreGetEqual)->Arg(size);
