@@ -38,10 +38,11 @@ struct Table {
   // Statements that walk key `k` on from a position forward or backward: a handle
   // steps them for Get Next or Get Previous while a read snapshot is held, instead
   // of seeking again. They return the record, the key's own duplicate sequence and
-  // the key value: no row id and no other key's sequence (see `position`). `scan` walks the records whose key lies past ?1, to the end;
-  // on a duplicate key `scanDuplicates` first walks the rest of key value ?1 past
-  // sequence ?2. Each bounds its walk in the index's own order, so no step tests
-  // a record against the position as one condition over both would.
+  // the key value: no row id and no other key's sequence (see `position`). `scan`
+  // walks the records whose key lies past ?1, to the end; on a duplicate key
+  // `scanDuplicates` first walks the rest of key value ?1 past sequence ?2. Each
+  // bounds its walk in the index's own order, so no step tests a record against
+  // the position as one condition over both would.
   Statement scan(sqlite3* db, size_t k, bool forward) const;
   Statement scanDuplicates(sqlite3* db, size_t k, bool forward) const;
   // Rewrites of the record that also set the keys in `changed_keys` (bit k for key
