@@ -17,17 +17,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::readFile;
 using testsupport::Installation;
 using testsupport::runProcess;
 
 const fs::path kBin = AP_BIN_DIR;
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::vector<std::string> rows(const std::string& screen) {
   std::vector<std::string> out;

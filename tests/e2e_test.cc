@@ -15,14 +15,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::readFile;
 using testsupport::CaseFile;
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::vector<std::string> caseFiles() {
   std::vector<std::string> files;
@@ -59,7 +53,7 @@ TEST_P(EndToEnd, MatchesTheExpectedReportsAndScreens) {
   for (const auto& [name, expected] : c.files) {
     const fs::path actual = inst.companyDir() / name;
     ASSERT_TRUE(fs::exists(actual)) << name;
-    EXPECT_EQ(testsupport::renderReport(slurp(actual)), expected) << name;
+    EXPECT_EQ(testsupport::renderReport(readFile(actual)), expected) << name;
   }
   for (const auto& r : c.records) {
     std::vector<std::string> args = {(bin / "apdata").string(), "dump", r.file};
@@ -68,7 +62,7 @@ TEST_P(EndToEnd, MatchesTheExpectedReportsAndScreens) {
     ASSERT_EQ(dump.exit_code, 0) << "dump " << r.file << ": " << dump.err;
     EXPECT_EQ(testsupport::selectFields(dump.out, r.fields), r.expected) << "records " << r.file;
   }
-  const auto snapshots = testsupport::transcriptScreens(slurp(screens));
+  const auto snapshots = testsupport::transcriptScreens(readFile(screens));
   for (const auto& [which, expected] : c.screens) {
     ASSERT_FALSE(snapshots.empty());
     const size_t index = which == "last" ? snapshots.size() - 1 : std::stoul(which) - 1;
@@ -76,7 +70,7 @@ TEST_P(EndToEnd, MatchesTheExpectedReportsAndScreens) {
     EXPECT_EQ(testsupport::withoutTrailingEmptyLines(snapshots[index]), testsupport::withoutTrailingEmptyLines(expected))
         << "screen " << which;
   }
-  const auto attributes = testsupport::transcriptAttributes(slurp(screens));
+  const auto attributes = testsupport::transcriptAttributes(readFile(screens));
   for (const auto& [which, expected] : c.attributes) {
     ASSERT_FALSE(attributes.empty());
     const size_t index = which == "last" ? attributes.size() - 1 : std::stoul(which) - 1;
@@ -122,7 +116,7 @@ TEST(ProgramChain, TheNextProgramGoesOnWithTheSameKeysAndTranscript) {
   env["AP_SCREEN"] = screens.string();
   const auto r = testsupport::runProcess({(fs::path(AP_BIN_DIR) / "chain_probe").string()}, "", env, inst.root());
   EXPECT_EQ(r.exit_code, 0) << r.err;  // the status of the last program of the chain
-  const std::string transcript = slurp(screens);
+  const std::string transcript = readFile(screens);
   EXPECT_NE(transcript.find("--- screen 2 key 1 "), std::string::npos);  // the probe's own answer
   EXPECT_NE(transcript.find("--- screen 3 key 2 "), std::string::npos);  // keytest's first wait
   EXPECT_NE(transcript.find(" Key Test"), std::string::npos);

@@ -24,6 +24,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::readFile;
 using testsupport::runProcess;
 
 const fs::path kBin = AP_BIN_DIR;
@@ -60,13 +61,6 @@ const char* name(Program p) {
     case Program::Glpost: return "GLPOST";
   }
   return "";
-}
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // One company with the check-book link: cash account 1 behind BANK1.
@@ -146,7 +140,7 @@ class Company {
     for (const char* f : {"INVOICE", "INVDESC", "CHKACCT", "CHKTRAN", "CHKFILE.1", "PAYSTEP", "PAYCHKS", "APDISTR",
                           "JOURTRAN", "NAMEGL"})
       all += std::string("== ") + f + "\n" + apdata({"dump", f});
-    return all + "== REG.OUT\n" + slurp(inst_.companyDir() / "REG.OUT");
+    return all + "== REG.OUT\n" + readFile(inst_.companyDir() / "REG.OUT");
   }
 
   bool batchPending() {
@@ -173,7 +167,7 @@ class Company {
 
   // The program whose screen was shown last in screens-TAG.txt.
   Program lastProgram(const std::string& tag) {
-    const std::string s = slurp(screenFile(tag));
+    const std::string s = readFile(screenFile(tag));
     Program last = Program::Preselect;
     size_t at = 0;
     // The titles as the screen file keeps them, row 1 without its trailing blanks.

@@ -23,6 +23,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::readFile;
 using testsupport::runProcess;
 
 const fs::path kBin = AP_BIN_DIR;
@@ -154,13 +155,6 @@ TEST(CheckRunLock, AnAccountLockHeldElsewhereIsRetriedOnEnterUntilItIsFree) {
   EXPECT_EQ(b.apdata({"dump", "CHKACCT"}), R"({"CheckBookId":"BANK1","CheckBookName":"","CheckBookBalance":3680.0})" "\n");
 }
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Two workstations on one cash account: while the first run holds the batch (here
 // it waits at a check-book lock another program holds), a second run that opens
 // the batch is refused, says who holds it and changes nothing; the first run then
@@ -175,15 +169,15 @@ TEST(CheckRunConcurrency, ASecondRunOnTheSameBatchIsRefusedWhileTheFirstHoldsIt)
   int first = -1;
   std::thread first_run([&] { first = b.payrun(keys + "2<Enter>", {}, {}, "first"); });
   const fs::path first_screens = b.inst().root() / "screensfirst.txt";
-  for (int i = 0; i < 240 && slurp(first_screens).find("Cannot lock checking account record.") == std::string::npos; ++i)
+  for (int i = 0; i < 240 && readFile(first_screens).find("Cannot lock checking account record.") == std::string::npos; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  const bool waiting = slurp(first_screens).find("Cannot lock checking account record.") != std::string::npos;
+  const bool waiting = readFile(first_screens).find("Cannot lock checking account record.") != std::string::npos;
   EXPECT_TRUE(waiting) << "the first run never reached the posting";
 
   if (waiting) {
     // Enter to choose another cash account, Esc there to end.
     EXPECT_EQ(b.payrun("1<Enter><Enter><Esc>", {}, {}, "second"), 0) << b.err();
-    const std::string second = slurp(b.inst().root() / "screenssecond.txt");
+    const std::string second = readFile(b.inst().root() / "screenssecond.txt");
     EXPECT_NE(second.find("The check batch of this cash account is being printed at another workstation."),
               std::string::npos)
         << second;
@@ -200,7 +194,7 @@ TEST(CheckRunConcurrency, ASecondRunOnTheSameBatchIsRefusedWhileTheFirstHoldsIt)
   for (std::string line; std::getline(tran, line);) ++transactions;
   EXPECT_EQ(transactions, 2);
   EXPECT_EQ(b.payrun("1<Enter><Esc>", {}, {}, "third"), 0);
-  EXPECT_NE(slurp(b.inst().root() / "screensthird.txt").find("No vouchers selected for desired cash account."),
+  EXPECT_NE(readFile(b.inst().root() / "screensthird.txt").find("No vouchers selected for desired cash account."),
             std::string::npos);
 }
 
@@ -270,7 +264,7 @@ TEST(CheckRunCrash, TheRestartAfterACrashPrintsTheCheckDetailOverflowOfTheInterr
   CheckBook whole;
   overflowRun(whole);
   ASSERT_EQ(whole.payrun(full_run, testsupport::countWritesInto(count)), 0) << whole.err();
-  const std::string after = whole.books(), over = slurp(whole.inst().companyDir() / "OVER.OUT");
+  const std::string after = whole.books(), over = readFile(whole.inst().companyDir() / "OVER.OUT");
   // Worked out from the stub layout: INV15 and INV16 of 10.00 each on check 1001.
   ASSERT_NE(over.find("  INV15       06/01/89      10.00       0.00        VOUCHER  00015       10.00\r\n"
                       "  INV16       06/01/89      10.00       0.00        VOUCHER  00016       10.00\r\n"),
@@ -295,7 +289,7 @@ TEST(CheckRunCrash, TheRestartAfterACrashPrintsTheCheckDetailOverflowOfTheInterr
     EXPECT_EQ(b.payrun(keys), 0) << "write " << n << ": " << b.err();
     EXPECT_EQ(b.books(), after) << "after a crash at write " << n;
     if (!consumed) {
-      EXPECT_EQ(slurp(b.inst().companyDir() / "OVER.OUT"), over) << "after a crash at write " << n;
+      EXPECT_EQ(readFile(b.inst().companyDir() / "OVER.OUT"), over) << "after a crash at write " << n;
     }
     EXPECT_FALSE(fs::exists(b.inst().companyDir() / "PAYOVFL1.TMP")) << "after a crash at write " << n;
   });
@@ -313,16 +307,10 @@ TEST(PaymentCycle, SelectionChecksAndRegisterRunAsOneCycleOnTheDemoCompany) {
   const std::string apdata = (kBin / "apdata").string();
   run({apdata, "init"});
   run({(kBin / "demo_data").string(), (inst.root() / "records").string()});
-  auto slurp = [](const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  };
   for (const char* f : {"APNAME", "APACCTS", "NAMEGL"})
-    run({apdata, "load", f, "--replace"}, slurp(inst.root() / "records" / (std::string(f) + ".jsonl")));
+    run({apdata, "load", f, "--replace"}, readFile(inst.root() / "records" / (std::string(f) + ".jsonl")));
   for (const char* f : {"CHART", "LORNFILE", "CHKACCT", "CHKXREF", "VENDOR", "INVOICE", "INVDESC", "APDISTR"})
-    run({apdata, "load", f}, slurp(inst.root() / "records" / (std::string(f) + ".jsonl")));
+    run({apdata, "load", f}, readFile(inst.root() / "records" / (std::string(f) + ".jsonl")));
   auto balance = [&] {  // of the first check book, OPERATING, behind cash account 1
     const std::string dump = run({apdata, "dump", "CHKACCT"});
     return nlohmann::json::parse(dump.substr(0, dump.find('\n')))["CheckBookBalance"].get<double>();
@@ -361,7 +349,7 @@ TEST(PaymentCycle, SelectionChecksAndRegisterRunAsOneCycleOnTheDemoCompany) {
   EXPECT_EQ(posted, recorded);
   EXPECT_NEAR(before - balance(), total, 0.005);
   EXPECT_EQ(run({apdata, "dump", "CHKFILE.1"}).rfind(R"({"BatchCount":0})", 0), 0u);
-  const std::string reg = slurp(inst.companyDir() / "REG.OUT");
+  const std::string reg = readFile(inst.companyDir() / "REG.OUT");
   for (const std::string& no : recorded) EXPECT_NE(reg.find(no + "  07/15/89"), std::string::npos) << no;
 }
 

@@ -24,17 +24,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::readFile;
 using testsupport::Installation;
 using testsupport::runProcess;
 
 const fs::path kBin = AP_BIN_DIR;
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class Company {
  public:
@@ -77,9 +71,9 @@ class Company {
   }
 
   fs::path batchFile(const std::string& name = "CHKFILE.1") const { return inst_.companyDir() / name; }
-  std::string batch(const std::string& name = "CHKFILE.1") { return slurp(batchFile(name)); }
+  std::string batch(const std::string& name = "CHKFILE.1") { return readFile(batchFile(name)); }
   std::string screens(const std::string& workstation = "") {
-    return slurp(inst_.root() / ("screens" + workstation + ".txt"));
+    return readFile(inst_.root() / ("screens" + workstation + ".txt"));
   }
   const std::string& lastError() const { return last_err_; }
   const Installation& installation() const { return inst_; }
@@ -229,7 +223,7 @@ TEST(CheckBatch, MoreThanABatchHoldsTakesTheFirst800AndTellsHowManyAreLeft) {
   EXPECT_EQ(b.substr(800 * 10, 6), "008000");
   const std::string marks = c.marks();
   EXPECT_NE(marks.find("008000S\n008010 \n008020 \n008030 \n"), std::string::npos);
-  const std::string report = slurp(c.installation().companyDir() / "RUN.OUT");
+  const std::string report = readFile(c.installation().companyDir() / "RUN.OUT");
   EXPECT_NE(report.find("*** Paid Invoice(s) Amt                                                  800.00\r\n"), std::string::npos);
   EXPECT_NE(report.find("*** 3 qualifying voucher(s) left for the next run: the batch holds 800\r\n"), std::string::npos);
   EXPECT_NE(c.screens().find("3 qualifying voucher(s) left for the next run: the batch holds 800"), std::string::npos);
@@ -250,7 +244,7 @@ TEST(CheckBatch, TheSeparatedReportListsOnlyTheVouchersItsFullBatchTakes) {
   const std::string b = c.batch("FUNDCHKS");
   ASSERT_EQ(b.size(), 801u * 10);
   EXPECT_EQ(b.substr(800 * 10, 6), "008000");
-  const std::string report = slurp(c.installation().companyDir() / "RUN.OUT");
+  const std::string report = readFile(c.installation().companyDir() / "RUN.OUT");
   EXPECT_NE(report.find("  00800 A"), std::string::npos);
   EXPECT_EQ(report.find("  00801 A"), std::string::npos);
   EXPECT_NE(report.find("*** Paid Invoice(s) Amt                                                  800.00\r\n"), std::string::npos);
@@ -277,7 +271,7 @@ TEST_F(CrashWalk, TheRunMakesTheWritesTheWalkExpects) {
   prepare(c);
   const fs::path count = c.installation().root() / "count";
   ASSERT_EQ(c.preselect(kPayAllAndSave, testsupport::countWritesInto(count)), 0) << c.lastError();
-  EXPECT_EQ(slurp(count), "writes " + std::to_string(kWrites) + "\n");
+  EXPECT_EQ(readFile(count), "writes " + std::to_string(kWrites) + "\n");
   EXPECT_EQ(c.batch(), kBatchOfTwo);
 }
 
@@ -380,7 +374,7 @@ TEST_F(SeparatedCrashWalk, TheRunMakesTheWritesTheWalkExpects) {
   prepare(c);
   const fs::path count = c.installation().root() / "count";
   ASSERT_EQ(c.preselect(keys_, testsupport::countWritesInto(count)), 0) << c.lastError();
-  EXPECT_EQ(slurp(count), "writes " + std::to_string(kWrites) + "\n");
+  EXPECT_EQ(readFile(count), "writes " + std::to_string(kWrites) + "\n");
   EXPECT_EQ(c.batch("FUNDCHKS"), new_batch_);
   EXPECT_EQ(lineVouchers(c), lines_after_);
   EXPECT_FALSE(fs::exists(c.installation().companyDir() / "SFWORK.TMP"));

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace testsupport {
@@ -105,6 +106,13 @@ void Installation::restoreDrives() const {
 Installation::~Installation() {
   std::error_code ec;
   std::filesystem::remove_all(root_, ec);
+}
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
 }  // namespace testsupport

@@ -20,6 +20,9 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
                          const std::map<std::string, std::string>& env = {},
                          const std::filesystem::path& cwd = {});
 
+// The whole of a file, byte for byte; empty when it cannot be read.
+std::string readFile(const std::filesystem::path& path);
+
 // A small installation in a temporary folder: a settings file with drive C and the
 // company of the caller's choice.
 class Installation {
