@@ -8,6 +8,7 @@
 #include "store/damage_checks.h"
 #include "store/fault_injection.h"
 #include "store/layout.h"
+#include "store/record_checksum.h"
 #include "store/status.h"
 
 namespace store {
@@ -359,6 +360,10 @@ int Database::addKeys(const FileSpec& wanted) {
     return fail(status::kIoError);
   }
   if (!had) return fail(status::kFileNotFound);
+  // The new keys are laid out as this version lays them out: a store still in an
+  // earlier layout (another process was writing when it was opened) waits for a
+  // later open, as a busy store does.
+  if (layout_ != kLayoutVersion) return fail(status::kFileLocked);
   const size_t old_keys = had->keys.size();
   if (had->record_length != wanted.record_length || old_keys > wanted.keys.size() ||
       encodeKeys(had->keys) != encodeKeys({wanted.keys.begin(), wanted.keys.begin() + static_cast<long>(old_keys)}))
@@ -379,7 +384,10 @@ int Database::addKeys(const FileSpec& wanted) {
     int param = 2;
     for (size_t k = old_keys; k < wanted.keys.size(); ++k) {
       sets += std::string(sets.empty() ? "" : ", ") + keyColumn(k) + " = ?" + std::to_string(param++);
-      if (wanted.keys[k].duplicates) sets += ", " + seqColumn(k) + " = ?" + std::to_string(param++);
+      if (wanted.keys[k].duplicates) {
+        sets += ", " + seqColumn(k) + " = ?" + std::to_string(param++);
+        sets += ", " + indexChecksumColumn(k) + " = ?" + std::to_string(param++);
+      }
     }
     Statement fill(db_, "UPDATE " + table + " SET " + sets + " WHERE id = ?1");
     int rc;
@@ -388,8 +396,12 @@ int Database::addKeys(const FileSpec& wanted) {
       fill.bindInt(1, rows.columnInt(0));
       param = 2;
       for (size_t k = old_keys; k < wanted.keys.size(); ++k) {
-        fill.bindBlob(param++, wanted.keys[k].extract(record));
-        if (wanted.keys[k].duplicates) fill.bindInt(param++, seq++);
+        const std::string key = wanted.keys[k].extract(record);
+        fill.bindBlob(param++, key);
+        if (wanted.keys[k].duplicates) {
+          fill.bindInt(param++, seq);
+          fill.bindInt(param++, indexCopyChecksum(record, key, seq++));
+        }
       }
       const int done = fill.step();
       fill.reset();

@@ -146,7 +146,9 @@ std::string addKeyColumnsSql(const FileSpec& had, const FileSpec& wanted) {
   for (size_t k = had.keys.size(); k < wanted.keys.size(); ++k) {
     sql += "ALTER TABLE " + tableName(wanted.name) + " ADD COLUMN " + keyColumn(k) + " BLOB NOT NULL DEFAULT x'';";
     if (wanted.keys[k].duplicates)
-      sql += "ALTER TABLE " + tableName(wanted.name) + " ADD COLUMN " + seqColumn(k) + " INTEGER NOT NULL DEFAULT 0;";
+      sql += "ALTER TABLE " + tableName(wanted.name) + " ADD COLUMN " + seqColumn(k) + " INTEGER NOT NULL DEFAULT 0;"
+             "ALTER TABLE " + tableName(wanted.name) + " ADD COLUMN " + indexChecksumColumn(k) +
+             " INTEGER NOT NULL DEFAULT 0;";
   }
   return sql;
 }
