@@ -78,6 +78,7 @@ class SqliteDatabase final : public Database {
   const std::filesystem::path& directory() const { return directory_; }
 
   int createFile(const FileSpec& spec) override;
+  int addKeys(const FileSpec& wanted) override;
   std::optional<FileSpec> describe(const std::string& name) override;
   std::vector<std::string> fileNames() override;
   std::unique_ptr<Cursor> openCursor(const std::string& name, int& result) override;
