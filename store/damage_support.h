@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "store/database.h"
 #include "store/layout.h"
+#include "store/sqlite_database.h"
 
 namespace store::testing {
 
