@@ -281,6 +281,70 @@ int Database::createFile(const FileSpec& spec) {
   return commitWrite();
 }
 
+int Database::addKeys(const FileSpec& wanted) {
+  if (!keysFitRecord(wanted)) return status::kInvalidKeyNumber;
+  if (int st = beginWrite(); st != status::kOk) return st;
+  auto fail = [&](int st) {
+    rollbackWrite();
+    tables_.erase(wanted.name);
+    return st;
+  };
+  std::optional<FileSpec> had;
+  try {
+    had = describe(wanted.name);
+  } catch (const std::exception&) {
+    return fail(status::kIoError);
+  }
+  if (!had) return fail(status::kFileNotFound);
+  const size_t old_keys = had->keys.size();
+  if (had->record_length != wanted.record_length || old_keys > wanted.keys.size() ||
+      encodeKeys(had->keys) != encodeKeys({wanted.keys.begin(), wanted.keys.begin() + static_cast<long>(old_keys)}))
+    return fail(status::kInvalidKeyNumber);
+  if (old_keys == wanted.keys.size()) return fail(status::kOk);
+  tables_.erase(wanted.name);
+  const std::string table = tableName(wanted.name);
+  if (sqlite3_exec(db_, addKeyColumnsSql(*had, wanted).c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+    return fail(status::kIoError);
+  try {
+    // Rows in the order they were added: the new duplicate keys keep that order.
+    Statement rows(db_, "SELECT id, rec FROM " + table + " ORDER BY id");
+    Statement next_seq(db_, "SELECT next_seq FROM _files WHERE name = ?1");
+    next_seq.bindText(1, wanted.name);
+    if (next_seq.step() != SQLITE_ROW) return fail(status::kIoError);
+    int64_t seq = next_seq.columnInt(0);
+    std::string sets;
+    int param = 2;
+    for (size_t k = old_keys; k < wanted.keys.size(); ++k) {
+      sets += std::string(sets.empty() ? "" : ", ") + keyColumn(k) + " = ?" + std::to_string(param++);
+      if (wanted.keys[k].duplicates) sets += ", " + seqColumn(k) + " = ?" + std::to_string(param++);
+    }
+    Statement fill(db_, "UPDATE " + table + " SET " + sets + " WHERE id = ?1");
+    int rc;
+    while ((rc = rows.step()) == SQLITE_ROW) {
+      const std::string_view record = rows.columnBlob(1);
+      fill.bindInt(1, rows.columnInt(0));
+      param = 2;
+      for (size_t k = old_keys; k < wanted.keys.size(); ++k) {
+        fill.bindBlob(param++, wanted.keys[k].extract(record));
+        if (wanted.keys[k].duplicates) fill.bindInt(param++, seq++);
+      }
+      const int done = fill.step();
+      fill.reset();
+      if (done != SQLITE_DONE) return fail(statusFromSqlite(done));
+    }
+    if (rc != SQLITE_DONE) return fail(statusFromSqlite(rc));
+    rows.reset();
+    if ((rc = sqlite3_exec(db_, indexKeysSql(*had, wanted).c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK)
+      return fail(statusFromSqlite(rc));
+    Statement shape(db_, "UPDATE _files SET keys = ?2, next_seq = ?3 WHERE name = ?1");
+    shape.bindText(1, wanted.name).bindText(2, encodeKeys(wanted.keys)).bindInt(3, seq);
+    if ((rc = shape.step()) != SQLITE_DONE) return fail(statusFromSqlite(rc));
+  } catch (const std::exception&) {
+    return fail(status::kIoError);
+  }
+  return commitWrite();
+}
+
 std::optional<FileSpec> Database::describe(const std::string& name) {
   Statement q(db_, "SELECT record_length, keys FROM _files WHERE name = ?1");
   q.bindText(1, name);

@@ -82,6 +82,12 @@ class Database {
 
   // Creates a record file with its keys; 0, or 5 when the name exists already.
   int createFile(const FileSpec& spec);
+  // Gives an existing record file the keys of `wanted` it lacks: its keys must be
+  // the first keys of `wanted`, its record length the same (else 6). The new keys
+  // are filled from every record, duplicates in the order the records were added,
+  // in one transaction; 5 when a new unique key repeats, and nothing changes. No
+  // handle may have the file open meanwhile.
+  int addKeys(const FileSpec& wanted);
   // The shape of a record file; nothing when the store has no such file. Both
   // throw std::runtime_error when the store's catalogue cannot be read.
   std::optional<FileSpec> describe(const std::string& name);
