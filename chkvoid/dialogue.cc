@@ -97,13 +97,11 @@ std::optional<char> askCashAccount(Session& s) {
     frame::ShowMessage(ctx, {.text = fitted(s.accounts.CashAccountTitle[static_cast<size_t>(a[0] - '0')], 20),
                              .row = 6, .column = 50, .bright = true});
     if (s.check_book.linked) {
+      // Without a cross reference no check of the cash account reached the check
+      // book, so a void of one has nothing to give back there.
       const auto id = payrun::findCheckBookId(ctx, payrun::companyCode(ctx),
                                               s.accounts.AccountNumber[static_cast<size_t>(a[0] - '0')]);
-      if (!id) {
-        say(ctx, "This cash account was not found in the check book cross reference.");
-        continue;
-      }
-      s.check_book.check_book_id = *id;
+      s.check_book.check_book_id = id.value_or(std::string(15, ' '));
     }
     return a[0];
   }

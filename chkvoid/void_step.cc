@@ -223,6 +223,7 @@ bool recordVoucherLine(frame::ProgramContext& ctx, const std::string& void_key, 
 // The check-book state the void starts with.
 char initialCheckBookState(frame::ProgramContext& ctx, const VoidRequest& request, const CheckBookAccess& access) {
   if (!access.linked || request.check.net.isZero()) return 'N';
+  if (access.check_book_id.find_first_not_of(' ') == std::string::npos) return 'U';
   return checkInCheckBook(ctx, access.check_book_id, request.check.check_no) ? 'W' : 'U';
 }
 
@@ -304,37 +305,45 @@ void insertVoidTransaction(frame::ProgramContext& ctx, const std::string& void_r
   }
 }
 
-// Step 2, under the account lock, one transaction of the check book's store whose
-// CHKTRAN record of the void is its own mark: 'P' posted (now or before), 'M' no
-// such account.
-char postToCheckBook(frame::ProgramContext& ctx, const std::string& void_record, CheckBookAccess& access) {
+// Step 2, under the account lock the caller holds, one transaction of the check
+// book's store whose CHKTRAN record of the void is its own mark: 'P' posted (now or
+// before), 'M' no such account.
+char postToCheckBook(frame::ProgramContext& ctx, const std::string& void_record) {
   const std::string id = text(void_record, kVoid.field("CheckBookId"));
   const std::string check_no = text(void_record, kVoid.field("CheckNo"));
-  payrun::lockAccount(ctx, *access.locks, store::lockRequest(access.home, "CHKACCT", id));
   char result = 'M';
-  try {
-    frame::RecordTransaction act(ctx, files::kCheckBookTransactions);
-    if (voidInCheckBook(ctx, id, check_no)) {
+  frame::RecordTransaction act(ctx, files::kCheckBookTransactions);
+  if (voidInCheckBook(ctx, id, check_no)) {
+    result = 'P';
+  } else {
+    std::string key = id;
+    if (frame::CallRecordManager(ctx, Op::GetEqual, files::kCheckBookAccounts, key, 0) == status::kOk) {
+      constexpr const auto& balance = records::kCheckBookAccountLayout.field("CheckBookBalance");
+      std::string& account = ctx.file(files::kCheckBookAccounts).RecordBuffer;
+      records::setAmount(account, balance,
+                         records::getAmount(account, balance) + records::getAmount(void_record, kVoid.field("CheckAmount")));
+      frame::WriteRecord(ctx, Op::Update, files::kCheckBookAccounts, key, 0);
+      insertVoidTransaction(ctx, void_record);
       result = 'P';
-    } else {
-      std::string key = id;
-      if (frame::CallRecordManager(ctx, Op::GetEqual, files::kCheckBookAccounts, key, 0) == status::kOk) {
-        constexpr const auto& balance = records::kCheckBookAccountLayout.field("CheckBookBalance");
-        std::string& account = ctx.file(files::kCheckBookAccounts).RecordBuffer;
-        records::setAmount(account, balance,
-                           records::getAmount(account, balance) + records::getAmount(void_record, kVoid.field("CheckAmount")));
-        frame::WriteRecord(ctx, Op::Update, files::kCheckBookAccounts, key, 0);
-        insertVoidTransaction(ctx, void_record);
-        result = 'P';
-      }
     }
-    act.commit();
+  }
+  act.commit();
+  return result;
+}
+
+// The check-book account's lock, held while `f` runs; the refused-lock screen is
+// the check run's, and waits before anything is written.
+template <typename F>
+auto underAccountLock(frame::ProgramContext& ctx, CheckBookAccess& access, const std::string& check_book_id, F&& f) {
+  payrun::lockAccount(ctx, *access.locks, store::lockRequest(access.home, "CHKACCT", check_book_id));
+  try {
+    auto result = f();
+    access.locks->unlock();
+    return result;
   } catch (...) {
     access.locks->unlock();
     throw;
   }
-  access.locks->unlock();
-  return result;
 }
 
 // Step 3: the void record says what became of its check-book step.
@@ -347,8 +356,8 @@ void setCheckBookState(frame::ProgramContext& ctx, const std::string& void_recor
   frame::WriteRecord(ctx, Op::Update, files::kVoids, key, 0);
 }
 
-CheckBookResult finishCheckBook(frame::ProgramContext& ctx, const std::string& void_record, CheckBookAccess& access) {
-  const char state = postToCheckBook(ctx, void_record, access);
+CheckBookResult finishCheckBook(frame::ProgramContext& ctx, const std::string& void_record) {
+  const char state = postToCheckBook(ctx, void_record);
   setCheckBookState(ctx, void_record, state);
   return state == 'P' ? CheckBookResult::Posted : CheckBookResult::NoAccount;
 }
@@ -364,13 +373,17 @@ bool checkInCheckBook(frame::ProgramContext& ctx, const std::string& check_book_
 VoidDone voidCheck(frame::ProgramContext& ctx, const VoidRequest& request, CheckBookAccess& access) {
   VoidDone done;
   const char state = initialCheckBookState(ctx, request, access);
-  const std::string record =
-      recordVoid(ctx, request, state, access.linked ? access.check_book_id : std::string(15, ' '), done.reversal_waits);
-  switch (state) {
-    case 'W': done.check_book = finishCheckBook(ctx, record, access); break;
-    case 'U': done.check_book = CheckBookResult::CheckNotInBook; break;
-    default: done.check_book = CheckBookResult::NotLinked; break;
+  const std::string check_book_id = access.linked ? access.check_book_id : std::string(15, ' ');
+  if (state != 'W') {
+    recordVoid(ctx, request, state, check_book_id, done.reversal_waits);
+    done.check_book = state == 'U' ? CheckBookResult::CheckNotInBook : CheckBookResult::NotLinked;
+    return done;
   }
+  // The lock is taken before anything is written, so a refused lock leaves the
+  // books as they were while the operator retries.
+  done.check_book = underAccountLock(ctx, access, check_book_id, [&] {
+    return finishCheckBook(ctx, recordVoid(ctx, request, state, check_book_id, done.reversal_waits));
+  });
   return done;
 }
 
@@ -386,7 +399,9 @@ std::vector<FinishedVoid> finishInterruptedVoids(frame::ProgramContext& ctx, Che
   for (const std::string& r : waiting) {
     // Without the link now, the check book cannot be reached: the void waits.
     if (!access.linked) break;
-    finished.push_back({r[0], text(r, kVoid.field("CheckNo")), finishCheckBook(ctx, r, access)});
+    finished.push_back({r[0], text(r, kVoid.field("CheckNo")),
+                        underAccountLock(ctx, access, text(r, kVoid.field("CheckBookId")),
+                                         [&] { return finishCheckBook(ctx, r); })});
   }
   return finished;
 }
