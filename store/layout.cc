@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "store/database.h"
+#include "store/sqlite_database.h"
 #include "store/fault_injection.h"
 
 namespace store {
