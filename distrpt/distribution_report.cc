@@ -1,8 +1,6 @@
 #include "distrpt/distribution_report.h"
 
-#include <chrono>
 #include <cmath>
-#include <ctime>
 #include <map>
 #include <tuple>
 #include <vector>

@@ -3,13 +3,12 @@
 #include <tuple>
 
 #include <array>
-#include <chrono>
-#include <ctime>
 #include <map>
 #include <vector>
 
 #include "frame/call.h"
 #include "frame/data_files.h"
+#include "frame/dates.h"
 #include "frame/loaders.h"
 #include "frame/part_allocation.h"
 #include "frame/menu_status.h"
