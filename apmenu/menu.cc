@@ -150,8 +150,9 @@ void runMenu(frame::ProgramContext& ctx) {
       }
       values[settings::kMenuSettingsVariable] = with_run;
     }
-    const int code = runChildProgram(ctx, folder / e.program, values);
-    if (code != 0) status = e.program + " ended with exit status " + std::to_string(code);
+    const ChildRun run = runChildProgram(ctx, folder / e.program, values);
+    if (run.exit_status != 0) status = e.program + " ended with exit status " + std::to_string(run.exit_status);
+    else status = run.status_line.value_or("");
   }
 }
 

@@ -31,7 +31,10 @@ std::string journalRecord(const JournalEntry& e, const std::string& source, long
   records::setText(r, L.field("JournalAccount"), records::ZeroFill(e.account, 4));
   records::setText(r, L.field("JournalSub"), records::ZeroFill(e.sub, 4));
   records::setText(r, L.field("JournalEntryNo2"), no);
-  records::setAmount(r, L.field("JournalAmount"), e.amount);
+  // The ledger reads the amount as a double: it gets the double nearest the cents,
+  // written exactly. The 8-byte real nearest the decimal amount is finer than a
+  // double, and taken as one it can read a hair off the cent (52.019999999999996).
+  records::setReal(r, L.field("JournalAmount"), e.amount.toDouble());
   return r;
 }
 

@@ -22,6 +22,16 @@ TEST(JournalRecord, SourceAndNumberTwiceAccountsZeroFilled) {
   EXPECT_EQ(journalRecord({}, "AP", 10001).substr(2, 4), "0001");
 }
 
+TEST(JournalRecord, TheAmountReadsAsItsCentsInADouble) {
+  // 17.34 three times: the 8-byte real nearest 52.02 reads as 52.019999999999996.
+  for (const int64_t cents : {5202, -5202, 1, 10, 99999999, -1734}) {
+    const std::string r = journalRecord({.amount = Cents(cents)}, "AP", 1);
+    const double read = records::decodeMbfDouble(records::mbfDoubleFrom(r.substr(51)));
+    EXPECT_EQ(read, static_cast<double>(cents) / 100.0) << cents;
+    EXPECT_EQ(records::readAmount(records::mbfDoubleFrom(r.substr(51))).value, cents);
+  }
+}
+
 TEST(JournalRecord, TheNextNumberFollowsTheLastOnFile) {
   EXPECT_EQ(nextEntryNumber(nullptr), 1);
   const std::string last = journalRecord({}, "AP", 42);

@@ -19,6 +19,12 @@ int main() {
   } catch (const settings::SettingsError&) {
     // runMain reports it in its one line.
   }
-  return frame::runMain({.name = "GLPOST", .title = glpost::kTitle, .wording = &frame::kGlpostWording,
-                         .dialogue = glpost::postToLedger});
+  std::optional<std::string> summary;
+  const int code = frame::runMain({.name = "GLPOST", .title = glpost::kTitle, .wording = &frame::kGlpostWording,
+                                   .dialogue = [&summary](frame::ProgramContext& ctx) {
+                                     summary = glpost::postToLedger(ctx);
+                                   }});
+  // Printed after the program end has given the terminal back.
+  if (summary) std::cout << *summary << '\n';
+  return code;
 }

@@ -12,6 +12,7 @@
 #include "frame/data_files.h"
 #include "frame/loaders.h"
 #include "frame/part_allocation.h"
+#include "frame/menu_status.h"
 #include "frame/message.h"
 #include "frame/program_end.h"
 #include "frame/record_transaction.h"
@@ -421,7 +422,16 @@ class PostingRun {
 
 RunSummary runPosting(frame::ProgramContext& ctx) { return PostingRun(ctx).run(); }
 
-void postToLedger(frame::ProgramContext& ctx) {
+std::string summaryLine(const RunSummary& s) {
+  const auto money = [](Cents c) {
+    std::string t = frame::printUsing("###,###,###.##", {c});
+    return t.substr(t.find_first_not_of(' '));
+  };
+  return "GLPOST: entries " + std::to_string(s.entries) + ", debits " + money(s.debits) + ", credits " +
+         money(-s.credits) + ", vouchers marked " + std::to_string(s.vouchers_marked);
+}
+
+std::optional<std::string> postToLedger(frame::ProgramContext& ctx) {
   frame::ShowMessage(ctx, {.title = true});
   const RunSummary s = runPosting(ctx);
   clearMessageRows(ctx);
@@ -437,8 +447,12 @@ void postToLedger(frame::ProgramContext& ctx) {
   int row = 20;
   for (const auto& [caption, value] : lines)
     frame::ShowOldMessage(ctx, {.text = caption + value, .row = row++, .column = 21});
-  const std::string prompt = "Press any key to return to the menu.";
-  frame::ShowOldMessage(ctx, {.text = prompt, .wait = true, .row = 25, .column = frame::CentreColumn(prompt, 80)});
+  // The run waits for no key, so that a script or a scheduler can start it: the menu
+  // keeps the totals on its status line, and a run without the menu leaves them on
+  // its standard output.
+  const std::string line = summaryLine(s);
+  if (frame::HandStatusToMenu(line)) return std::nullopt;
+  return line;
 }
 
 }  // namespace glpost

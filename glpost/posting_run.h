@@ -3,6 +3,9 @@
 // the expense and payment entries it writes, the closing entries, the marking pass
 // over the vouchers and the ledger flag, all in one store transaction.
 
+#include <optional>
+#include <string>
+
 #include "frame/context.h"
 #include "records/money.h"
 
@@ -21,7 +24,12 @@ struct RunSummary {
 // the program through its message with nothing written.
 RunSummary runPosting(frame::ProgramContext& ctx);
 
-// The dialogue of the program: the run, then its summary until a key is pressed.
-void postToLedger(frame::ProgramContext& ctx);
+// The totals of a run in one line: entries, debits, credits, vouchers marked.
+std::string summaryLine(const RunSummary& s);
+
+// The dialogue of the program: the run, then its summary on the screen; the summary
+// line goes to the menu that started the program, or else is returned for the
+// program's standard output. The program waits for no key after a successful run.
+std::optional<std::string> postToLedger(frame::ProgramContext& ctx);
 
 }  // namespace glpost

@@ -110,6 +110,7 @@ records::Voucher splitOffPart(frame::ProgramContext& ctx, const VoucherRead& r, 
   p.PartialPayAmount = p.DiscountAmount = Cents(0);
   p.DiscountDate = "000000";
   p.Recurring = "N";
+  p.PostingStamp.clear();
   p.VoucherNo.resize(6, ' ');
   for (;;) {
     if (frame::SaveVoucher(ctx, Op::Insert, p, files::kVouchers) != status::kDuplicateKey) break;
@@ -190,6 +191,10 @@ void recordVoucher(frame::ProgramContext& ctx, VoucherRead& r, long check_no, co
     if (frame::LoadVoucher(ctx, Op::GetEqual, 0, key, again, files::kVouchers) != status::kOk)
       frame::ShowRecordManagerError(ctx, frame::Status(status::kKeyNotFound), files::kVouchers);
   }
+  // The check run writes a voucher's fields up to its voucher code and leaves the
+  // posting stamp blank: the stamp belongs to the ledger run or distribution report
+  // that reaches the voucher next.
+  whole.PostingStamp.clear();
   frame::SaveVoucher(ctx, Op::Update, whole, files::kVouchers);
 }
 

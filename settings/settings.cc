@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <set>
 #include <string_view>
+#include <libpq-fe.h>
+#include <memory>
 #include <toml++/toml.h>
 
 #include "records/calendar.h"
@@ -26,7 +28,8 @@ class Reader {
     Settings s;
     s.file = file_;
     checkKeys(root_, "", {"date", "company", "system_drive", "start_directory", "time", "masters_screen",
-                          "checkbook_link", "drives", "groups", "printer", "glpost"});
+                          "checkbook_link", "drives", "groups", "printer", "glpost", "store",
+                          "positive_pay"});
     s.date = requiredString(root_, "date");
     checkDate(s.date);
     s.company = requiredString(root_, "company");
@@ -44,6 +47,8 @@ class Reader {
     readGroups(s);
     readPrinters(s);
     readGlpost(s);
+    readPositivePay(s);
+    readStore(s);
     return s;
   }
 
@@ -226,6 +231,49 @@ class Reader {
     run.expense_mode = static_cast<int>(optionalInteger(*g, "expense_mode", 0, 0, 1, prefix));
     run.payment_mode = static_cast<int>(optionalInteger(*g, "payment_mode", 0, 0, 9, prefix));
     s.glpost = run;
+  }
+
+  void readStore(Settings& s) {
+    const toml::table* t = optionalTable(root_, "store");
+    if (!t) return;
+    const std::string prefix = "store.";
+    checkKeys(*t, prefix, {"engine", "conninfo"});
+    if (auto engine = optionalString(*t, "engine", prefix)) s.store.engine = *engine;
+    if (s.store.engine != "sqlite" && s.store.engine != "postgresql")
+      fail(file_, prefix + "engine", "must be sqlite or postgresql");
+    if (auto conninfo = optionalString(*t, "conninfo", prefix)) {
+      checkConninfo(*conninfo);
+      s.store.conninfo = *conninfo;
+    }
+    if (s.store.engine == "postgresql" && s.store.conninfo.empty())
+      fail(file_, prefix + "conninfo", "missing (the postgresql engine needs a libpq connection string)");
+  }
+  // libpq reads both forms, key=value and postgresql:// URIs, so its own parser
+  // decides what the string says: a password in either form would sit in a file
+  // that every workstation can read.
+  void checkConninfo(const std::string& conninfo) {
+    char* error = nullptr;
+    std::unique_ptr<PQconninfoOption, void (*)(PQconninfoOption*)> options(
+        PQconninfoParse(conninfo.c_str(), &error), PQconninfoFree);
+    if (!options) {
+      std::string why = error ? error : "cannot be read";
+      PQfreemem(error);
+      while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
+      fail(file_, "store.conninfo", "is not a libpq connection string: " + why);
+    }
+    for (const PQconninfoOption* o = options.get(); o->keyword; ++o)
+      if (std::string_view(o->keyword) == "password" && o->val)
+        fail(file_, "store.conninfo",
+             "holds a password: give it in libpq's password file (PGPASSFILE, ~/.pgpass) or the environment");
+  }
+
+  void readPositivePay(Settings& s) {
+    const toml::table* p = optionalTable(root_, "positive_pay");
+    if (!p) return;
+    checkKeys(*p, "positive_pay.", {"folder"});
+    const std::string folder = requiredString(*p, "folder", "positive_pay.");
+    if (folder.empty()) fail(file_, "positive_pay.folder", "is empty");
+    s.positive_pay_folder = hostPath(folder);
   }
 
   std::filesystem::path file_;

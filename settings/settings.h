@@ -37,6 +37,14 @@ struct GlpostRun {
   int payment_mode = 0;
 };
 
+// Where the record files are kept: SQLite database files in each directory (the
+// default), or one PostgreSQL database shared by every workstation. The password
+// never stands here: libpq takes it from its password file or the environment.
+struct StoreSettings {
+  std::string engine = "sqlite";  // "sqlite" or "postgresql"
+  std::string conninfo;           // libpq connection string; required with postgresql
+};
+
 struct Settings {
   std::filesystem::path file;   // the settings file itself
   std::string date;             // MM/DD/YY as written (a part may be one digit and a blank)
@@ -50,6 +58,10 @@ struct Settings {
   std::array<char, 36> group_drives{};           // drive letter of each file group
   std::array<Printer, 3> printers;
   std::optional<GlpostRun> glpost;
+  StoreSettings store;
+  // [positive_pay] folder: where every check run and void puts its bank file; none
+  // when unset. Whether it exists is asked when a file is to go there.
+  std::optional<std::filesystem::path> positive_pay_folder;
 };
 
 // The variable in which the system menu hands its programs the values it set over

@@ -39,6 +39,9 @@ command = "lp -d office"
 cash_account = 2
 posting_date = "890731"
 payment_mode = 1
+
+[positive_pay]
+folder = "out/positive-pay"
 )";
 
 class SettingsTest : public ::testing::Test {
@@ -71,6 +74,7 @@ TEST_F(SettingsTest, AGoodFileGivesEveryValue) {
   ASSERT_TRUE(s.glpost.has_value());
   EXPECT_EQ(s.glpost->cash_account, 2);
   EXPECT_EQ(s.glpost->payment_mode, 1);
+  EXPECT_EQ(s.positive_pay_folder, dir_.path() / "out/positive-pay");
 
   Installation inst(s);
   EXPECT_EQ(inst.systemDirectory(), dir_.path() / "data/c/AP");
@@ -117,6 +121,9 @@ TEST_F(SettingsTest, ABadFileNamesTheKeyAndTheProblem) {
       {"cash_account = 2", "cash_account = 5", "glpost.cash_account: must be from 0 to 4"},
       {"payment_mode = 1", "payment_mode = 1\nexpense_mode = 2", "glpost.expense_mode: must be from 0 to 1"},
       {"checkbook_link = true", "checkbook_lnik = true", "checkbook_lnik: unknown key"},
+      {"folder = \"out/positive-pay\"", "folder = \"\"", "positive_pay.folder: is empty"},
+      {"folder = \"out/positive-pay\"", "folder = 1", "positive_pay.folder: must be a string"},
+      {"folder = \"out/positive-pay\"", "folder = \"a\"\nformat = \"csv\"", "positive_pay.format: unknown key"},
   };
   for (const auto& c : cases) {
     std::string text = kGood;
@@ -193,6 +200,54 @@ TEST_F(SettingsTest, TheMenusValuesReplaceTheFilesAndPassTheSameChecks) {
       ADD_FAILURE() << "accepted: " << c.overlay;
     } catch (const SettingsError& e) {
       EXPECT_EQ(std::string(e.what()).substr(0, c.message.size()), c.message);
+    }
+  }
+}
+
+// The record store's engine: SQLite unless the file names the server, and a
+// connection string that libpq itself reads, never one that carries a password.
+TEST_F(SettingsTest, TheStoreIsSqliteUnlessTheFileNamesTheServer) {
+  EXPECT_EQ(readSettings(write(kGood)).store.engine, "sqlite");
+  EXPECT_EQ(readSettings(write(kGood)).store.conninfo, "");
+  for (const char* conninfo : {"host=/run/ap dbname=books user=clerk", "postgresql:///books?host=/run/ap",
+                               "postgresql://clerk@server.example/books"}) {
+    const Settings s = readSettings(write(std::string(kGood) + "[store]\nengine = \"postgresql\"\nconninfo = \"" +
+                                          conninfo + "\"\n"));
+    EXPECT_EQ(s.store.engine, "postgresql");
+    EXPECT_EQ(s.store.conninfo, conninfo);
+  }
+
+  const std::string password_problem =
+      "store.conninfo: holds a password: give it in libpq's password file (PGPASSFILE, ~/.pgpass) or the environment";
+  struct Case {
+    const char* table;
+    std::string message;
+  } cases[] = {
+      {"engine = \"mysql\"", "store.engine: must be sqlite or postgresql"},
+      {"engine = \"postgresql\"", "store.conninfo: missing (the postgresql engine needs a libpq connection string)"},
+      {"engine = \"postgresql\"\nconninfo = \"\"",
+       "store.conninfo: missing (the postgresql engine needs a libpq connection string)"},
+      {"engine = \"postgresql\"\nconninfo = \"dbname=ap password=secret\"", password_problem},
+      {"engine = \"postgresql\"\nconninfo = \"dbname=ap  password = 'se cret'\"", password_problem},
+      {"engine = \"postgresql\"\nconninfo = \"postgresql://clerk:secret@/ap?host=/run/ap\"", password_problem},
+      {"engine = \"postgresql\"\nconninfo = \"postgres:///ap?password=secret\"", password_problem},
+      // Refused whatever the engine: the file would still hold it.
+      {"conninfo = \"password=secret\"", password_problem},
+      {"engine = \"postgresql\"\nconninfo = \"dbname\"",
+       "store.conninfo: is not a libpq connection string: missing \"=\" after \"dbname\" in connection info string"},
+      {"engine = \"postgresql\"\nconninfo = \"colour=blue\"",
+       "store.conninfo: is not a libpq connection string: invalid connection option \"colour\""},
+      {"engine = \"postgresql\"\nconninfo = \"dbname=ap\"\nuser = \"clerk\"", "store.user: unknown key"},
+      {"engine = 1", "store.engine: must be a string"},
+  };
+  for (const auto& c : cases) {
+    const auto path = write(std::string(kGood) + "[store]\n" + c.table + "\n");
+    try {
+      readSettings(path);
+      ADD_FAILURE() << "accepted: " << c.table;
+    } catch (const SettingsError& e) {
+      EXPECT_EQ(std::string(e.what()), path.string() + ": " + c.message);
+      EXPECT_EQ(std::string(e.what()).find("secret"), std::string::npos) << "the password is never echoed";
     }
   }
 }

@@ -52,7 +52,8 @@ class Ledger {
                                         << extra << "\n[glpost]\nposting_date = \"" << p.posting_date
                                         << "\"\nexpense_mode = " << p.expense_mode
                                         << "\npayment_mode = " << p.payment_mode << "\n[drives]\nC = \"c\"\n"
-                                        << drives;
+                                        << drives << "\n"
+                                        << inst_.storeSettings();
   }
 
   std::string apdata(std::vector<std::string> args, const std::string& input = "") {
@@ -62,7 +63,7 @@ class Ledger {
     return r.out;
   }
 
-  // Runs GLPOST with a key for its closing message; returns the exit status.
+  // Runs GLPOST with a key for an error message; returns the exit status.
   int post(std::map<std::string, std::string> extra = {}) {
     const fs::path keys = inst_.root() / "keys.txt";
     std::ofstream(keys) << "x";
@@ -170,6 +171,42 @@ TEST(PrepaidRoundTrip, PrepaidNetsToZeroAndTheDiscountIsCreditedOnce) {
     EXPECT_EQ(difference(l.sums(), july), august) << "a third run posts nothing";
     EXPECT_EQ(l.sums()["1300"], 0);
   }
+}
+
+TEST(CheckRunBetweenPostings, TheRewriteLeavesTheStampBlankAndTheNextRunPostsThePaymentOnce) {
+  // A 100.00 invoice with a 2.00 discount, posted unpaid at the end of July; then a
+  // check run pays it on 07/15/89 and the ledger runs again.
+  Ledger l;
+  l.apdata({"load", "INVOICE"},
+           R"({"VendorKey": "00100", "VoucherNo": "000010", "InvoiceAmount": 100.0, "InvoiceDate": "890705", )"
+           R"("DiscountDate": "890720", "DiscountAmount": 2.0, "CashAccount": "1", "CheckDate": "000000"})" "\n");
+  l.apdata({"load", "APDISTR"},
+           R"({"VoucherNo": "000010", "DistAccount": "6100", "DistSub": "0000", "DistAmount": 100.0})" "\n");
+  ASSERT_EQ(l.post(), 0) << l.lastError();
+  const auto invoice = l.sums();
+  EXPECT_EQ(invoice, (std::map<std::string, long>{{"6100", 10000}, {"2000", -10000}}));
+  EXPECT_EQ(l.flags("000010"), "/D");
+
+  l.apdata({"load", "CHKFILE.1"}, R"({"BatchCount": 2})" "\n" R"({"BatchVoucherNo": "000010"})" "\n");
+  const testsupport::Installation& inst = l.installation();
+  std::ofstream(inst.root() / "payrun.txt")
+      << "1<Enter>N<Enter><Enter>N<Enter>N<Enter>1001<Enter>D<Enter>CHECKS<Enter>Y<Enter>2<Enter>";
+  auto env = inst.env();
+  env["AP_KEYS"] = (inst.root() / "payrun.txt").string();
+  const auto paid = runProcess({(kBin / "PAYRUN").string()}, "", env, inst.root());
+  ASSERT_EQ(paid.exit_code, 0) << paid.err;
+
+  // Positions 112-120 of the rewritten voucher: the stamp and the blank after it.
+  const auto v = nlohmann::json::parse(l.apdata({"dump", "INVOICE", "--hex"}));
+  EXPECT_EQ(v["CheckNo"], "001001");
+  EXPECT_EQ(v["_hex"].get<std::string>().substr(2 * 111), "202020202020202020");
+
+  ASSERT_EQ(l.post(), 0) << l.lastError();
+  const auto payment = difference(l.sums(), invoice);
+  EXPECT_EQ(payment, (std::map<std::string, long>{{"2000", 10000}, {"1010", -9800}, {"4900", -200}}));
+  EXPECT_EQ(l.flags("000010"), "P/D");
+  ASSERT_EQ(l.post(), 0) << l.lastError();
+  EXPECT_EQ(difference(l.sums(), invoice), payment) << "a third run posts nothing";
 }
 
 // A small accrual run: an unpaid voucher, one paid with its discount, one posted

@@ -49,7 +49,7 @@ const std::string kFinishStep = "1<Enter><Enter><Esc>";
 const std::string kNothingPending = "1<Enter><Esc>";
 // PAYLOG: cash account 1, the register of the check date to REG.OUT.
 const std::string kRegister = "1<Enter>071589<Enter>071589<Enter>D<Enter>REG<Enter><Esc>";
-// GLPOST: a key for its closing message.
+// GLPOST: a key for an error message it may have to show.
 const std::string kPost = "x";
 
 enum class Program { Preselect, Payrun, Paylog, Glpost };

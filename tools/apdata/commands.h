@@ -15,10 +15,14 @@ struct CommandError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Records as JSON objects one a line, or as CSV rows under a header of field names.
+enum class Format { JsonLines, Csv };
+
 void runInit(const settings::Installation& inst, std::ostream& out);
-void runLoad(const settings::Installation& inst, const std::string& file, bool replace, std::istream& in);
+void runLoad(const settings::Installation& inst, const std::string& file, bool replace, Format format,
+             std::istream& in);
 void runDump(const settings::Installation& inst, const std::string& file, int key_number, bool hex,
-             std::ostream& out);
+             Format format, std::ostream& out);
 // Returns false when any call gave a status other than 0.
 bool runOps(const settings::Installation& inst, const std::string& file, std::istream& in, std::ostream& out);
 // The check-book locks held now, one line each: the lock id and its holder.

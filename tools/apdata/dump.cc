@@ -4,6 +4,7 @@
 #include "store/work_file.h"
 #include "tools/apdata/commands.h"
 #include "tools/apdata/open_file.h"
+#include "tools/apdata/record_csv.h"
 #include "tools/apdata/record_json.h"
 
 namespace apdata {
@@ -32,8 +33,10 @@ void dumpWorkFile(const settings::Installation& inst, const records::WorkFileInf
 }  // namespace
 
 void runDump(const settings::Installation& inst, const std::string& file, int key_number, bool hex,
-             std::ostream& out) {
+             Format format, std::ostream& out) {
+  if (format == Format::Csv && hex) throw CommandError("--hex is for JSON lines; a CSV dump has no record bytes");
   if (auto work = records::findWorkFile(file)) {
+    if (format == Format::Csv) throw CommandError(file + ": a work file is dumped as JSON lines, not CSV");
     if (key_number != 0) throw CommandError(file + ": a work file has no keys; --key does not apply");
     dumpWorkFile(inst, *work, hex, out);
     return;
@@ -44,9 +47,12 @@ void runDump(const settings::Installation& inst, const std::string& file, int ke
     throw CommandError(file + ": has no key " + std::to_string(key_number) + " (status 6)");
   std::string data(static_cast<size_t>(layout.length), ' '), key;
   long dumped = 0;
+  if (format == Format::Csv) csv::writeRow(out, csvHeader(layout));
   int st = f->handle.call(store::Op::GetFirst, data, key, key_number);
-  for (; st == 0; st = f->handle.call(store::Op::GetNext, data, key, key_number), ++dumped)
-    out << recordToJson(layout, data, hex).dump() << "\n";
+  for (; st == 0; st = f->handle.call(store::Op::GetNext, data, key, key_number), ++dumped) {
+    if (format == Format::Csv) csv::writeRow(out, recordToCsv(layout, data));
+    else out << recordToJson(layout, data, hex).dump() << "\n";
+  }
   const std::string after = "; the dump stopped after " + std::to_string(dumped) + " records";
   // An index that lost entries reads as a whole file in order, only shorter: the
   // count of the table itself tells.

@@ -8,6 +8,7 @@
 #include "tools/apdata/commands.h"
 #include "tools/apdata/json_line.h"
 #include "tools/apdata/open_file.h"
+#include "tools/apdata/record_csv.h"
 #include "tools/apdata/record_json.h"
 
 namespace apdata {
@@ -15,7 +16,7 @@ namespace apdata {
 namespace {
 
 struct Line {
-  int number;
+  std::string where;  // "line 5" of JSON lines, "row 5" of CSV
   std::string record;
 };
 
@@ -26,10 +27,25 @@ std::vector<Line> readRecords(const records::Layout& layout, std::istream& in) {
     if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
     const nlohmann::ordered_json object = parseJsonLine(text, number);
     try {
-      lines.push_back({number, recordFromJson(layout, object)});
+      lines.push_back({"line " + std::to_string(number), recordFromJson(layout, object)});
     } catch (const FieldError& e) {
       throw CommandError("line " + std::to_string(number) + ": field " + e.what());
     }
+  }
+  return lines;
+}
+
+std::vector<Line> readCsvRecords(const records::Layout& layout, std::istream& in) {
+  std::vector<Line> lines;
+  try {
+    csv::Reader reader(in);
+    auto header = reader.next();
+    if (!header) throw CommandError("row 1: the header row of field names is missing");
+    const CsvColumns columns = readCsvHeader(layout, *header);
+    while (auto row = reader.next())
+      lines.push_back({"row " + std::to_string(row->number), recordFromCsv(layout, columns, *row)});
+  } catch (const csv::ParseError& e) {
+    throw CommandError(e.what());
   }
   return lines;
 }
@@ -63,18 +79,23 @@ void loadWorkFile(const settings::Installation& inst, const records::WorkFileInf
 
 }  // namespace
 
-void runLoad(const settings::Installation& inst, const std::string& file, bool replace, std::istream& in) {
-  if (auto work = records::findWorkFile(file)) return loadWorkFile(inst, *work, in);
+void runLoad(const settings::Installation& inst, const std::string& file, bool replace, Format format,
+             std::istream& in) {
+  if (auto work = records::findWorkFile(file)) {
+    if (format == Format::Csv) throw CommandError(file + ": a work file is loaded from JSON lines, not CSV");
+    return loadWorkFile(inst, *work, in);
+  }
   auto f = openRecordFile(inst, file);
   // Every line is checked before anything is written; the writes are one transaction.
-  const auto lines = readRecords(*f->info->layout, in);
+  const auto lines =
+      format == Format::Csv ? readCsvRecords(*f->info->layout, in) : readRecords(*f->info->layout, in);
   store::Handle& h = f->handle;
   std::string none;
   if (int st = h.call(store::Op::BeginTransaction, none, none, 0); st != 0)
     throw CommandError(file + ": cannot begin a transaction (status " + std::to_string(st) + ")");
   auto failLine = [&](const Line& line, const std::string& what) {
     h.call(store::Op::AbortTransaction, none, none, 0);
-    throw CommandError("line " + std::to_string(line.number) + ": " + what + "; nothing was written");
+    throw CommandError(line.where + ": " + what + "; nothing was written");
   };
   const store::KeySpec key0 = f->info->fileSpec().keys[0];
   for (const Line& line : lines) {

@@ -1,5 +1,5 @@
 // apdata: the administrator's data tool. It creates the record files of an
-// installation, loads and dumps records as JSON lines, and runs record-manager
+// installation, loads and dumps records as JSON lines or CSV, and runs record-manager
 // calls by hand, through the same settings, store and layouts as the programs.
 
 #include <CLI/CLI.hpp>
@@ -14,17 +14,19 @@ int main(int argc, char** argv) {
   CLI::App app{"apdata: create, load, dump and inspect the record files of an installation"};
   app.require_subcommand(1);
   std::string file;
-  bool replace = false, hex = false;
+  bool replace = false, hex = false, csv = false;
   int key_number = 0;
 
   auto* init = app.add_subcommand("init", "create the system and company directories and every missing record file");
   auto* load = app.add_subcommand("load", "insert JSON records, one object per line on standard input");
   load->add_option("FILE", file, "record file, e.g. VENDOR")->required();
   load->add_flag("--replace", replace, "replace a record whose key 0 exists");
+  load->add_flag("--csv", csv, "read CSV rows under a header row of field names instead");
   auto* dump = app.add_subcommand("dump", "print every record of a record file or work file as JSON lines");
   dump->add_option("FILE", file, "record file or work file, e.g. INVOICE or CHKFILE.1")->required();
   dump->add_option("--key", key_number, "key number giving the order (default 0)");
   dump->add_flag("--hex", hex, "add each record's bytes as \"_hex\"");
+  dump->add_flag("--csv", csv, "write CSV rows under a header row of field names instead");
   auto* ops = app.add_subcommand("ops", "run record-manager calls, one JSON array per line, on one open handle");
   ops->add_option("FILE", file, "record file")->required();
   auto* lock = app.add_subcommand("lock", "show who holds a check-book lock, or hold one for a time");
@@ -47,8 +49,9 @@ int main(int argc, char** argv) {
     const settings::Settings s = settings::readSettingsFromEnvironment();
     const settings::Installation inst(s);
     if (*init) apdata::runInit(inst, std::cout);
-    if (*load) apdata::runLoad(inst, file, replace, std::cin);
-    if (*dump) apdata::runDump(inst, file, key_number, hex, std::cout);
+    const auto format = csv ? apdata::Format::Csv : apdata::Format::JsonLines;
+    if (*load) apdata::runLoad(inst, file, replace, format, std::cin);
+    if (*dump) apdata::runDump(inst, file, key_number, hex, format, std::cout);
     if (*lock_show) apdata::runLockShow(inst, std::cout);
     if (*lock_hold) apdata::runLockHold(inst, check_book_id, seconds, std::cout);
     if (*ops && !apdata::runOps(inst, file, std::cin, std::cout)) {
