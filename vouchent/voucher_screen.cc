@@ -178,7 +178,10 @@ class VoucherScreen {
     takeRows();
     if (from == fld::kVendor) showVendor();
     if (from == fld::kCashAccount) showCashTitle();
-    if (isLineField(from)) showAccountTitle(rowOf(from));
+    if (isLineField(from)) {
+      normaliseAccount(from);
+      showAccountTitle(rowOf(from));
+    }
     const int from_line = isLineField(from) ? top_ + rowOf(from) : -1;
     const int n = forward ? forwardTo(from, to) : backTo(from, to);
     const int to_line = isLineField(n) ? top_ + rowOf(n) : -1;
@@ -254,6 +257,21 @@ class VoucherScreen {
       lines_[0].account = vendor_->VendorExpenseAccount;
       lines_[0].sub = vendor_->VendorExpenseSub;
       showRows();
+    }
+  }
+
+  // An account or sub-account of digits shows as the chart keeps it, zero-filled
+  // to four; a blank sub-account of a line with an account is "0000".
+  void normaliseAccount(int n) {
+    const int column = columnOf(n) - (single_fund_ ? 1 : 0);
+    if (column != 0 && column != 1) return;
+    const std::string_view t = form_.text(n);
+    if (t.find_first_not_of("0123456789 ") != std::string_view::npos) return;
+    if (blank(t) && (column == 0 || blank(form_.text(n - 1)))) return;
+    const std::string filled = records::ZeroFill(t, 4);
+    if (filled != t) {
+      form_.setText(n, filled);
+      takeRows();
     }
   }
 
