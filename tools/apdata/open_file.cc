@@ -1,5 +1,6 @@
 #include "tools/apdata/open_file.h"
 
+#include "store/installation_store.h"
 #include "tools/apdata/commands.h"
 
 namespace apdata {
@@ -10,7 +11,7 @@ std::unique_ptr<OpenRecordFile> openRecordFile(const settings::Installation& ins
   if (!f->info) throw CommandError(name + ": not a record file of this system");
   const auto dir = inst.directoryOfRecordFile(name);
   int st = 0;
-  f->db = store::Database::open(dir, false, st);
+  f->db = store::openStore(inst, dir, false, st);
   if (st == 0) st = f->handle.open(*f->db, name);
   if (st != 0)
     throw CommandError(name + ": cannot open in " + dir.string() + " (status " + std::to_string(st) +
