@@ -2,6 +2,7 @@
 #include <set>
 
 #include "records/catalogue.h"
+#include "store/installation_store.h"
 #include "store/integrity_check.h"
 #include "store/layout.h"
 #include "store/sqlite_database.h"
@@ -38,7 +39,7 @@ bool runCheck(const settings::Installation& inst, const std::string& file, std::
   for (const auto& [dir, only] : stores) {
     store::IntegrityReport report;
     try {
-      report = store::checkIntegrity(store::Location{.directory = dir}, only);
+      report = store::checkIntegrity(store::storeLocation(inst, dir), only);
     } catch (const std::exception& e) {
       throw CommandError(e.what());
     }
