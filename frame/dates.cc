@@ -1,6 +1,9 @@
 #include "frame/dates.h"
 
 #include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
 
 #include "frame/aging.h"
 #include "frame/keyboard.h"
@@ -66,6 +69,16 @@ std::string storedToShown(const std::string& s) {
 std::string shownToStored(const std::string& s) {
   if (s.size() < 8) return s;
   return s.substr(6, 2) + s.substr(0, 2) + s.substr(3, 2);
+}
+
+std::string TimeOfDay(const settings::Settings& settings) {
+  if (settings.time) return *settings.time;
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buffer[9];
+  std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+  return buffer;
 }
 
 }  // namespace frame

@@ -40,5 +40,7 @@ std::string TrimRight(const std::string& text);
 // YYMMDD <-> MM/DD/YY.
 std::string storedToShown(const std::string& yymmdd);
 std::string shownToStored(const std::string& mm_dd_yy);
+// The time of day as HH:MM:SS: the settings' `time` when it is fixed, else the clock's.
+std::string TimeOfDay(const settings::Settings& settings);
 
 }  // namespace frame

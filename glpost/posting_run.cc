@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame/call.h"
+#include "frame/dates.h"
 #include "frame/data_files.h"
 #include "frame/loaders.h"
 #include "frame/part_allocation.h"
@@ -68,15 +69,7 @@ Distribution readDistribution(const std::string& record) {
   return d;
 }
 
-std::string runStamp(const frame::ProgramContext& ctx) {
-  if (ctx.settings.time) return *ctx.settings.time;
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buffer[9];
-  std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
-  return buffer;
-}
+std::string runStamp(const frame::ProgramContext& ctx) { return frame::TimeOfDay(ctx.settings); }
 
 void clearMessageRows(frame::ProgramContext& ctx) {
   for (int r = 18; r <= 25; ++r) frame::WriteScreenText(ctx.screen(), std::string(80, ' '), r, 1, console::kNormal);

@@ -109,7 +109,10 @@ TEST_F(SettingsTest, ABadFileNamesTheKeyAndTheProblem) {
       {"\"3\" = \"D\"", "\"36\" = \"D\"", "groups.36: file groups are numbered 0 to 35"},
       {"\"3\" = \"D\"", "\"3\" = \"Q\"", "groups.3: drive Q is not in [drives]"},
       {"type = \"parallel\"", "type = \"laser\"",
-       "printer.1.type: must be parallel, serial, screen, captured or unusable"},
+       "printer.1.type: must be parallel, serial, screen, captured, pdf or unusable"},
+      {"type = \"parallel\"", "type = \"pdf\"", "printer.1.device: \"%DIR%/out/lpt1.prn\" is not a folder that exists"},
+      {"command = \"lp -d office\"", "command = \"lp -d office\"\ntext = \"out/copy.prn\"",
+       "printer.2.text: is only for a pdf printer"},
       {"device = \"out/lpt1.prn\"\n", "", "printer.1.device: missing"},
       {"setup = \"\\\\e@\"", "setup = \"\\\\q\"", "printer.1.setup: unknown escape \\q (use \\e, \\xNN or \\\\)"},
       {"setup = \"\\\\e@\"", "setup = \"12345678901234567890\"", "printer.1.setup: is longer than 19 characters"},
@@ -128,9 +131,24 @@ TEST_F(SettingsTest, ABadFileNamesTheKeyAndTheProblem) {
       readSettings(path);
       ADD_FAILURE() << "accepted: " << c.to;
     } catch (const SettingsError& e) {
-      EXPECT_EQ(std::string(e.what()), path.string() + ": " + c.message);
+      std::string message = c.message;
+      if (auto dir = message.find("%DIR%"); dir != std::string::npos) message.replace(dir, 5, dir_.path().string());
+      EXPECT_EQ(std::string(e.what()), path.string() + ": " + message);
     }
   }
+}
+
+TEST_F(SettingsTest, APdfPrinterWritesIntoAFolderAndMayKeepTheTextAndHandTheFileOn) {
+  std::filesystem::create_directories(dir_.path() / "out" / "pdf");
+  std::string text = kGood;
+  text.replace(text.find("[printer.2]"), std::string("[printer.2]").size(),
+               "[printer.3]\ntype = \"pdf\"\ndevice = \"out/pdf\"\ntext = \"out/lpt3.prn\"\n"
+               "command = \"lp -d office\"\n[printer.2]");
+  const Settings s = readSettings(write(text));
+  EXPECT_EQ(s.printers[2].type, PrinterType::Pdf);
+  EXPECT_EQ(s.printers[2].device, dir_.path() / "out" / "pdf");
+  EXPECT_EQ(s.printers[2].text, dir_.path() / "out" / "lpt3.prn");
+  EXPECT_EQ(s.printers[2].command, "lp -d office");
 }
 
 TEST_F(SettingsTest, EveryDayOfTheCalendarIsAWorkingDate) {
