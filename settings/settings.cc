@@ -203,13 +203,12 @@ class Reader {
       out.setup_wide = setupString(*p, "setup_wide", prefix);
     }
   }
-  // A PDF printer writes its files into a folder that must be there already, so a
-  // misspelt folder is found before any report is printed.
+  // A PDF printer writes its files into a folder that must be there when a report
+  // is printed; one that is not is a printer that is not ready, which the operator
+  // can put right and retry, so the data tool and a first `apdata init` never
+  // depend on it.
   void readPdfPrinter(const toml::table& p, const std::string& prefix, Printer& out) {
     out.device = hostPath(requiredString(p, "device", prefix));
-    std::error_code ec;
-    if (!std::filesystem::is_directory(out.device, ec))
-      fail(file_, prefix + "device", "\"" + out.device.string() + "\" is not a folder that exists");
     if (auto command = optionalString(p, "command", prefix)) {
       if (command->find_first_not_of(' ') == std::string::npos) fail(file_, prefix + "command", "is empty");
       out.command = *command;

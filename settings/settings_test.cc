@@ -110,7 +110,6 @@ TEST_F(SettingsTest, ABadFileNamesTheKeyAndTheProblem) {
       {"\"3\" = \"D\"", "\"3\" = \"Q\"", "groups.3: drive Q is not in [drives]"},
       {"type = \"parallel\"", "type = \"laser\"",
        "printer.1.type: must be parallel, serial, screen, captured, pdf or unusable"},
-      {"type = \"parallel\"", "type = \"pdf\"", "printer.1.device: \"%DIR%/out/lpt1.prn\" is not a folder that exists"},
       {"command = \"lp -d office\"", "command = \"lp -d office\"\ntext = \"out/copy.prn\"",
        "printer.2.text: is only for a pdf printer"},
       {"device = \"out/lpt1.prn\"\n", "", "printer.1.device: missing"},
@@ -131,15 +130,12 @@ TEST_F(SettingsTest, ABadFileNamesTheKeyAndTheProblem) {
       readSettings(path);
       ADD_FAILURE() << "accepted: " << c.to;
     } catch (const SettingsError& e) {
-      std::string message = c.message;
-      if (auto dir = message.find("%DIR%"); dir != std::string::npos) message.replace(dir, 5, dir_.path().string());
-      EXPECT_EQ(std::string(e.what()), path.string() + ": " + message);
+      EXPECT_EQ(std::string(e.what()), path.string() + ": " + c.message);
     }
   }
 }
 
 TEST_F(SettingsTest, APdfPrinterWritesIntoAFolderAndMayKeepTheTextAndHandTheFileOn) {
-  std::filesystem::create_directories(dir_.path() / "out" / "pdf");
   std::string text = kGood;
   text.replace(text.find("[printer.2]"), std::string("[printer.2]").size(),
                "[printer.3]\ntype = \"pdf\"\ndevice = \"out/pdf\"\ntext = \"out/lpt3.prn\"\n"
