@@ -29,6 +29,7 @@
 #include "records/catalogue.h"
 #include "records/voucher_layouts.h"
 #include "store/handle.h"
+#include "store/sqlite_database.h"
 #include "store/layout.h"
 
 namespace {
@@ -57,7 +58,7 @@ std::string makeRecord(long n, unsigned salt) {
 
 struct Fixture {
   fs::path dir;
-  std::unique_ptr<store::Database> db;
+  std::unique_ptr<store::SqliteDatabase> db;
   store::Handle handle;
   sqlite3* raw = nullptr;  // a second connection for the direct statements
   sqlite3* raw_mapped = nullptr;
@@ -82,7 +83,7 @@ Fixture& fixture(long size) {
   const bool from_cache = !cached.empty() && fs::exists(cached / store::kDatabaseFileName);
   if (from_cache) fs::copy_file(cached / store::kDatabaseFileName, f->dir / store::kDatabaseFileName);
   int st = 0;
-  f->db = store::Database::open(f->dir, true, st);
+  f->db = store::SqliteDatabase::open(f->dir, true, st);
   if (!from_cache) f->db->createFile(records::findRecordFile("INVOICE")->fileSpec());
   f->handle.open(*f->db, "INVOICE");
   std::string none;

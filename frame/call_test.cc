@@ -10,7 +10,7 @@
 #include "frame/frame_fixture.h"
 #include "frame/message.h"
 #include "records/catalogue.h"
-#include "store/database.h"
+#include "store/sqlite_database.h"
 #include "store/lock_service.h"
 
 namespace frame {

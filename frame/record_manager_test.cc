@@ -13,7 +13,8 @@ namespace {
 TEST(RecordManager, DirectoriesPerDriveAndTheCurrentDrive) {
   testsupport::Installation inst;
   std::ofstream(inst.settingsFile()) << "date = \"07/15/89\"\ncompany = \"ACME\"\nsystem_drive = \"C\"\n"
-                                        "start_directory = \"\\\\AP\"\n[drives]\nC = \"c\"\nD = \"d\"\n";
+                                        "start_directory = \"\\\\AP\"\n[drives]\nC = \"c\"\nD = \"d\"\n"
+                                     << inst.storeSettings();
   std::filesystem::create_directories(inst.root() / "c" / "AP");
   std::filesystem::create_directories(inst.root() / "d" / "AP" / "ACME");
   const settings::Settings s = settings::readSettings(inst.settingsFile());

@@ -8,6 +8,7 @@
 
 #include "frame/context.h"
 #include "frame/keyboard.h"
+#include "store/sqlite_database.h"
 #include "tests/support/process.h"
 
 namespace frame {
@@ -40,8 +41,8 @@ store::FileSpec smallFile() { return {"SMALL", 8, {store::KeySpec{{{1, 3}}, fals
 int writeAndTruncateLog(store::Handle& h, const std::string& record) {
   std::string data = record, key;
   if (int st = h.call(store::Op::Insert, data, key, 0); st != 0) return st;
-  sqlite3_busy_timeout(h.database()->handle(), 0);
-  return sqlite3_wal_checkpoint_v2(h.database()->handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  sqlite3_busy_timeout(static_cast<store::SqliteDatabase*>(h.database())->handle(), 0);
+  return sqlite3_wal_checkpoint_v2(static_cast<store::SqliteDatabase*>(h.database())->handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
 }
 
 TEST(SnapshotReads, AKeyWaitGivesUpTheSnapshotSoOthersAreNotHeldUpAndTheNextReadIsFresh) {

@@ -27,6 +27,12 @@ struct SkippedEntry {
   std::string reason;
 };
 
+// One check the passes will print: its vendor and its batch entries in print order.
+struct PlannedCheck {
+  std::string vendor_key;
+  std::vector<int> entries;
+};
+
 struct CheckRun {
   explicit CheckRun(frame::ProgramContext& c) : ctx(c) {}
   frame::ProgramContext& ctx;
@@ -50,6 +56,9 @@ struct CheckRun {
   long last_valid = 0;
   long check_number = 0;
   int prompt_row = 18;
+
+  // The checks the passes print, planned before the starting number is taken.
+  std::vector<PlannedCheck> plan;
 
   // State of the printing passes.
   int transfers = 0;

@@ -10,6 +10,8 @@
 #include "frame/screen_text.h"
 #include "frame/report/report_run.h"
 #include "payrun/check_form.h"
+#include "payrun/check_numbers.h"
+#include "payrun/check_plan.h"
 #include "payrun/check_run.h"
 #include "payrun/files.h"
 #include "payrun/form_printer.h"
@@ -155,6 +157,35 @@ bool askLastValidCheck(CheckRun& run) {
   }
 }
 
+// Step 10: a number from which every check of the run is free on the bank
+// account; false on Esc. A refusal names the number in use and the next free
+// start below the prompt and asks again.
+bool askStartingNumber(CheckRun& run) {
+  frame::ProgramContext& ctx = run.ctx;
+  const NumberInUse in_use = checkNumberInUse(run);
+  const int checks = static_cast<int>(run.plan.size());
+  const int row = run.prompt_row + 2;
+  for (;;) {
+    const std::string a =
+        frame::ShowMessage(ctx, {.text = "Enter starting check number : ", .row = row, .column = 15, .input_length = 6});
+    if (a == kEsc) return false;
+    long number = 0;
+    if (!positiveNumber(a, number)) continue;
+    if (const auto used = firstInUse(in_use, number, checks)) {
+      const auto next = nextFreeStart(in_use, number, checks);
+      const std::string text = "Check " + std::to_string(*used) + " is already used. " +
+                               (next ? "Next free starting number: " + std::to_string(*next)
+                                     : std::string("No free numbers are left for this run."));
+      frame::ShowMessage(ctx, {.text = text + std::string(66 - std::min<size_t>(66, text.size()), ' '),
+                               .row = row + 1, .column = 15});
+      continue;
+    }
+    frame::ShowMessage(ctx, {.text = std::string(66, ' '), .row = row + 1, .column = 15});
+    run.check_number = number;
+    return true;
+  }
+}
+
 FormSetup formSetup(const CheckRun& run) {
   FormSetup s;
   s.company_code = run.ctx.CurrentCompany;
@@ -296,17 +327,8 @@ bool askRunParameters(CheckRun& run) {
     frame::ShowMessage(ctx, {.title = true});
   }
 
-  for (;;) {
-    const std::string a = frame::ShowMessage(
-        ctx, {.text = "Enter starting check number : ", .row = run.prompt_row + 2, .column = 15, .input_length = 6});
-    if (a == kEsc) return false;
-    long number = 0;
-    if (positiveNumber(a, number)) {
-      run.check_number = number;
-      break;
-    }
-  }
-  return true;
+  run.plan = planChecks(run);
+  return askStartingNumber(run);
 }
 
 }  // namespace payrun

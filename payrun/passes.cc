@@ -1,6 +1,7 @@
-// The two printing passes: one check per vendor for the ordinary vouchers, then
-// one check per own-check voucher. Each entry's check number is written back as it
-// prints and reaches the disk when its check is finished.
+// The printing of the run's planned checks (payrun/check_plan.h): one check per
+// vendor for the ordinary vouchers, then one per own-check voucher. Each entry's
+// check number is written back as it prints and reaches the disk when its check is
+// finished.
 
 #include "frame/call.h"
 #include "frame/keyboard.h"
@@ -9,6 +10,7 @@
 #include "frame/report/page_machine.h"
 #include "frame/report/report_run.h"
 #include "payrun/check_form.h"
+#include "payrun/check_plan.h"
 #include "payrun/check_run.h"
 #include "payrun/files.h"
 #include "payrun/form_printer.h"
@@ -30,40 +32,18 @@ class Passes {
         form_(setup_, printer_, [this](const OverflowLine& o) { writeOverflow(o); }, run.check_number) {}
 
   void run() {
-    const int count = run_.batch->count();
-    int pass2_from = 2;
-    for (int n = run_.restart_point; n <= count; ++n) {
-      lookForEsc();
-      if (run_.isSkipped(n)) continue;
-      auto r = readVoucher(ctx_, run_.batch->entry(n).voucher_no);
-      if (!r) {
-        run_.skipped.push_back({n, run_.batch->entry(n).voucher_no, "voucher not found"});
-        continue;
-      }
-      if (run_.last_valid != 0 && n == run_.restart_point) {
-        // The entry of the last good check: an own check ends this pass at once.
-        if (isOwnCheckVoucher(r->voucher)) {
-          pass2_from = n + 1;
-          break;
+    for (const PlannedCheck& check : run_.plan) {
+      for (const int n : check.entries) {
+        lookForEsc();
+        auto r = readVoucher(ctx_, run_.batch->entry(n).voucher_no);
+        if (!r) {
+          run_.skipped.push_back({n, run_.batch->entry(n).voucher_no, "voucher not found"});
+          continue;
         }
-        run_.last_valid = 0;
-        continue;
+        if (!form_.checkOpen()) form_.start(payeeOf(check.vendor_key));
+        detail(n, *r);
       }
-      if (isOwnCheckVoucher(r->voucher)) continue;
-      if (form_.checkOpen() && form_.vendorKey() != r->voucher.VendorKey) finish();
-      if (!form_.checkOpen()) form_.start(payeeOf(r->voucher.VendorKey));
-      detail(n, *r);
-    }
-    if (form_.checkOpen()) finish();
-
-    for (int n = pass2_from; n <= count; ++n) {
-      lookForEsc();
-      if (run_.isSkipped(n)) continue;
-      auto r = readVoucher(ctx_, run_.batch->entry(n).voucher_no);
-      if (!r || !isOwnCheckVoucher(r->voucher)) continue;
-      form_.start(payeeOf(r->voucher.VendorKey));
-      detail(n, *r);
-      finish();
+      if (form_.checkOpen()) finish();
     }
     run_.check_number = form_.checkNumber();
   }

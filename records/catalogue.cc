@@ -34,7 +34,7 @@ const RecordFileInfo kRecordFiles[] = {
     {"SFDISTR",  &kSingleFundDistributionLayout,  6,       false,  "7.6d;13.8d;1.6+37.5+7.6d;1.20d"},
     {"CHKXREF",  &kCheckBookXrefLayout,           kSystem, true,   "1.14"},
     {"CHKACCT",  &kCheckBookAccountLayout,        kSystem, true,   "1.15"},
-    {"CHKTRAN",  &kCheckBookTransactionLayout,    kSystem, true,   "19.23"},
+    {"CHKTRAN",  &kCheckBookTransactionLayout,    kSystem, true,   "19.23;19.15+79.8d"},
     {"CHART",    &kChartLayout,                   31,      false,  "1.8"},
     {"NAMEGL",   &kLedgerCompanyLayout,           35,      false,  "1.6"},
     {"JOURTRAN", &kJournalLayout,                 33,      false,  "3.4"},

@@ -28,7 +28,8 @@ class Reader {
     Settings s;
     s.file = file_;
     checkKeys(root_, "", {"date", "company", "system_drive", "start_directory", "time", "masters_screen",
-                          "checkbook_link", "drives", "groups", "printer", "glpost", "store"});
+                          "checkbook_link", "drives", "groups", "printer", "glpost", "store",
+                          "positive_pay"});
     s.date = requiredString(root_, "date");
     checkDate(s.date);
     s.company = requiredString(root_, "company");
@@ -46,6 +47,7 @@ class Reader {
     readGroups(s);
     readPrinters(s);
     readGlpost(s);
+    readPositivePay(s);
     readStore(s);
     return s;
   }
@@ -278,6 +280,15 @@ class Reader {
       if (std::string_view(o->keyword) == "password" && o->val)
         fail(file_, "store.conninfo",
              "holds a password: give it in libpq's password file (PGPASSFILE, ~/.pgpass) or the environment");
+  }
+
+  void readPositivePay(Settings& s) {
+    const toml::table* p = optionalTable(root_, "positive_pay");
+    if (!p) return;
+    checkKeys(*p, "positive_pay.", {"folder"});
+    const std::string folder = requiredString(*p, "folder", "positive_pay.");
+    if (folder.empty()) fail(file_, "positive_pay.folder", "is empty");
+    s.positive_pay_folder = hostPath(folder);
   }
 
   std::filesystem::path file_;

@@ -61,6 +61,9 @@ struct Settings {
   std::array<Printer, 3> printers;
   std::optional<GlpostRun> glpost;
   StoreSettings store;
+  // [positive_pay] folder: where every check run and void puts its bank file; none
+  // when unset. Whether it exists is asked when a file is to go there.
+  std::optional<std::filesystem::path> positive_pay_folder;
 };
 
 // The variable in which the system menu hands its programs the values it set over

@@ -39,6 +39,9 @@ command = "lp -d office"
 cash_account = 2
 posting_date = "890731"
 payment_mode = 1
+
+[positive_pay]
+folder = "out/positive-pay"
 )";
 
 class SettingsTest : public ::testing::Test {
@@ -71,6 +74,7 @@ TEST_F(SettingsTest, AGoodFileGivesEveryValue) {
   ASSERT_TRUE(s.glpost.has_value());
   EXPECT_EQ(s.glpost->cash_account, 2);
   EXPECT_EQ(s.glpost->payment_mode, 1);
+  EXPECT_EQ(s.positive_pay_folder, dir_.path() / "out/positive-pay");
 
   Installation inst(s);
   EXPECT_EQ(inst.systemDirectory(), dir_.path() / "data/c/AP");
@@ -119,6 +123,9 @@ TEST_F(SettingsTest, ABadFileNamesTheKeyAndTheProblem) {
       {"cash_account = 2", "cash_account = 5", "glpost.cash_account: must be from 0 to 4"},
       {"payment_mode = 1", "payment_mode = 1\nexpense_mode = 2", "glpost.expense_mode: must be from 0 to 1"},
       {"checkbook_link = true", "checkbook_lnik = true", "checkbook_lnik: unknown key"},
+      {"folder = \"out/positive-pay\"", "folder = \"\"", "positive_pay.folder: is empty"},
+      {"folder = \"out/positive-pay\"", "folder = 1", "positive_pay.folder: must be a string"},
+      {"folder = \"out/positive-pay\"", "folder = \"a\"\nformat = \"csv\"", "positive_pay.format: unknown key"},
   };
   for (const auto& c : cases) {
     std::string text = kGood;

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "store/database.h"
+#include "store/sqlite_database.h"
 
 namespace store::testing {
 

@@ -1,150 +1,94 @@
 #pragma once
-// The record store of one directory: one SQLite database holding every record file
-// of that directory as a table of whole records with its keys indexed. Each record
-// file also has a row in the catalogue table `_files` with its record length, its
-// keys and the sequence counter that keeps duplicates in insertion order.
+// The record store of one directory, whatever engine keeps it: every record file of
+// that directory with its keys, the transactions over them (operations 19-21) and
+// the snapshot reads of programs that read many records. Each engine gives the same
+// statuses, orders and positions; the record manager never names one.
 //
-// A call made outside a transaction is durable when it returns (WAL, synchronous
-// FULL); other processes may use the same database at the same time and wait for
-// each other instead of failing at once.
+// A call made outside a transaction is durable when it returns; other processes,
+// on this workstation or another, may use the same store at the same time and wait
+// for each other's writes (up to kBusyTimeoutMs, then status 85).
 
-#include <sqlite3.h>
-
-#include <cstdint>
-#include <filesystem>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "store/key_spec.h"
-#include "store/statement.h"
+#include "store/location.h"
+#include "store/status.h"
 
 namespace store {
-
-// The prepared statements of one record file on one connection, shared by every
-// handle that has the file open.
-struct Table {
-  FileSpec spec;
-  struct KeyStatements {
-    Statement first, last, equal, greater_or_equal, greater, next, previous;
-    // The row of a position on the key, as every read returns it: ?1 the key value
-    // and, on a duplicate key, ?2 its sequence.
-    Statement position;
-  };
-  std::vector<KeyStatements> keys;
-  Statement insert, remove, row_by_id, bump_sequence;
-  // Statements that walk key `k` on from a position forward or backward: a handle
-  // steps them for Get Next or Get Previous while a read snapshot is held, instead
-  // of seeking again. They return the record, the key's own duplicate sequence and
-  // the key value: no row id and no other key's sequence (see `position`). `scan`
-  // walks the records whose key lies past ?1, to the end; on a duplicate key
-  // `scanDuplicates` first walks the rest of key value ?1 past sequence ?2. Each
-  // bounds its walk in the index's own order, so no step tests a record against
-  // the position as one condition over both would.
-  Statement scan(sqlite3* db, size_t k, bool forward) const;
-  Statement scanDuplicates(sqlite3* db, size_t k, bool forward) const;
-  // Rewrites of the record that also set the keys in `changed_keys` (bit k for key
-  // k): an update whose keys stay as they were touches no index.
-  Statement& update(sqlite3* db, unsigned changed_keys);
-
- private:
-  std::map<unsigned, Statement> updates_;
-};
-
-// Something that reads what it left unread from a snapshot before the snapshot
-// ends: a handle's position after a walk (see Handle).
-class SnapshotReader {
- public:
-  virtual void beforeSnapshotEnds() = 0;
-
- protected:
-  ~SnapshotReader() = default;
-};
 
 // How long a call waits for another process's write before it gives status 85.
 inline constexpr int kBusyTimeoutMs = 15000;
 
-// The name of the database file inside a directory.
-inline constexpr const char* kDatabaseFileName = "RECORDS.DB";
+// One open record file of a store with its own position (see Handle): the engine's
+// part of a handle.
+class Cursor {
+ public:
+  virtual ~Cursor() = default;
+  virtual const FileSpec& spec() const = 0;
+  // Insert, Update, Delete and the Gets, with buffers as Handle::call takes them;
+  // the key number has been checked.
+  virtual int call(Op op, std::string& data, std::string& key, int key_number) = 0;
+  // The number of records, counted in the file itself and not through any key.
+  virtual int countRecords(long& count) = 0;
+};
 
 class Database {
  public:
-  // Opens the store of `directory`. With `create` the database file is made when
-  // missing; without it a directory without a store gives status 12.
+  // Opens the store at `where`. With `create` a missing store is made; without it
+  // a directory without a store gives status 12. A server that cannot be reached,
+  // or that would not keep a write durable, gives 20.
+  static std::unique_ptr<Database> open(const Location& where, bool create, int& result);
+  // The embedded store of a host folder.
   static std::unique_ptr<Database> open(const std::filesystem::path& directory, bool create, int& result);
-  ~Database();
+  virtual ~Database() = default;
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
-  const std::filesystem::path& directory() const { return directory_; }
-
   // Creates a record file with its keys; 0, or 5 when the name exists already.
-  int createFile(const FileSpec& spec);
+  virtual int createFile(const FileSpec& spec) = 0;
+  // Gives an existing record file the keys of `wanted` it lacks: its keys must be
+  // the first keys of `wanted`, its record length the same (else 6). The new keys
+  // are filled from every record, duplicates in the order the records were added,
+  // in one transaction; 5 when a new unique key repeats, and nothing changes. No
+  // handle may have the file open meanwhile.
+  virtual int addKeys(const FileSpec& wanted) = 0;
   // The shape of a record file; nothing when the store has no such file. Both
   // throw std::runtime_error when the store's catalogue cannot be read.
-  std::optional<FileSpec> describe(const std::string& name);
-  std::vector<std::string> fileNames();
+  virtual std::optional<FileSpec> describe(const std::string& name) = 0;
+  virtual std::vector<std::string> fileNames() = 0;
 
-  // The statements of an existing record file (nullptr when the file is missing).
-  Table* table(const std::string& name, int& result);
+  // The engine's part of a handle on record file `name`: nullptr and the status
+  // (12 for a missing file) when it cannot be opened.
+  virtual std::unique_ptr<Cursor> openCursor(const std::string& name, int& result) = 0;
 
-  int beginTransaction();
+  // Operations 19-21. Only one transaction is open at a time (37 for a second
+  // begin); while it is open the store is held for writing. End Transaction is a
+  // write point of the fault seam; a commit that fails leaves the transaction open
+  // for the caller to abort.
+  virtual int beginTransaction() = 0;
   int endTransaction();
-  int abortTransaction();
-  bool inTransaction() const { return in_transaction_; }
-
-  // A write of one call: its own transaction outside a user transaction, a
-  // savepoint inside one, so a failed call changes nothing either way.
-  int beginWrite();
-  int commitWrite();
-  void rollbackWrite();
+  virtual int abortTransaction() = 0;
+  virtual bool inTransaction() const = 0;
 
   // Reads from one snapshot. While snapshot reads are on, every Get outside a
   // transaction reads inside one held read transaction, so a pass over many records
   // sees one state of the files and pays for no transaction per call. The snapshot
   // is taken at the first Get and held until releaseSnapshot() or a write of this
-  // connection (any write call, Begin Transaction) ends it; the next Get takes a
-  // fresh one. Off by default: a read that leads to a write reads the latest state.
-  void setSnapshotReads(bool on);
-  bool snapshotReads() const { return snapshot_reads_; }
+  // store (any write call, Begin Transaction) ends it; the next Get takes a fresh
+  // one. Off by default: a read that leads to a write reads the latest state.
+  virtual void setSnapshotReads(bool on) = 0;
+  virtual bool snapshotReads() const = 0;
   // Ends the held snapshot now, so the next Get sees what others wrote meanwhile
-  // and nothing of this connection pins an old state of the database.
-  void releaseSnapshot();
-  // `reader` reads from the held snapshot once more when it is about to end,
-  // whoever ends it; forget() takes that back (a handle closed meanwhile).
-  void readBeforeSnapshotEnds(SnapshotReader& reader);
-  void forget(SnapshotReader& reader);
-  // Called by every Get before it reads: takes the snapshot when one is wanted.
-  int enterRead();
-  bool holdsSnapshot() const { return snapshot_held_; }
-  // Counts the snapshots taken: a statement stepped in an earlier one is stale.
-  uint64_t snapshotNumber() const { return snapshot_number_; }
+  // and nothing of this process pins an old state of the store.
+  virtual void releaseSnapshot() = 0;
 
-  sqlite3* handle() { return db_; }
-
- private:
-  Database(sqlite3* db, std::filesystem::path directory);
-  int exec(const char* sql);
-
-  sqlite3* db_;
-  std::filesystem::path directory_;
-  bool in_transaction_ = false;
-  bool snapshot_reads_ = false, snapshot_held_ = false;
-  uint64_t snapshot_number_ = 0;
-  std::vector<SnapshotReader*> snapshot_readers_;
-  std::map<std::string, std::unique_ptr<Table>> tables_;
-  Statement begin_, commit_, rollback_, savepoint_, release_, rollback_to_, begin_read_;
+ protected:
+  Database() = default;
+  // Commits the open transaction: 0, or the status why not (it stays open then).
+  virtual int commitTransaction() = 0;
 };
-
-// Maps an SQLite result code to the record manager's status.
-int statusFromSqlite(int code);
-
-// The SQL name of a record file's table; record file names are upper-case DOS
-// names, so quoting them keeps any character from reaching the SQL text.
-std::string tableName(const std::string& file_name);
-// The SQL name of the index of key `k` of a record file.
-std::string indexName(const std::string& file_name, size_t k);
 
 }  // namespace store

@@ -1,4 +1,5 @@
 #include "store/handle.h"
+#include "store/sqlite_database.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

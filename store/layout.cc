@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "store/database.h"
+#include "store/sqlite_database.h"
 #include "store/fault_injection.h"
 
 namespace store {
@@ -81,6 +81,25 @@ std::string createFileSql(const FileSpec& spec) {
   }
   sql += ");";
   for (size_t k = 0; k < spec.keys.size(); ++k) sql += createIndexSql(spec, k);
+  return sql;
+}
+
+std::string addKeyColumnsSql(const FileSpec& had, const FileSpec& wanted) {
+  std::string sql;
+  for (size_t k = had.keys.size(); k < wanted.keys.size(); ++k) {
+    sql += "ALTER TABLE " + tableName(wanted.name) + " ADD COLUMN " + keyColumn(k) + " BLOB NOT NULL DEFAULT x'';";
+    if (wanted.keys[k].duplicates)
+      sql += "ALTER TABLE " + tableName(wanted.name) + " ADD COLUMN " + seqColumn(k) + " INTEGER NOT NULL DEFAULT 0;";
+  }
+  return sql;
+}
+
+std::string indexKeysSql(const FileSpec& had, const FileSpec& wanted) {
+  std::string sql;
+  for (size_t k = 0; k < wanted.keys.size(); ++k) {
+    if (k < had.keys.size() && !wanted.keys[k].duplicates) continue;
+    sql += "DROP INDEX IF EXISTS " + indexName(wanted.name, k) + ";" + createIndexSql(wanted, k);
+  }
   return sql;
 }
 

@@ -30,6 +30,13 @@ std::string seqColumn(size_t k);
 // The table and indexes of a new record file, as SQL.
 std::string createFileSql(const FileSpec& spec);
 
+// The columns and indexes that bring a record file made with the keys of `had` to
+// the keys of `wanted`, whose first keys are those of `had`, as SQL: the new keys'
+// columns (blank until filled), their indexes, and every duplicate key's index
+// again, since each carries the other duplicate keys' sequences.
+std::string addKeyColumnsSql(const FileSpec& had, const FileSpec& wanted);
+std::string indexKeysSql(const FileSpec& had, const FileSpec& wanted);
+
 // The layout version a new store starts with, as SQL.
 std::string setLayoutVersionSql();
 

@@ -174,5 +174,52 @@ TEST(Layout, ANewStoreStartsInTheCurrentLayout) {
             "CREATE INDEX \"i_THREE_2\" ON \"f_THREE\" (k2, s2, rec, s1)");
 }
 
+// A file made with fewer keys than a later version gives it (the check book's
+// transactions, which gained a key on the check number) gets the new keys from its
+// records: a duplicate key in the order the records were added, a unique one
+// refused when two records share it, leaving the file as it was.
+TEST(Layout, AnExistingFileGetsTheKeysItLacksFromItsRecords) {
+  testing::TempDir dir;
+  int st = -1;
+  auto db = Database::open(dir.path(), true, st);
+  const FileSpec one_key{"THREE", 8, {KeySpec{{{1, 3}}, false}}};
+  ASSERT_EQ(db->createFile(one_key), 0);
+  {
+    Handle h;
+    ASSERT_EQ(h.open(*db, "THREE"), 0);
+    for (std::string rec : {"AAA11x..", "BBB22y..", "CCC11x..", "DDD22x..", "EEE11y.."}) {
+      std::string key;
+      ASSERT_EQ(h.call(Op::Insert, rec, key, 0), 0);
+    }
+  }
+  // A unique second key that two records share is refused whole.
+  FileSpec unique_too = one_key;
+  unique_too.keys.push_back(KeySpec{{{4, 2}}, false});
+  EXPECT_EQ(db->addKeys(unique_too), 5);
+  EXPECT_EQ(db->describe("THREE")->keys.size(), 1u);
+  // Keys that do not begin with the file's own are not this file's.
+  EXPECT_EQ(db->addKeys(FileSpec{"THREE", 8, {KeySpec{{{4, 2}}, true}}}), 6);
+
+  ASSERT_EQ(db->addKeys(threeKeys()), 0);
+  EXPECT_EQ(encodeKeys(db->describe("THREE")->keys), encodeKeys(threeKeys().keys));
+  EXPECT_EQ(walks(*db, false),
+            "AAA11x.. BBB22y.. CCC11x.. DDD22x.. EEE11y.. | EEE11y.. DDD22x.. CCC11x.. BBB22y.. AAA11x.. | "
+            "AAA11x.. CCC11x.. EEE11y.. BBB22y.. DDD22x.. | DDD22x.. BBB22y.. EEE11y.. CCC11x.. AAA11x.. | "
+            "AAA11x.. CCC11x.. DDD22x.. BBB22y.. EEE11y.. | EEE11y.. BBB22y.. DDD22x.. CCC11x.. AAA11x.. | "
+            "DDD22x.. ");
+  // Records added afterwards take their place behind the earlier ones.
+  Handle h;
+  ASSERT_EQ(h.open(*db, "THREE"), 0);
+  std::string rec = "FFF11x..", key;
+  ASSERT_EQ(h.call(Op::Insert, rec, key, 0), 0);
+  std::string data(8, ' ');
+  key = "11";
+  std::string order;
+  for (int s = h.call(Op::GetEqual, data, key, 1); s == 0 && data.substr(3, 2) == "11"; s = h.call(Op::GetNext, data, key, 1))
+    order += data.substr(0, 3) + " ";
+  EXPECT_EQ(order, "AAA CCC EEE FFF ");
+  EXPECT_EQ(db->addKeys(threeKeys()), 0);  // nothing left to add
+}
+
 }  // namespace
 }  // namespace store

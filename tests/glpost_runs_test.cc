@@ -52,7 +52,8 @@ class Ledger {
                                         << extra << "\n[glpost]\nposting_date = \"" << p.posting_date
                                         << "\"\nexpense_mode = " << p.expense_mode
                                         << "\npayment_mode = " << p.payment_mode << "\n[drives]\nC = \"c\"\n"
-                                        << drives;
+                                        << drives << "\n"
+                                        << inst_.storeSettings();
   }
 
   std::string apdata(std::vector<std::string> args, const std::string& input = "") {

@@ -412,4 +412,116 @@ TEST(CheckRunConcurrency, TwoCompaniesPostingToOneCheckBookAtOnceLeaveItsBalance
   EXPECT_EQ(transactions, 80);
 }
 
+// The 25 rows of the screen shown while the program waited after its K-th key.
+std::string screenAfterKey(const std::string& transcript, int k) {
+  const std::string mark = " key " + std::to_string(k) + " cursor ";
+  const size_t at = transcript.find(mark);
+  if (at == std::string::npos) return "no screen after key " + std::to_string(k);
+  const size_t from = transcript.find('\n', at) + 1;
+  size_t to = from;
+  for (int row = 0; row < 25 && to != std::string::npos; ++row) to = transcript.find('\n', to) + 1;
+  return transcript.substr(from, to - from);
+}
+
+std::string screenRow(const std::string& screen, int row) {
+  std::istringstream in(screen);
+  std::string line;
+  for (int r = 1; r <= row && std::getline(in, line); ++r) {
+  }
+  return line;
+}
+
+// Three checks: ACME SUPPLY 10.00, BAKER PAPER's void check (its 50.00 invoice and
+// 50.00 credit net 0.00) and CARTER TOOLS' own check of 40.00. The bank account
+// BANK1 holds check 1005 of another company; voucher 000090 of cash account 1 was
+// paid with check 1010. Check 1011 of another bank account and check 1012 of cash
+// account 2 are no concern of this run.
+void usedNumbersRun(CheckBook& b) {
+  b.apdata({"init"});
+  b.company("ACME");
+  b.apdata({"load", "VENDOR"}, R"({"VendorKey": "00100", "VendorName": "ACME SUPPLY CO"})" "\n"
+                               R"({"VendorKey": "00200", "VendorName": "BAKER PAPER"})" "\n"
+                               R"({"VendorKey": "00300", "VendorName": "CARTER TOOLS"})" "\n");
+  b.apdata({"load", "INVOICE"},
+           R"({"VendorKey": "00100", "VoucherNo": "000010", "InvoiceNo": "A-1", "InvoiceAmount": 10.0, "InvoiceDate": "890601", "DiscountDate": "000000", "CashAccount": "1", "CheckDate": "000000"})" "\n"
+           R"({"VendorKey": "00200", "VoucherNo": "000020", "InvoiceNo": "B-1", "InvoiceAmount": 50.0, "InvoiceDate": "890601", "DiscountDate": "000000", "CashAccount": "1", "CheckDate": "000000"})" "\n"
+           R"({"VendorKey": "00200", "VoucherNo": "000030", "InvoiceNo": "B-2", "InvoiceAmount": -50.0, "InvoiceDate": "890601", "DiscountDate": "000000", "CashAccount": "1", "CheckDate": "000000"})" "\n"
+           R"({"VendorKey": "00300", "VoucherNo": "000040", "InvoiceNo": "C-1", "InvoiceAmount": 40.0, "InvoiceDate": "890601", "DiscountDate": "000000", "CashAccount": "1", "CheckDate": "000000", "Recurring": "B"})" "\n"
+           R"({"VendorKey": "00100", "VoucherNo": "000090", "InvoiceNo": "A-0", "InvoiceAmount": 5.0, "InvoiceDate": "890501", "DiscountDate": "000000", "CashAccount": "1", "CheckNo": "001010", "CheckDate": "890601", "PaidToDate": 5.0})" "\n"
+           R"({"VendorKey": "00100", "VoucherNo": "000091", "InvoiceNo": "A-9", "InvoiceAmount": 5.0, "InvoiceDate": "890501", "DiscountDate": "000000", "CashAccount": "2", "CheckNo": "001012", "CheckDate": "890601", "PaidToDate": 5.0})" "\n");
+  b.apdata({"load", "CHKACCT"}, R"({"CheckBookId": "BANK1", "CheckBookBalance": 5000.0})" "\n");
+  b.apdata({"load", "CHKTRAN"},
+           R"({"CheckBookId": "BANK1", "TranDate": "89 701", "TranCheckNo": "    1005", "CompanyCode": "OTHER "})" "\n"
+           R"({"CheckBookId": "BANK2", "TranDate": "89 701", "TranCheckNo": "    1011", "CompanyCode": "ACME  "})" "\n");
+  b.apdata({"load", "CHKFILE.1"}, R"({"BatchCount": 5})" "\n" R"({"BatchVoucherNo": "000010"})" "\n"
+                                  R"({"BatchVoucherNo": "000020"})" "\n" R"({"BatchVoucherNo": "000030"})" "\n"
+                                  R"({"BatchVoucherNo": "000040"})" "\n");
+}
+
+// A starting number is refused when any number of the run is used on the bank
+// account: its last (1003: 1005 for the own check), the void check's (1004: 1005
+// for BAKER PAPER), its first (1005), or one carried by a voucher of the cash
+// account (1008: 1010). Each refusal names the number and the first start from
+// which all three are free, below the prompt; 1011 prints 1011, 1012 and 1013.
+TEST(CheckNumbers, AStartingNumberIsRefusedWhenTheRunWouldPrintANumberTheBankAccountHasUsed) {
+  CheckBook b;
+  usedNumbersRun(b);
+  // Nine keys up to the starting number, then five keys a try.
+  const std::string keys = "1<Enter>N<Enter><Enter>N<Enter>N<Enter>1003<Enter>1004<Enter>1005<Enter>1008<Enter>"
+                           "1011<Enter>D<Enter>CHECKS<Enter>Y<Enter>2<Enter>";
+  ASSERT_EQ(b.payrun(keys), 0) << b.err();
+  const std::string transcript = readFile(b.inst().root() / "screens.txt");
+  const struct {
+    int key;
+    const char* row17;
+  } refusals[] = {
+      {14, "              Check 1005 is already used. Next free starting number: 1006"},
+      {19, "              Check 1005 is already used. Next free starting number: 1006"},
+      {24, "              Check 1005 is already used. Next free starting number: 1006"},
+      {29, "              Check 1010 is already used. Next free starting number: 1011"},
+  };
+  for (const auto& r : refusals) {
+    const std::string screen = screenAfterKey(transcript, r.key);
+    EXPECT_EQ(screenRow(screen, 16), "              Enter starting check number :   ......") << screen;
+    EXPECT_EQ(screenRow(screen, 17), r.row17) << screen;
+  }
+  EXPECT_EQ(b.apdata({"dump", "INVOICE"}).find(R"("CheckNo":"001003")"), std::string::npos);
+  std::istringstream vouchers(b.apdata({"dump", "INVOICE"}));
+  std::string checks;
+  for (std::string line; std::getline(vouchers, line);) {
+    const auto v = nlohmann::json::parse(line);
+    checks += v["VoucherNo"].get<std::string>() + ":" + v["CheckNo"].get<std::string>() + " ";
+  }
+  EXPECT_EQ(checks, "000010:001011 000020:001012 000030:001012 000040:001013 000090:001010 000091:001012 ");
+  std::istringstream tran(b.apdata({"dump", "CHKTRAN", "--key", "1"}));
+  std::string posted;
+  for (std::string line; std::getline(tran, line);) {
+    const auto t = nlohmann::json::parse(line);
+    posted += t["CheckBookId"].get<std::string>() + t["TranCheckNo"].get<std::string>() + " ";
+  }
+  EXPECT_EQ(posted, "BANK1    1005 BANK1    1011 BANK1    1013 BANK2    1011 ");
+}
+
+// A restart after the last good check and a reprint of the whole run take the
+// numbers the run printed before: nothing of the run is recorded until "Y".
+TEST(CheckNumbers, ARestartAndAReprintTakeTheRunsOwnNumbersAgain) {
+  CheckBook b;
+  usedNumbersRun(b);
+  // Printed, then "N" at the confirmation; reprinted whole from 1001, then "N"
+  // again; restarted after the last good check 1001 from 1002, and confirmed.
+  const std::string keys = "1<Enter>N<Enter><Enter>N<Enter>N<Enter>1001<Enter>D<Enter>CHECKS<Enter>N<Enter>"
+                           "1<Enter>N<Enter><Enter>Y<Enter>Y<Enter>N<Enter>1001<Enter>D<Enter>CHECKS<Enter>N<Enter>"
+                           "1<Enter>N<Enter><Enter>Y<Enter>N<Enter>1001<Enter>N<Enter>1002<Enter>D<Enter>CHECKS<Enter>"
+                           "Y<Enter>2<Enter>";
+  ASSERT_EQ(b.payrun(keys), 0) << b.err();
+  EXPECT_EQ(readFile(b.inst().root() / "screens.txt").find("is already used"), std::string::npos);
+  std::istringstream vouchers(b.apdata({"dump", "INVOICE"}));
+  std::string checks;
+  for (std::string line; std::getline(vouchers, line);) {
+    const auto v = nlohmann::json::parse(line);
+    checks += v["CheckNo"].get<std::string>() + " ";
+  }
+  EXPECT_EQ(checks, "001001 001002 001002 001003 001010 001012 ");
+}
+
 }  // namespace

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/env/testenv.h"
+
 namespace testsupport {
 
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& input,
@@ -88,19 +90,26 @@ Installation::Installation(const std::string& company, const std::string& extra)
   std::string pattern = (std::filesystem::temp_directory_path() / "ap-install-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   root_ = pattern;
+  if (testenv::onPostgres()) {
+    conninfo_ = testenv::freshDatabase();
+    store_settings_ = testenv::storeSettingsToml(conninfo_);
+  }
   std::ofstream(settingsFile()) << "date = \"07/15/89\"\ncompany = \"" << company
                                 << "\"\nsystem_drive = \"C\"\nstart_directory = \"\\\\AP\"\ntime = \"10:15:30\"\n"
-                                << extra << "\n[drives]\nC = \"c\"\n";
+                                << extra << "\n[drives]\nC = \"c\"\n"
+                                << store_settings_;
 }
 
 void Installation::keepDrives() const {
   std::filesystem::remove_all(root_ / "kept");
   std::filesystem::copy(root_ / "c", root_ / "kept", std::filesystem::copy_options::recursive);
+  if (!conninfo_.empty()) testenv::keepDatabase(conninfo_);
 }
 
 void Installation::restoreDrives() const {
   std::filesystem::remove_all(root_ / "c");
   std::filesystem::copy(root_ / "kept", root_ / "c", std::filesystem::copy_options::recursive);
+  if (!conninfo_.empty()) testenv::restoreDatabase(conninfo_);
 }
 
 Installation::~Installation() {

@@ -23,8 +23,9 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
 // The whole of a file, byte for byte; empty when it cannot be read.
 std::string readFile(const std::filesystem::path& path);
 
-// A small installation in a temporary folder: a settings file with drive C and the
-// company of the caller's choice.
+// A small installation in a temporary folder: a settings file with drive C, the
+// company of the caller's choice and the record store of the test run (a fresh
+// database of its cluster when the run is on PostgreSQL).
 class Installation {
  public:
   explicit Installation(const std::string& company = "ACME", const std::string& extra = "");
@@ -37,15 +38,22 @@ class Installation {
   std::filesystem::path companyDir() const { return root_ / "c" / "AP" / company_; }
   std::filesystem::path systemDir() const { return root_ / "c" / "AP"; }
   std::map<std::string, std::string> env() const { return {{"AP_SYSTEM", settingsFile().string()}}; }
+  // The [store] table of the settings file ("" on SQLite), for a test that writes
+  // the file anew; and the connection string of its database ("" on SQLite).
+  const std::string& storeSettings() const { return store_settings_; }
+  const std::string& conninfo() const { return conninfo_; }
 
-  // Keeps every drive's files as they are now, and brings them back, so one set-up
-  // serves each run of a walk over write points.
+  // Keeps every drive's files (and the store's database, on PostgreSQL) as they are
+  // now, and brings them back, so one set-up serves each run of a walk over write
+  // points.
   void keepDrives() const;
   void restoreDrives() const;
 
  private:
   std::filesystem::path root_;
   std::string company_;
+  std::string conninfo_;
+  std::string store_settings_;
 };
 
 }  // namespace testsupport

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "records/catalogue.h"
+#include "store/database.h"
 #include "store/work_file.h"
 #include "tests/support/process.h"
 
@@ -63,6 +65,37 @@ TEST(Apdata, InitsAtTheSameTimeAllSucceedAndMakeEachFileOnce) {
     auto one = apdata(inst, {"dump", "APNAME"});
     EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), 1) << one.out << one.err;
   }
+}
+
+// An installation made before CHKTRAN had its key on the check-book account and
+// check number: `apdata init` gives the existing file the key, records kept, and a
+// walk on it finds the check-book account's checks by number.
+TEST(Apdata, InitGivesAnExistingFileTheKeysItLacks) {
+  Installation inst;
+  std::filesystem::create_directories(inst.systemDir());
+  {
+    int st = -1;
+    auto db = store::Database::open(inst.systemDir(), true, st);
+    ASSERT_TRUE(db);
+    store::FileSpec old = records::findRecordFile("CHKTRAN")->fileSpec();
+    old.keys.resize(1);
+    ASSERT_EQ(db->createFile(old), 0);
+  }
+  ASSERT_EQ(apdata(inst, {"load", "CHKTRAN"},
+                   R"({"CheckBookId": "BANK1", "TranDate": "89 715", "TranCheckNo": "    1002"})" "\n"
+                   R"({"CheckBookId": "BANK1", "TranDate": "89 716", "TranCheckNo": "    1001"})" "\n"
+                   R"({"CheckBookId": "BANK0", "TranDate": "89 716", "TranCheckNo": "    1001"})" "\n")
+                .exit_code,
+            0);
+  auto init = apdata(inst, {"init"});
+  ASSERT_EQ(init.exit_code, 0) << init.err;
+  EXPECT_NE(init.out.find("added keys to CHKTRAN in " + inst.systemDir().string()), std::string::npos) << init.out;
+  EXPECT_EQ(apdata(inst, {"init"}).out, "");
+  auto by_number = apdata(inst, {"dump", "CHKTRAN", "--key", "1"});
+  ASSERT_EQ(by_number.exit_code, 0) << by_number.err;
+  const auto at = [&](const char* text) { return by_number.out.find(text); };
+  EXPECT_LT(at(R"("CheckBookId":"BANK0")"), at(R"("TranDate":"89 716","TranSequence":0,"TranPayee":"","TranCheckNo":"    1001","CompanyCode":""})"));
+  EXPECT_LT(at(R"("CheckBookId":"BANK1","TranDate":"89 716")"), at(R"("CheckBookId":"BANK1","TranDate":"89 715")"));
 }
 
 TEST(Apdata, LoadIsAllOrNothingAndNamesTheBadLine) {

@@ -44,7 +44,15 @@ void runInit(const settings::Installation& inst, std::ostream& out) {
     int st = 0;
     auto db = store::Database::open(dir, true, st);
     if (!db) throw CommandError(dir.string() + ": cannot open the record store (status " + std::to_string(st) + ")");
-    if (db->describe(std::string(file.name))) continue;  // existing files are left alone
+    if (auto had = db->describe(std::string(file.name))) {
+      // An existing file keeps its records; it only gets the keys this version added.
+      const store::FileSpec wanted = file.fileSpec();
+      if (had->keys.size() >= wanted.keys.size()) continue;
+      if ((st = db->addKeys(wanted)) != 0)
+        throw CommandError(std::string(file.name) + ": cannot add its new keys (status " + std::to_string(st) + ")");
+      out << "added keys to " << file.name << " in " << dir.string() << "\n";
+      continue;
+    }
     if (!createFile(*db, file)) continue;  // another process made it meanwhile
     out << "created " << file.name << " in " << dir.string() << "\n";
   }

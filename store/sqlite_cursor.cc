@@ -1,10 +1,9 @@
-#include "store/handle.h"
+#include "store/sqlite_cursor.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 #include "store/damage_checks.h"
-#include "store/fault_injection.h"
 
 namespace store {
 
@@ -19,63 +18,31 @@ void copyInto(std::string& to, std::string_view bytes) {
 }
 }  // namespace
 
-Handle::~Handle() { stopWaitingForSnapshotEnd(); }
-
-int Handle::open(Database& db, const std::string& name) {
-  int st = status::kOk;
-  Table* t = db.table(name, st);
-  if (!t) return st;
-  stopWaitingForSnapshotEnd();
-  dropScan();
-  scans_.clear();  // prepared on the connection the handle had before
-  db_ = &db;
-  table_ = t;
-  positioned_ = current_exists_ = false;
-  record_.clear();
-  sequences_.assign(t->spec.keys.size(), 0);
-  found_sequences_.assign(t->spec.keys.size(), 0);
-  position_row_ = RowRead::Known;
-  return status::kOk;
+SqliteCursor::SqliteCursor(SqliteDatabase& db, Table& table) : db_(&db), table_(&table) {
+  sequences_.assign(table.spec.keys.size(), 0);
+  found_sequences_.assign(table.spec.keys.size(), 0);
 }
 
-int Handle::close() {
-  if (!table_) return status::kFileNotOpen;
+SqliteCursor::~SqliteCursor() {
   stopWaitingForSnapshotEnd();
   dropScan();
-  scans_.clear();
-  table_ = nullptr;
-  db_ = nullptr;
-  positioned_ = current_exists_ = false;
-  return status::kOk;
 }
 
-int Handle::call(Op op, std::string& data, std::string& key, int key_number) {
-  if (op == Op::Open) return status::kInvalidOperation;  // opened through open()
-  if (op == Op::Close) return close();
-  if (!table_) return status::kFileNotOpen;
-  const bool keyed = op != Op::Delete && op != Op::BeginTransaction && op != Op::EndTransaction &&
-                     op != Op::AbortTransaction;
-  if (keyed && (key_number < 0 || key_number >= static_cast<int>(table_->spec.keys.size())))
-    return status::kInvalidKeyNumber;
-  if (op == Op::Insert || op == Op::Update || op == Op::Delete)
-    if (int st = fault::beforeWrite(); st != status::kOk) return st;
+std::unique_ptr<SqliteCursor> SqliteCursor::open(SqliteDatabase& db, const std::string& name, int& result) {
+  result = status::kOk;
+  Table* t = db.table(name, result);
+  if (!t) return nullptr;
+  return std::unique_ptr<SqliteCursor>(new SqliteCursor(db, *t));
+}
+
+int SqliteCursor::call(Op op, std::string& data, std::string& key, int key_number) {
   if (op == Op::Insert || op == Op::Update || op == Op::Delete) db_->releaseSnapshot();
   try {
     switch (op) {
       case Op::Insert: return insert(data, key, key_number);
       case Op::Update: return update(data, key, key_number);
       case Op::Delete: return remove();
-      case Op::GetEqual:
-      case Op::GetNext:
-      case Op::GetPrevious:
-      case Op::GetGreater:
-      case Op::GetGreaterOrEqual:
-      case Op::GetFirst:
-      case Op::GetLast: return get(op, data, key, key_number);
-      case Op::BeginTransaction: return db_->beginTransaction();
-      case Op::EndTransaction: return db_->endTransaction();
-      case Op::AbortTransaction: return db_->abortTransaction();
-      default: return status::kInvalidOperation;
+      default: return get(op, data, key, key_number);
     }
   } catch (const std::exception&) {
     db_->rollbackWrite();
@@ -83,7 +50,7 @@ int Handle::call(Op op, std::string& data, std::string& key, int key_number) {
   }
 }
 
-int Handle::takeRow(Op op, Statement& s, std::string& data, std::string& key, int key_number, bool walking) {
+int SqliteCursor::takeRow(Op op, Statement& s, std::string& data, std::string& key, int key_number, bool walking) {
   const FileSpec& spec = table_->spec;
   const size_t kn = static_cast<size_t>(key_number);
   const KeySpec& ks = spec.keys[kn];
@@ -138,7 +105,7 @@ int Handle::takeRow(Op op, Statement& s, std::string& data, std::string& key, in
   return status::kOk;
 }
 
-int Handle::get(Op op, std::string& data, std::string& key, int key_number) {
+int SqliteCursor::get(Op op, std::string& data, std::string& key, int key_number) {
   if (int st = db_->enterRead(); st != status::kOk) return st;
   if ((op == Op::GetNext || op == Op::GetPrevious) && db_->holdsSnapshot()) return stepOn(op, data, key, key_number);
   dropScan();
@@ -176,7 +143,7 @@ int Handle::get(Op op, std::string& data, std::string& key, int key_number) {
 // Inside one snapshot nothing moves under an open statement, so Get Next and Get
 // Previous step the statement the last of them left on the current record; the
 // first one, or one after any other call, starts it from the current position.
-int Handle::stepOn(Op op, std::string& data, std::string& key, int key_number) {
+int SqliteCursor::stepOn(Op op, std::string& data, std::string& key, int key_number) {
   if (!positioned_) return status::kInvalidPositioning;
   const size_t k = static_cast<size_t>(key_number);
   const bool forward = op == Op::GetNext;
@@ -201,7 +168,7 @@ int Handle::stepOn(Op op, std::string& data, std::string& key, int key_number) {
   return rc == SQLITE_DONE ? status::kEndOfFile : statusFromSqlite(rc);
 }
 
-void Handle::startScan(size_t k, bool forward, bool in_duplicates) {
+void SqliteCursor::startScan(size_t k, bool forward, bool in_duplicates) {
   if (scans_.size() < table_->spec.keys.size()) scans_.resize(table_->spec.keys.size());
   Scans& ks = scans_[k];
   Statement& s = in_duplicates ? (forward ? ks.next_duplicates : ks.previous_duplicates)
@@ -217,19 +184,19 @@ void Handle::startScan(size_t k, bool forward, bool in_duplicates) {
   scan_snapshot_ = db_->snapshotNumber();
 }
 
-int Handle::needSequence(size_t k) {
+int SqliteCursor::needSequence(size_t k) {
   if (k == walked_key_ || !table_->spec.keys[k].duplicates) return status::kOk;
   return needRow();
 }
 
-int Handle::needRow() {
+int SqliteCursor::needRow() {
   if (position_row_ == RowRead::Unread) readPositionRow();
   return position_row_ == RowRead::Known ? status::kOk : status::kIoError;
 }
 
 // Inside the walk's snapshot the walked key's value and sequence still name the
 // row the walk read, as they do in any healthy store.
-void Handle::readPositionRow() {
+void SqliteCursor::readPositionRow() {
   const size_t k = walked_key_;
   StatementUse use(table_->keys[k].position);
   use->bindBlob(1, positionKey(k));
@@ -248,23 +215,22 @@ void Handle::readPositionRow() {
   position_row_ = RowRead::Known;
 }
 
-void Handle::beforeSnapshotEnds() {
+void SqliteCursor::beforeSnapshotEnds() {
   waiting_for_snapshot_end_ = false;  // the database forgets it now
   if (position_row_ == RowRead::Unread) readPositionRow();
 }
 
-void Handle::stopWaitingForSnapshotEnd() {
+void SqliteCursor::stopWaitingForSnapshotEnd() {
   if (waiting_for_snapshot_end_) db_->forget(*this);
   waiting_for_snapshot_end_ = false;
 }
 
-void Handle::dropScan() {
+void SqliteCursor::dropScan() {
   if (scan_) scan_->reset();
   scan_ = nullptr;
 }
 
-int Handle::countRecords(long& count) {
-  if (!table_) return status::kFileNotOpen;
+int SqliteCursor::countRecords(long& count) {
   try {
     Statement q(db_->handle(), "SELECT count(*) FROM " + tableName(table_->spec.name) + " NOT INDEXED");
     const int rc = q.step();
@@ -276,7 +242,7 @@ int Handle::countRecords(long& count) {
   }
 }
 
-int Handle::nextSequence(int64_t& value) {
+int SqliteCursor::nextSequence(int64_t& value) {
   StatementUse use(table_->bump_sequence);
   use->bindText(1, table_->spec.name);
   int rc = use->step();
@@ -285,7 +251,7 @@ int Handle::nextSequence(int64_t& value) {
   return status::kOk;
 }
 
-int Handle::insert(std::string& data, std::string& key, int key_number) {
+int SqliteCursor::insert(std::string& data, std::string& key, int key_number) {
   const FileSpec& spec = table_->spec;
   if (static_cast<int>(data.size()) < spec.record_length) return status::kDataBufferTooShort;
   const std::string record = data.substr(0, static_cast<size_t>(spec.record_length));
@@ -322,7 +288,7 @@ int Handle::insert(std::string& data, std::string& key, int key_number) {
   return status::kOk;
 }
 
-int Handle::update(std::string& data, std::string& key, int key_number) {
+int SqliteCursor::update(std::string& data, std::string& key, int key_number) {
   const FileSpec& spec = table_->spec;
   if (!current_exists_) return status::kInvalidPositioning;
   if (int st = needRow(); st != status::kOk) return st;
@@ -384,7 +350,7 @@ int Handle::update(std::string& data, std::string& key, int key_number) {
   return status::kOk;
 }
 
-int Handle::remove() {
+int SqliteCursor::remove() {
   if (!current_exists_) return status::kInvalidPositioning;
   if (int st = needRow(); st != status::kOk) return st;
   StatementUse use(table_->remove);

@@ -1,4 +1,4 @@
-#include "store/database.h"
+#include "store/sqlite_database.h"
 
 #include <chrono>
 #include <stdexcept>
@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "store/damage_checks.h"
-#include "store/fault_injection.h"
 #include "store/layout.h"
+#include "store/sqlite_cursor.h"
 #include "store/status.h"
 
 namespace store {
@@ -206,7 +206,7 @@ int statusFromSqlite(int code) {
   }
 }
 
-Database::Database(sqlite3* db, std::filesystem::path directory) : db_(db), directory_(std::move(directory)) {
+SqliteDatabase::SqliteDatabase(sqlite3* db, std::filesystem::path directory) : db_(db), directory_(std::move(directory)) {
   begin_ = Statement(db_, "BEGIN IMMEDIATE");
   commit_ = Statement(db_, "COMMIT");
   rollback_ = Statement(db_, "ROLLBACK");
@@ -216,7 +216,7 @@ Database::Database(sqlite3* db, std::filesystem::path directory) : db_(db), dire
   begin_read_ = Statement(db_, "BEGIN DEFERRED");
 }
 
-Database::~Database() {
+SqliteDatabase::~SqliteDatabase() {
   releaseSnapshot();
   if (in_transaction_) exec("ROLLBACK");
   tables_.clear();
@@ -230,7 +230,7 @@ Database::~Database() {
   sqlite3_close_v2(db_);
 }
 
-std::unique_ptr<Database> Database::open(const std::filesystem::path& directory, bool create, int& result) {
+std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::filesystem::path& directory, bool create, int& result) {
   std::error_code ec;
   const auto file = directory / kDatabaseFileName;
   if (!create && !std::filesystem::exists(file, ec)) {
@@ -253,12 +253,12 @@ std::unique_ptr<Database> Database::open(const std::filesystem::path& directory,
     return nullptr;
   }
   result = status::kOk;
-  return std::unique_ptr<Database>(new Database(db, directory));
+  return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(db, directory));
 }
 
-int Database::exec(const char* sql) { return statusFromSqlite(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr)); }
+int SqliteDatabase::exec(const char* sql) { return statusFromSqlite(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr)); }
 
-int Database::createFile(const FileSpec& spec) {
+int SqliteDatabase::createFile(const FileSpec& spec) {
   if (!keysFitRecord(spec)) return status::kInvalidKeyNumber;
   if (describe(spec.name)) return status::kDuplicateKey;
   const std::string sql = createFileSql(spec);
@@ -281,7 +281,71 @@ int Database::createFile(const FileSpec& spec) {
   return commitWrite();
 }
 
-std::optional<FileSpec> Database::describe(const std::string& name) {
+int SqliteDatabase::addKeys(const FileSpec& wanted) {
+  if (!keysFitRecord(wanted)) return status::kInvalidKeyNumber;
+  if (int st = beginWrite(); st != status::kOk) return st;
+  auto fail = [&](int st) {
+    rollbackWrite();
+    tables_.erase(wanted.name);
+    return st;
+  };
+  std::optional<FileSpec> had;
+  try {
+    had = describe(wanted.name);
+  } catch (const std::exception&) {
+    return fail(status::kIoError);
+  }
+  if (!had) return fail(status::kFileNotFound);
+  const size_t old_keys = had->keys.size();
+  if (had->record_length != wanted.record_length || old_keys > wanted.keys.size() ||
+      encodeKeys(had->keys) != encodeKeys({wanted.keys.begin(), wanted.keys.begin() + static_cast<long>(old_keys)}))
+    return fail(status::kInvalidKeyNumber);
+  if (old_keys == wanted.keys.size()) return fail(status::kOk);
+  tables_.erase(wanted.name);
+  const std::string table = tableName(wanted.name);
+  if (sqlite3_exec(db_, addKeyColumnsSql(*had, wanted).c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+    return fail(status::kIoError);
+  try {
+    // Rows in the order they were added: the new duplicate keys keep that order.
+    Statement rows(db_, "SELECT id, rec FROM " + table + " ORDER BY id");
+    Statement next_seq(db_, "SELECT next_seq FROM _files WHERE name = ?1");
+    next_seq.bindText(1, wanted.name);
+    if (next_seq.step() != SQLITE_ROW) return fail(status::kIoError);
+    int64_t seq = next_seq.columnInt(0);
+    std::string sets;
+    int param = 2;
+    for (size_t k = old_keys; k < wanted.keys.size(); ++k) {
+      sets += std::string(sets.empty() ? "" : ", ") + keyColumn(k) + " = ?" + std::to_string(param++);
+      if (wanted.keys[k].duplicates) sets += ", " + seqColumn(k) + " = ?" + std::to_string(param++);
+    }
+    Statement fill(db_, "UPDATE " + table + " SET " + sets + " WHERE id = ?1");
+    int rc;
+    while ((rc = rows.step()) == SQLITE_ROW) {
+      const std::string_view record = rows.columnBlob(1);
+      fill.bindInt(1, rows.columnInt(0));
+      param = 2;
+      for (size_t k = old_keys; k < wanted.keys.size(); ++k) {
+        fill.bindBlob(param++, wanted.keys[k].extract(record));
+        if (wanted.keys[k].duplicates) fill.bindInt(param++, seq++);
+      }
+      const int done = fill.step();
+      fill.reset();
+      if (done != SQLITE_DONE) return fail(statusFromSqlite(done));
+    }
+    if (rc != SQLITE_DONE) return fail(statusFromSqlite(rc));
+    rows.reset();
+    if ((rc = sqlite3_exec(db_, indexKeysSql(*had, wanted).c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK)
+      return fail(statusFromSqlite(rc));
+    Statement shape(db_, "UPDATE _files SET keys = ?2, next_seq = ?3 WHERE name = ?1");
+    shape.bindText(1, wanted.name).bindText(2, encodeKeys(wanted.keys)).bindInt(3, seq);
+    if ((rc = shape.step()) != SQLITE_DONE) return fail(statusFromSqlite(rc));
+  } catch (const std::exception&) {
+    return fail(status::kIoError);
+  }
+  return commitWrite();
+}
+
+std::optional<FileSpec> SqliteDatabase::describe(const std::string& name) {
   Statement q(db_, "SELECT record_length, keys FROM _files WHERE name = ?1");
   q.bindText(1, name);
   const int rc = q.step();
@@ -295,7 +359,7 @@ std::optional<FileSpec> Database::describe(const std::string& name) {
   return spec;
 }
 
-std::vector<std::string> Database::fileNames() {
+std::vector<std::string> SqliteDatabase::fileNames() {
   Statement q(db_, "SELECT name FROM _files ORDER BY name");
   std::vector<std::string> names;
   int rc;
@@ -304,7 +368,11 @@ std::vector<std::string> Database::fileNames() {
   return names;
 }
 
-Table* Database::table(const std::string& name, int& result) {
+std::unique_ptr<Cursor> SqliteDatabase::openCursor(const std::string& name, int& result) {
+  return SqliteCursor::open(*this, name, result);
+}
+
+Table* SqliteDatabase::table(const std::string& name, int& result) {
   if (auto it = tables_.find(name); it != tables_.end()) {
     result = status::kOk;
     return it->second.get();
@@ -339,12 +407,12 @@ int run(Statement& s) {
 }
 }  // namespace
 
-void Database::setSnapshotReads(bool on) {
+void SqliteDatabase::setSnapshotReads(bool on) {
   snapshot_reads_ = on;
   if (!on) releaseSnapshot();
 }
 
-int Database::enterRead() {
+int SqliteDatabase::enterRead() {
   if (!snapshot_reads_ || snapshot_held_ || in_transaction_ || !sqlite3_get_autocommit(db_)) return status::kOk;
   // A deferred begin takes no lock; the Get's own first step fixes the snapshot.
   int st = run(begin_read_);
@@ -354,11 +422,11 @@ int Database::enterRead() {
   return status::kOk;
 }
 
-void Database::readBeforeSnapshotEnds(SnapshotReader& reader) { snapshot_readers_.push_back(&reader); }
+void SqliteDatabase::readBeforeSnapshotEnds(SnapshotReader& reader) { snapshot_readers_.push_back(&reader); }
 
-void Database::forget(SnapshotReader& reader) { std::erase(snapshot_readers_, &reader); }
+void SqliteDatabase::forget(SnapshotReader& reader) { std::erase(snapshot_readers_, &reader); }
 
-void Database::releaseSnapshot() {
+void SqliteDatabase::releaseSnapshot() {
   if (!snapshot_held_) return;
   for (SnapshotReader* reader : std::exchange(snapshot_readers_, {})) reader->beforeSnapshotEnds();
   snapshot_held_ = false;
@@ -369,7 +437,7 @@ void Database::releaseSnapshot() {
   if (run(commit_) != status::kOk && !sqlite3_get_autocommit(db_)) run(rollback_);
 }
 
-int Database::beginTransaction() {
+int SqliteDatabase::beginTransaction() {
   if (in_transaction_) return status::kTransactionActive;
   releaseSnapshot();
   int st = run(begin_);
@@ -377,33 +445,31 @@ int Database::beginTransaction() {
   return st;
 }
 
-int Database::endTransaction() {
-  if (!in_transaction_) return status::kNoTransaction;
+int SqliteDatabase::commitTransaction() {
   // A commit that fails leaves the transaction open, as SQLite's does: the caller aborts it.
-  if (int st = fault::beforeWrite(); st != status::kOk) return st;
   int st = run(commit_);
   if (st == status::kOk) in_transaction_ = false;
   return st;
 }
 
-int Database::abortTransaction() {
+int SqliteDatabase::abortTransaction() {
   if (!in_transaction_) return status::kNoTransaction;
   in_transaction_ = false;
   return run(rollback_);
 }
 
-int Database::beginWrite() {
+int SqliteDatabase::beginWrite() {
   releaseSnapshot();  // a write reads and writes the latest state, never an old snapshot
   return run(in_transaction_ ? savepoint_ : begin_);
 }
 
-int Database::commitWrite() {
+int SqliteDatabase::commitWrite() {
   int st = run(in_transaction_ ? release_ : commit_);
   if (st != status::kOk) rollbackWrite();
   return st;
 }
 
-void Database::rollbackWrite() {
+void SqliteDatabase::rollbackWrite() {
   if (in_transaction_) {
     run(rollback_to_);
     run(release_);

@@ -1,0 +1,68 @@
+#include "payrun/check_numbers.h"
+
+#include "frame/call.h"
+#include "frame/loaders.h"
+#include "payrun/check_form.h"
+#include "payrun/checkbook.h"
+#include "payrun/files.h"
+#include "payrun/stored_check_number.h"
+#include "records/numbers.h"
+
+namespace payrun {
+
+namespace {
+
+using store::Op;
+namespace status = store::status;
+
+bool inCheckBook(frame::ProgramContext& ctx, const std::string& check_book_id, long number) {
+  std::string key = check_book_id + transferOf(number, "", records::Cents(0)).check_no;
+  return frame::CallRecordManager(ctx, Op::GetEqual, files::kCheckBookTransactions, key, 1) == status::kOk;
+}
+
+// A voucher carries the number as six digits; only the cash account's count.
+bool onVoucher(frame::ProgramContext& ctx, char cash_account, long number) {
+  const std::string digits = records::ZeroFill(std::to_string(number), 6);
+  std::string key = digits;
+  records::Voucher v;
+  frame::VoucherDamage damage;
+  for (int st = frame::LoadVoucher(ctx, Op::GetEqual, 3, key, v, files::kVouchers, damage);
+       st == status::kOk && v.CheckNo == digits;
+       st = frame::LoadVoucher(ctx, Op::GetNext, 3, key, v, files::kVouchers, damage)) {
+    if (ctx.SingleFund || v.CashAccount == std::string(1, cash_account)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+NumberInUse checkNumberInUse(CheckRun& run) {
+  return [&run](long number) {
+    if (run.check_book_link && inCheckBook(run.ctx, run.check_book_id, number)) return true;
+    return onVoucher(run.ctx, run.cash_account, number);
+  };
+}
+
+std::optional<long> firstInUse(const NumberInUse& in_use, long first, int count) {
+  long number = first;
+  for (int i = 0; i < count; ++i, number = nextCheckNumber(number))
+    if (in_use(number)) return number;
+  return std::nullopt;
+}
+
+std::optional<long> nextFreeStart(const NumberInUse& in_use, long refused, int count) {
+  long start = nextCheckNumber(refused), number = start;
+  int free_run = 0;
+  // Once round every number is enough: a start not found by then does not exist.
+  for (long tried = 0; tried < kLastCheckNumber + count; ++tried, number = nextCheckNumber(number)) {
+    if (in_use(number)) {
+      start = nextCheckNumber(number);
+      free_run = 0;
+    } else if (++free_run == count) {
+      return start;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace payrun

@@ -1,0 +1,138 @@
+#pragma once
+// The embedded engine: the store of one directory is one SQLite database file in
+// it, holding every record file of that directory as a table of whole records with
+// its keys indexed. Each record file also has a row in the catalogue table `_files`
+// with its record length, its keys and the sequence counter that keeps duplicates
+// in insertion order.
+//
+// A call made outside a transaction is durable when it returns (WAL, synchronous
+// FULL); other processes may use the same database at the same time and wait for
+// each other instead of failing at once.
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/database.h"
+#include "store/key_spec.h"
+#include "store/statement.h"
+
+namespace store {
+
+// The prepared statements of one record file on one connection, shared by every
+// handle that has the file open.
+struct Table {
+  FileSpec spec;
+  struct KeyStatements {
+    Statement first, last, equal, greater_or_equal, greater, next, previous;
+    // The row of a position on the key, as every read returns it: ?1 the key value
+    // and, on a duplicate key, ?2 its sequence.
+    Statement position;
+  };
+  std::vector<KeyStatements> keys;
+  Statement insert, remove, row_by_id, bump_sequence;
+  // Statements that walk key `k` on from a position forward or backward: a handle
+  // steps them for Get Next or Get Previous while a read snapshot is held, instead
+  // of seeking again. They return the record, the key's own duplicate sequence and
+  // the key value: no row id and no other key's sequence (see `position`). `scan`
+  // walks the records whose key lies past ?1, to the end; on a duplicate key
+  // `scanDuplicates` first walks the rest of key value ?1 past sequence ?2. Each
+  // bounds its walk in the index's own order, so no step tests a record against
+  // the position as one condition over both would.
+  Statement scan(sqlite3* db, size_t k, bool forward) const;
+  Statement scanDuplicates(sqlite3* db, size_t k, bool forward) const;
+  // Rewrites of the record that also set the keys in `changed_keys` (bit k for key
+  // k): an update whose keys stay as they were touches no index.
+  Statement& update(sqlite3* db, unsigned changed_keys);
+
+ private:
+  std::map<unsigned, Statement> updates_;
+};
+
+// Something that reads what it left unread from a snapshot before the snapshot
+// ends: a handle's position after a walk (see Handle).
+class SnapshotReader {
+ public:
+  virtual void beforeSnapshotEnds() = 0;
+
+ protected:
+  ~SnapshotReader() = default;
+};
+
+// The name of the database file inside a directory.
+inline constexpr const char* kDatabaseFileName = "RECORDS.DB";
+
+class SqliteDatabase final : public Database {
+ public:
+  // Opens the store of `directory`. With `create` the database file is made when
+  // missing; without it a directory without a store gives status 12.
+  static std::unique_ptr<SqliteDatabase> open(const std::filesystem::path& directory, bool create, int& result);
+  ~SqliteDatabase() override;
+
+  const std::filesystem::path& directory() const { return directory_; }
+
+  int createFile(const FileSpec& spec) override;
+  int addKeys(const FileSpec& wanted) override;
+  std::optional<FileSpec> describe(const std::string& name) override;
+  std::vector<std::string> fileNames() override;
+  std::unique_ptr<Cursor> openCursor(const std::string& name, int& result) override;
+
+  // The statements of an existing record file (nullptr when the file is missing).
+  Table* table(const std::string& name, int& result);
+
+  int beginTransaction() override;
+  int abortTransaction() override;
+  bool inTransaction() const override { return in_transaction_; }
+
+  // A write of one call: its own transaction outside a user transaction, a
+  // savepoint inside one, so a failed call changes nothing either way.
+  int beginWrite();
+  int commitWrite();
+  void rollbackWrite();
+
+  void setSnapshotReads(bool on) override;
+  bool snapshotReads() const override { return snapshot_reads_; }
+  void releaseSnapshot() override;
+  // `reader` reads from the held snapshot once more when it is about to end,
+  // whoever ends it; forget() takes that back (a handle closed meanwhile).
+  void readBeforeSnapshotEnds(SnapshotReader& reader);
+  void forget(SnapshotReader& reader);
+  // Called by every Get before it reads: takes the snapshot when one is wanted.
+  int enterRead();
+  bool holdsSnapshot() const { return snapshot_held_; }
+  // Counts the snapshots taken: a statement stepped in an earlier one is stale.
+  uint64_t snapshotNumber() const { return snapshot_number_; }
+
+  sqlite3* handle() { return db_; }
+
+ private:
+  SqliteDatabase(sqlite3* db, std::filesystem::path directory);
+  int commitTransaction() override;
+  int exec(const char* sql);
+
+  sqlite3* db_;
+  std::filesystem::path directory_;
+  bool in_transaction_ = false;
+  bool snapshot_reads_ = false, snapshot_held_ = false;
+  uint64_t snapshot_number_ = 0;
+  std::vector<SnapshotReader*> snapshot_readers_;
+  std::map<std::string, std::unique_ptr<Table>> tables_;
+  Statement begin_, commit_, rollback_, savepoint_, release_, rollback_to_, begin_read_;
+};
+
+// Maps an SQLite result code to the record manager's status.
+int statusFromSqlite(int code);
+
+// The SQL name of a record file's table; record file names are upper-case DOS
+// names, so quoting them keeps any character from reaching the SQL text.
+std::string tableName(const std::string& file_name);
+// The SQL name of the index of key `k` of a record file.
+std::string indexName(const std::string& file_name, size_t k);
+
+}  // namespace store
