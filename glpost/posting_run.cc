@@ -21,6 +21,7 @@
 #include "frame/screen_text.h"
 #include "glpost/journal.h"
 #include "glpost/run_values.h"
+#include "glpost/void_reversals.h"
 #include "records/company_layouts.h"
 #include "records/ledger_layouts.h"
 #include "records/numbers.h"
@@ -105,6 +106,9 @@ class PostingRun {
         postDistribution(readDistribution(ctx_.file(kDistFile).RecordBuffer));
       if (!run_.detail_expenses) writeSummaryExpense();
       if (!run_.payments_per_part) writeSummaryPayments();
+      postVoidReversals(ctx_, run_, *journal_, [this](int entry) {
+        return LedgerAccount{account(entry).account, account(entry).sub};
+      });
     } catch (const NoFreeEntryNumber&) {
       transaction.reset();  // undone before the message waits for its key
       refuse(ctx_, "No Free Journal Entry Number Left - Nothing Posted.", frame::kExitFatal);
@@ -141,6 +145,7 @@ class PostingRun {
     frame::OpenRecordFile(ctx_, kDescriptionFile, "INVDESC");
     frame::OpenRecordFile(ctx_, kOtherDistFile, "APDISTR");
     frame::OpenRecordFile(ctx_, kOtherInvoiceFile, "INVOICE");
+    openVoidFiles(ctx_);
     run_.run_stamp = freeRunStamp(runStamp(ctx_), stampsOnFile());
     clearMessageRows(ctx_);
     showCentred(ctx_, "Property/Company " + ctx_.CurrentCompany + " Posting to Account #          ", 18);
