@@ -16,6 +16,7 @@
 #include "payrun/files.h"
 #include "payrun/form_printer.h"
 #include "payrun/recording.h"
+#include "payrun/step_bank_file.h"
 #include "payrun/step_overflow.h"
 #include "records/catalogue.h"
 #include "records/numbers.h"
@@ -218,10 +219,13 @@ bool openBatch(CheckRun& run) {
   }
   run.batch.emplace(frame::OpenWorkFile(ctx, files::kBatch, 10));
   run.screen_taken = false;
-  if (auto step = findStep(ctx, run.cash_account))
+  if (auto step = findStep(ctx, run.cash_account)) {
     finishInterruptedStep(run, *step);
-  else
-    dropStepOverflow(stepOverflowPath(*run.batch, run.cash_account));  // a crash left it after its run ended
+  } else {
+    // Left by a crash after its run ended, or before its recording committed.
+    dropStepOverflow(stepOverflowPath(*run.batch, run.cash_account));
+    dropStepBankFile(stepBankFilePath(*run.batch, run.cash_account));
+  }
   if (run.batch->count() <= 1) {
     noVouchersScreen(ctx);
     return false;

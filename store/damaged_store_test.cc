@@ -88,6 +88,61 @@ TEST(DamagedStore, EveryScanOnADamagedKeyEndsWithinOneCallPerRecordOnStatusTwoWh
   }
 }
 
+// Every key walked forward and back, snapshot reads on or off: the records each
+// walk gave and the status that ended it.
+std::vector<std::string> everyWalk(const std::filesystem::path& dir) {
+  int st = -1;
+  auto db = Database::open(dir, false, st);
+  std::vector<std::string> walks;
+  for (bool snapshot : {false, true}) {
+    db->setSnapshotReads(snapshot);
+    Handle h;
+    if (h.open(*db, "SMALL") != 0) return {"cannot open"};
+    for (int k = 0; k < 2; ++k)
+      for (auto [first, step] : {std::pair{Op::GetFirst, Op::GetNext}, std::pair{Op::GetLast, Op::GetPrevious}}) {
+        std::string data(8, ' '), key, seen;
+        int calls = 0;
+        for (st = h.call(first, data, key, k); st == 0 && ++calls < 10; st = h.call(step, data, key, k)) seen += data + " ";
+        walks.push_back(seen + "status " + std::to_string(st));
+      }
+    db->releaseSnapshot();
+  }
+  return walks;
+}
+
+TEST(DamagedStore, ABitFlippedInAnyCopyOfARecordEndsTheWalksThatReadItOnStatusTwoAndChangesNoOther) {
+  testing::TempDir whole;
+  makeStore(whole.path());
+  const std::vector<std::string> undamaged = everyWalk(whole.path());
+  ASSERT_EQ(undamaged[0], "A  11... B  11... C  22... D  22... E  33... status 9");
+  struct Flip {
+    const char* what;
+    int byte;  // in the record, from 0
+    int bit;
+  };
+  // The record's key 0, its key 1 and a byte of neither.
+  const Flip flips[] = {{"key 0", 0, 1}, {"key 1", 4, 0}, {"other", 6, 6}};
+  for (const Flip& f : flips) {
+    for (size_t copy = 0; copy < 2; ++copy) {  // the table's and key 1's index's
+      testing::TempDir dir;
+      makeStore(dir.path());
+      const auto copies = testing::copiesInFile(dir.path(), kRecords[2]);
+      ASSERT_EQ(copies.size(), 2u);
+      testing::flipBit(dir.path(), copies[copy] + f.byte, f.bit);
+      const auto walks = everyWalk(dir.path());
+      int refused = 0;
+      for (size_t w = 0; w < walks.size(); ++w) {
+        const bool ended_on_damage = walks[w].ends_with("status 2");
+        refused += ended_on_damage;
+        if (!ended_on_damage) {
+          EXPECT_EQ(walks[w], undamaged[w]) << f.what << ", copy " << copy << ", walk " << w;
+        }
+      }
+      EXPECT_GT(refused, 0) << f.what << ", copy " << copy;  // the copy is read by some walk
+    }
+  }
+}
+
 TEST(DamagedStore, TheOtherKeysOfADamagedIndexStillReadWhole) {
   testing::TempDir dir;
   makeStore(dir.path());

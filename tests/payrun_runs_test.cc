@@ -35,7 +35,8 @@ const char* kReprintAll =
 // A company with the check-book link on, its cash account 1 behind BANK1.
 class CheckBook {
  public:
-  explicit CheckBook(const std::string& company = "ACME") : inst_(company, "checkbook_link = true") {}
+  explicit CheckBook(const std::string& company = "ACME", const std::string& settings = "checkbook_link = true")
+      : inst_(company, settings) {}
 
   std::string apdata(std::vector<std::string> args, const std::string& input = "",
                      const fs::path& settings = {}) {
@@ -522,6 +523,115 @@ TEST(CheckNumbers, ARestartAndAReprintTakeTheRunsOwnNumbersAgain) {
     checks += v["CheckNo"].get<std::string>() + " ";
   }
   EXPECT_EQ(checks, "001001 001002 001002 001003 001010 001012 ");
+}
+
+
+// Positive pay on, in the folder BANKFILES of the installation.
+const char* kPositivePay = "checkbook_link = true\n[positive_pay]\nfolder = \"BANKFILES\"\n";
+const char* kBankFile = "POSPAY-1-890715-101530.csv";
+// The checks of smallRun as the bank gets them: 1001 of 980.00 + 40.00 to ACME
+// SUPPLY, 1002 of 300.00 to BAKER PAPER, on BANK1, dated 07/15/89.
+const char* kSmallRunBankFile =
+    "account,check_number,issue_date,amount,payee,status\r\n"
+    "BANK1,1001,1989-07-15,1020.00,ACME SUPPLY CO,I\r\n"
+    "BANK1,1002,1989-07-15,300.00,BAKER PAPER,I\r\n";
+
+std::set<std::string> filesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+  return names;
+}
+
+TEST(PositivePay, AConfirmedRunLeavesOneFileOfItsChecksAndEachRunItsOwn) {
+  CheckBook b("ACME", kPositivePay);
+  smallRun(b);
+  const fs::path folder = b.inst().root() / "BANKFILES";
+  fs::create_directory(folder);
+  ASSERT_EQ(b.payrun(kFullRun), 0) << b.err();
+  EXPECT_EQ(filesIn(folder), std::set<std::string>{kBankFile});
+  EXPECT_EQ(readFile(folder / kBankFile), kSmallRunBankFile);
+  EXPECT_FALSE(fs::exists(b.inst().companyDir() / "PAYPOSP1.TMP"));
+  // The rows are the checks the check book got, to the cent.
+  std::istringstream tran(b.apdata({"dump", "CHKTRAN"}));
+  std::string posted;
+  for (std::string line; std::getline(tran, line);) {
+    const auto t = nlohmann::json::parse(line);
+    posted += t["TranCheckNo"].get<std::string>() + " " + std::to_string(std::lround(-t["TranAmount"].get<double>() * 100)) + "\n";
+  }
+  EXPECT_EQ(posted, "    1001 102000\n    1002 30000\n");
+
+  // A second batch of the cash account printed in the same second (the settings fix
+  // the time): a file of its own beside the first.
+  b.apdata({"load", "INVOICE"},
+           R"({"VendorKey": "00200", "VoucherNo": "000040", "InvoiceNo": "B-2", "InvoiceAmount": 12.5, "InvoiceDate": "890603", "DiscountDate": "000000", "CashAccount": "1", "CheckDate": "000000"})" "\n");
+  b.apdata({"load", "CHKFILE.1"}, R"({"BatchCount": 2})" "\n" R"({"BatchVoucherNo": "000040"})" "\n");
+  const std::string from_1003 = std::string(kFullRun).replace(std::string(kFullRun).find("1001"), 4, "1003");
+  ASSERT_EQ(b.payrun(from_1003), 0) << b.err();
+  EXPECT_EQ(filesIn(folder), (std::set<std::string>{kBankFile, "POSPAY-1-890715-101530-2.csv"}));
+  EXPECT_EQ(readFile(folder / "POSPAY-1-890715-101530-2.csv"),
+            "account,check_number,issue_date,amount,payee,status\r\n"
+            "BANK1,1003,1989-07-15,12.50,BAKER PAPER,I\r\n");
+  EXPECT_EQ(readFile(folder / kBankFile), kSmallRunBankFile);
+}
+
+// Without the check book the account is the cash account's digit; a void check of
+// net 0.00 is no check the bank may pay and has no row.
+TEST(PositivePay, WithoutTheCheckBookTheAccountIsTheCashAccountAndAVoidCheckHasNoRow) {
+  CheckBook b("ACME", "[positive_pay]\nfolder = \"BANKFILES\"\n");
+  usedNumbersRun(b);
+  fs::create_directory(b.inst().root() / "BANKFILES");
+  ASSERT_EQ(b.payrun("1<Enter>N<Enter><Enter>N<Enter>N<Enter>1020<Enter>D<Enter>CHECKS<Enter>Y<Enter>2<Enter>"), 0)
+      << b.err();
+  EXPECT_EQ(readFile(b.inst().root() / "BANKFILES" / kBankFile),
+            "account,check_number,issue_date,amount,payee,status\r\n"
+            "1,1020,1989-07-15,10.00,ACME SUPPLY CO,I\r\n"
+            "1,1022,1989-07-15,40.00,CARTER TOOLS,I\r\n");
+}
+
+TEST(PositivePay, AMissingFolderStopsTheRunBeforeAnythingPrints) {
+  CheckBook b("ACME", kPositivePay);
+  smallRun(b);
+  const std::string before = b.books();
+  ASSERT_EQ(b.payrun("<Enter>"), 0) << b.err();
+  const std::string screens = readFile(b.inst().root() / "screens.txt");
+  EXPECT_NE(screens.find("          The positive pay folder cannot be used: it does not exist.\n"), std::string::npos)
+      << screens;
+  EXPECT_EQ(screens.find("Enter Cash Account No."), std::string::npos) << "the run went on";
+  EXPECT_FALSE(fs::exists(b.inst().companyDir() / "CHECKS.OUT"));
+  EXPECT_EQ(b.books(), before);
+}
+
+// A kill at every write from the confirmation on, and the restart: the books of the
+// clean run and its one bank file, whole, never a second one.
+TEST(PositivePay, AKillAtAnyWriteOfTheStepAndTheRestartLeaveTheSameOneFile) {
+  CheckBook clean("ACME", kPositivePay);
+  smallRun(clean);
+  fs::create_directory(clean.inst().root() / "BANKFILES");
+  const fs::path printing = clean.inst().root() / "printing.txt", count = clean.inst().root() / "writes.txt";
+  const std::string to_confirmation = std::string(kFullRun).substr(0, std::string(kFullRun).size() - 16) + "<Esc>";
+  ASSERT_EQ(clean.payrun(to_confirmation, testsupport::countWritesInto(printing)), 0) << clean.err();
+  CheckBook whole("ACME", kPositivePay);
+  smallRun(whole);
+  fs::create_directory(whole.inst().root() / "BANKFILES");
+  ASSERT_EQ(whole.payrun(kFullRun, testsupport::countWritesInto(count)), 0) << whole.err();
+  const std::string after = whole.books();
+  const long first = testsupport::countedWrites(printing) + 1, total = testsupport::countedWrites(count);
+  ASSERT_LT(first, total);
+  testsupport::forEachWrite(first, total, [&](long n) {
+    CheckBook b("ACME", kPositivePay);
+    smallRun(b);
+    const fs::path folder = b.inst().root() / "BANKFILES";
+    fs::create_directory(folder);
+    EXPECT_EQ(b.payrun(kFullRun, testsupport::faultAt(n)), 128 + 9) << "write " << n;
+    const bool journal = !b.apdata({"dump", "PAYSTEP"}).empty();
+    const bool consumed = b.apdata({"dump", "CHKFILE.1"}).rfind(R"({"BatchCount":0})", 0) == 0;
+    const std::string keys = journal ? "1<Enter><Enter><Esc>" : consumed ? "1<Enter><Esc>" : kReprintAll;
+    EXPECT_EQ(b.payrun(keys), 0) << "write " << n << ": " << b.err();
+    EXPECT_EQ(b.books(), after) << "after a crash at write " << n;
+    EXPECT_EQ(filesIn(folder), std::set<std::string>{kBankFile}) << "after a crash at write " << n;
+    EXPECT_EQ(readFile(folder / kBankFile), kSmallRunBankFile) << "after a crash at write " << n;
+    EXPECT_FALSE(fs::exists(b.inst().companyDir() / "PAYPOSP1.TMP")) << "after a crash at write " << n;
+  });
 }
 
 }  // namespace
