@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "bank/positive_pay.h"
 #include "chkvoid/files.h"
 #include "chkvoid/recorded_check.h"
 #include "chkvoid/void_step.h"
@@ -230,7 +231,11 @@ std::string voidUnderBatchLock(Session& s, const VoidRequest& request) {
   if (!s.batch_lock->take(ctx, records::batchFileName(s.cash_account, ctx.SingleFund)))
     return "The check batch of this cash account is in use: held by " + s.batch_lock->refusedBy() + ".";
   std::string message;
-  if (paymentStepOpen(ctx, s.cash_account)) {
+  const auto& folder = ctx.settings.positive_pay_folder;
+  const auto folder_problem = folder ? bank::folderProblem(*folder) : std::nullopt;
+  if (folder_problem) {
+    message = "The positive pay folder cannot take the void's file: " + *folder_problem + ".";
+  } else if (paymentStepOpen(ctx, s.cash_account)) {
     message = "An interrupted check run of this cash account is open: finish it first.";
   } else {
     // Read again under the lock: what is voided is the check as it stands now.
@@ -257,13 +262,14 @@ void titleScreen(Session& s) {
 void showFinishedVoids(Session& s, const std::vector<FinishedVoid>& finished) {
   frame::ProgramContext& ctx = s.ctx;
   frame::ShowMessage(ctx, {.clear = true});
-  frame::ShowMessage(ctx, {.text = "The check book's side of an interrupted void was finished:", .row = 4});
+  frame::ShowMessage(ctx, {.text = "An interrupted void was finished:", .row = 4});
   int row = 6;
   for (const FinishedVoid& f : finished) {
     if (row > 21) break;
-    frame::ShowMessage(ctx, {.text = "Cash account " + std::string(1, f.cash_account) + "  check " + f.check_no +
-                                         (f.check_book == CheckBookResult::Posted ? "  posted to the check book"
-                                                                                  : "  no check-book account"),
+    const char* outcome = f.check_book == CheckBookResult::Posted      ? "  its amount is back in the check book"
+                          : f.check_book == CheckBookResult::NoAccount ? "  the check book has no such account"
+                                                                       : "  its positive pay file is written";
+    frame::ShowMessage(ctx, {.text = "Cash account " + std::string(1, f.cash_account) + "  check " + f.check_no + outcome,
                              .row = row++});
   }
   frame::ShowMessage(ctx, {.text = "Press <ENTER> to continue.", .row = 24});
@@ -287,9 +293,9 @@ void runCheckVoid(frame::ProgramContext& ctx) {
                                                         "CHKVOID " + ctx.CurrentCompany, kLockWait,
                                                         store::WhileAFatalScreenWaits::Release);
     s.check_book.locks = s.locks.get();
-    const std::vector<FinishedVoid> finished = finishInterruptedVoids(ctx, s.check_book);
-    if (!finished.empty()) showFinishedVoids(s, finished);
   }
+  const std::vector<FinishedVoid> finished = finishInterruptedVoids(ctx, s.check_book);
+  if (!finished.empty()) showFinishedVoids(s, finished);
   for (;;) {
     titleScreen(s);
     const auto cash_account = askCashAccount(s);

@@ -2,10 +2,13 @@
 
 #include <cstdio>
 
+#include "bank/positive_pay.h"
 #include "chkvoid/files.h"
 #include "frame/call.h"
+#include "frame/dates.h"
 #include "frame/loaders.h"
 #include "frame/record_transaction.h"
+#include "frame/time_of_day.h"
 #include "payrun/checkbook.h"
 #include "payrun/pay_step.h"
 #include "records/fields.h"
@@ -229,7 +232,7 @@ char initialCheckBookState(frame::ProgramContext& ctx, const VoidRequest& reques
 
 // Step 1, one transaction of the company store. Returns the void record written.
 std::string recordVoid(frame::ProgramContext& ctx, const VoidRequest& request, char check_book_state,
-                       const std::string& check_book_id, bool& reversal) {
+                       char positive_pay_state, const std::string& check_book_id, bool& reversal) {
   const RecordedCheck& c = request.check;
   const records::Method method = request.method;
   const std::string key = voidKey(c.cash_account, c.check_no, c.check_date);
@@ -257,6 +260,10 @@ std::string recordVoid(frame::ProgramContext& ctx, const VoidRequest& request, c
   records::setText(r, kVoid.field("CheckBookId"), check_book_id);
   records::setText(r, kVoid.field("CheckBookState"), std::string(1, check_book_state));
   records::setText(r, kVoid.field("ReversalState"), reversal ? "W" : "N");
+  records::setText(r, kVoid.field("PositivePayState"), std::string(1, positive_pay_state));
+  // The file's name is fixed with the void, so a restart writes the same file.
+  if (positive_pay_state == 'W')
+    records::setText(r, kVoid.field("PositivePayStamp"), bank::positivePayStamp(ctx.WorkingDate, frame::TimeOfDay(ctx)));
   insert(ctx, files::kVoids, r, records::kVoidKeyLength);
   act.commit();
   return r;
@@ -264,20 +271,19 @@ std::string recordVoid(frame::ProgramContext& ctx, const VoidRequest& request, c
 
 // --- the check book's store -------------------------------------------------
 
-// The CHKTRAN records of one check number of a check book.
+// The CHKTRAN records of one check number of a check book (key 1: check-book id and
+// check number), the check's own and a void's.
 std::vector<std::string> checkBookRecords(frame::ProgramContext& ctx, const std::string& check_book_id,
                                           const std::string& check_no) {
   std::vector<std::string> found;
   std::string id = check_book_id;
   id.resize(15, ' ');
-  const std::string number = checkBookNumber(check_no);
-  std::string key = id + std::string(8, '\0');
-  for (int st = frame::CallRecordManager(ctx, Op::GetGreaterOrEqual, files::kCheckBookTransactions, key, 0).code();
-       st == status::kOk && key.compare(0, 15, id) == 0;
-       st = frame::CallRecordManager(ctx, Op::GetNext, files::kCheckBookTransactions, key, 0).code()) {
-    const std::string& r = ctx.file(files::kCheckBookTransactions).RecordBuffer;
-    if (text(r, kTran.field("TranCheckNo")) == number) found.push_back(r);
-  }
+  const std::string wanted = id + checkBookNumber(check_no);
+  std::string key = wanted;
+  for (int st = frame::CallRecordManager(ctx, Op::GetEqual, files::kCheckBookTransactions, key, 1).code();
+       st == status::kOk && key == wanted;
+       st = frame::CallRecordManager(ctx, Op::GetNext, files::kCheckBookTransactions, key, 1).code())
+    found.push_back(ctx.file(files::kCheckBookTransactions).RecordBuffer);
   return found;
 }
 
@@ -346,20 +352,47 @@ auto underAccountLock(frame::ProgramContext& ctx, CheckBookAccess& access, const
   }
 }
 
-// Step 3: the void record says what became of its check-book step.
-void setCheckBookState(frame::ProgramContext& ctx, const std::string& void_record, char state) {
+// The void's row for the bank, as the check run's rows of issued checks.
+std::string positivePayFile(const std::string& void_record) {
+  bank::PositivePayRow row;
+  const std::string id = frame::TrimRight(text(void_record, kVoid.field("CheckBookId")));
+  row.account = id.find_first_not_of(' ') == std::string::npos ? void_record.substr(0, 1) : id;
+  row.check_number = static_cast<long>(records::numericValue(text(void_record, kVoid.field("CheckNo"))));
+  row.issue_date = text(void_record, kVoid.field("CheckDate"));
+  row.amount = records::getAmount(void_record, kVoid.field("CheckAmount"));
+  row.payee = frame::TrimRight(text(void_record, kVoid.field("Payee")));
+  row.status = 'V';
+  return bank::positivePayCsv({row});
+}
+
+// Steps 2 to 4 of a void written in the company store: the check book (under the
+// account lock the caller holds), the positive pay file, and the void record's
+// word of what became of them. Each is done once however often a restart repeats it.
+CheckBookResult finishVoid(frame::ProgramContext& ctx, const std::string& void_record) {
+  std::string check_book = text(void_record, kVoid.field("CheckBookState"));
+  if (check_book == "W") check_book = std::string(1, postToCheckBook(ctx, void_record));
+  const bool positive_pay = text(void_record, kVoid.field("PositivePayState")) == "W";
+  if (positive_pay && ctx.settings.positive_pay_folder)
+    bank::writePositivePayOnce(*ctx.settings.positive_pay_folder, void_record[0],
+                               text(void_record, kVoid.field("PositivePayStamp")),
+                               "VOID" + void_record.substr(0, records::kVoidKeyLength), positivePayFile(void_record));
   std::string key = void_record.substr(0, records::kVoidKeyLength);
   if (frame::CallRecordManager(ctx, Op::GetEqual, files::kVoids, key, 0) != status::kOk)
     frame::ShowRecordManagerError(ctx, frame::Status(status::kKeyNotFound), files::kVoids);
-  records::setText(ctx.file(files::kVoids).RecordBuffer, kVoid.field("CheckBookState"), std::string(1, state));
+  std::string& r = ctx.file(files::kVoids).RecordBuffer;
+  records::setText(r, kVoid.field("CheckBookState"), check_book);
+  if (positive_pay && ctx.settings.positive_pay_folder) records::setText(r, kVoid.field("PositivePayState"), "P");
   key = void_record.substr(0, records::kVoidKeyLength);
   frame::WriteRecord(ctx, Op::Update, files::kVoids, key, 0);
+  if (check_book == "P") return CheckBookResult::Posted;
+  if (check_book == "M") return CheckBookResult::NoAccount;
+  if (check_book == "U") return CheckBookResult::CheckNotInBook;
+  return CheckBookResult::NotLinked;
 }
 
-CheckBookResult finishCheckBook(frame::ProgramContext& ctx, const std::string& void_record) {
-  const char state = postToCheckBook(ctx, void_record);
-  setCheckBookState(ctx, void_record, state);
-  return state == 'P' ? CheckBookResult::Posted : CheckBookResult::NoAccount;
+bool waits(const std::string& void_record) {
+  return text(void_record, kVoid.field("CheckBookState")) == "W" ||
+         text(void_record, kVoid.field("PositivePayState")) == "W";
 }
 
 }  // namespace
@@ -373,17 +406,23 @@ bool checkInCheckBook(frame::ProgramContext& ctx, const std::string& check_book_
 VoidDone voidCheck(frame::ProgramContext& ctx, const VoidRequest& request, CheckBookAccess& access) {
   VoidDone done;
   const char state = initialCheckBookState(ctx, request, access);
+  const char positive_pay = ctx.settings.positive_pay_folder && !request.check.net.isZero() ? 'W' : 'N';
   const std::string check_book_id = access.linked ? access.check_book_id : std::string(15, ' ');
+  const auto all = [&] {
+    return finishVoid(ctx, recordVoid(ctx, request, state, positive_pay, check_book_id, done.reversal_waits));
+  };
   if (state != 'W') {
-    recordVoid(ctx, request, state, check_book_id, done.reversal_waits);
-    done.check_book = state == 'U' ? CheckBookResult::CheckNotInBook : CheckBookResult::NotLinked;
+    if (positive_pay == 'W') {
+      done.check_book = all();
+    } else {
+      recordVoid(ctx, request, state, positive_pay, check_book_id, done.reversal_waits);
+      done.check_book = state == 'U' ? CheckBookResult::CheckNotInBook : CheckBookResult::NotLinked;
+    }
     return done;
   }
   // The lock is taken before anything is written, so a refused lock leaves the
   // books as they were while the operator retries.
-  done.check_book = underAccountLock(ctx, access, check_book_id, [&] {
-    return finishCheckBook(ctx, recordVoid(ctx, request, state, check_book_id, done.reversal_waits));
-  });
+  done.check_book = underAccountLock(ctx, access, check_book_id, all);
   return done;
 }
 
@@ -391,17 +430,17 @@ std::vector<FinishedVoid> finishInterruptedVoids(frame::ProgramContext& ctx, Che
   std::vector<std::string> waiting;
   std::string key(records::kVoidKeyLength, ' ');
   for (int st = frame::CallRecordManager(ctx, Op::GetFirst, files::kVoids, key, 0).code(); st == status::kOk;
-       st = frame::CallRecordManager(ctx, Op::GetNext, files::kVoids, key, 0).code()) {
-    const std::string& r = ctx.file(files::kVoids).RecordBuffer;
-    if (text(r, kVoid.field("CheckBookState")) == "W") waiting.push_back(r);
-  }
+       st = frame::CallRecordManager(ctx, Op::GetNext, files::kVoids, key, 0).code())
+    if (waits(ctx.file(files::kVoids).RecordBuffer)) waiting.push_back(ctx.file(files::kVoids).RecordBuffer);
   std::vector<FinishedVoid> finished;
   for (const std::string& r : waiting) {
-    // Without the link now, the check book cannot be reached: the void waits.
-    if (!access.linked) break;
-    finished.push_back({r[0], text(r, kVoid.field("CheckNo")),
-                        underAccountLock(ctx, access, text(r, kVoid.field("CheckBookId")),
-                                         [&] { return finishCheckBook(ctx, r); })});
+    const bool check_book = text(r, kVoid.field("CheckBookState")) == "W";
+    // Without the link now the check book cannot be reached, and the void waits.
+    if (check_book && !access.linked) continue;
+    const CheckBookResult result =
+        check_book ? underAccountLock(ctx, access, text(r, kVoid.field("CheckBookId")), [&] { return finishVoid(ctx, r); })
+                   : finishVoid(ctx, r);
+    finished.push_back({r[0], text(r, kVoid.field("CheckNo")), result});
   }
   return finished;
 }

@@ -1,8 +1,6 @@
 #include "distrpt/distribution_report.h"
 
-#include <chrono>
 #include <cmath>
-#include <ctime>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "frame/report/channel.h"
 #include "frame/report/page_machine.h"
 #include "frame/report/print_using.h"
+#include "frame/time_of_day.h"
 #include "records/fields.h"
 #include "records/numbers.h"
 #include "records/payment_allocation.h"
@@ -80,7 +79,7 @@ Distribution readDistribution(const std::string& record) {
 bool markedDeleted(std::string_view voucher_no) { return !voucher_no.empty() && voucher_no[0] == '-'; }
 
 // The seconds of the time of day, the two characters every voucher reached gets.
-std::string runStamp(const frame::ProgramContext& ctx) { return frame::TimeOfDay(ctx.settings).substr(6, 2); }
+std::string runStamp(const frame::ProgramContext& ctx) { return frame::TimeOfDay(ctx).substr(6, 2); }
 
 bool exceeds(Cents amount) { return amount.value > 0; }  // more than 0.005 in whole cents
 

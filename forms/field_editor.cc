@@ -55,7 +55,7 @@ class Form::Editor {
           if (def_.keyed() && mayLeave()) return finish(k);
           break;
         case key::kF10:
-          if (mayLeave()) return finish(k);
+          if (mayLeave() && maySave()) return finish(k);
           break;
         case key::kEsc:
           if (quitConfirmed()) return finish(k);
@@ -104,10 +104,27 @@ class Form::Editor {
     if (f_.hooks_.fieldEntered) f_.hooks_.fieldEntered(field_);
   }
 
-  // A numeric field is left only when its text reads as a number of its type.
+  // A numeric field is left only when its text reads as a number of its type, and
+  // any field only when the screen keeps its text.
   bool mayLeave() {
-    if (!field().isNumeric() || acceptsNumber(field().Type, f_.text(field_))) return true;
-    ctx_.console.beep();
+    if (field().isNumeric() && !acceptsNumber(field().Type, f_.text(field_))) {
+      ctx_.console.beep();
+      return false;
+    }
+    if (!f_.hooks_.refusal) return true;
+    const auto why = f_.hooks_.refusal(field_);
+    if (why) f_.showRefusal(*why);
+    return !why;
+  }
+
+  // F10 saves only fields the screen can keep together; else the cursor goes to the
+  // field named.
+  bool maySave() {
+    if (!f_.hooks_.saveRefusal) return true;
+    const auto why = f_.hooks_.saveRefusal();
+    if (!why) return true;
+    moveTo(why->first, false);
+    f_.showRefusal(why->second);
     return false;
   }
 
@@ -161,6 +178,7 @@ class Form::Editor {
     f_.image_.assign(f_.image_.size(), ' ');
     f_.values_ = forms::imageToValues(def_, f_.image_);
     f_.shown_.assign(f_.shown_.size(), false);
+    f_.edited_.assign(f_.edited_.size(), false);
     f_.draw();
     if (f_.hooks_.erased) f_.hooks_.erased();
     f_.loaded_ = false;

@@ -1,7 +1,6 @@
 #include "frame/dates.h"
 
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <ctime>
 
@@ -61,6 +60,16 @@ std::string TrimRight(const std::string& text) {
   return last == std::string::npos ? text : text.substr(0, last + 1);
 }
 
+std::string TimeOfDay(const ProgramContext& ctx) {
+  if (ctx.settings.time) return *ctx.settings.time;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[9];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+  return text;
+}
+
 std::string storedToShown(const std::string& s) {
   if (s.size() < 6) return s;
   return s.substr(2, 2) + "/" + s.substr(4, 2) + "/" + s.substr(0, 2);
@@ -69,16 +78,6 @@ std::string storedToShown(const std::string& s) {
 std::string shownToStored(const std::string& s) {
   if (s.size() < 8) return s;
   return s.substr(6, 2) + s.substr(0, 2) + s.substr(3, 2);
-}
-
-std::string TimeOfDay(const settings::Settings& settings) {
-  if (settings.time) return *settings.time;
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buffer[9];
-  std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
-  return buffer;
 }
 
 }  // namespace frame

@@ -3,14 +3,12 @@
 #include <tuple>
 
 #include <array>
-#include <chrono>
-#include <ctime>
 #include <map>
 #include <vector>
 
 #include "frame/call.h"
-#include "frame/dates.h"
 #include "frame/data_files.h"
+#include "frame/dates.h"
 #include "frame/loaders.h"
 #include "frame/part_allocation.h"
 #include "frame/menu_status.h"
@@ -19,6 +17,7 @@
 #include "frame/record_transaction.h"
 #include "frame/report/print_using.h"
 #include "frame/screen_text.h"
+#include "frame/time_of_day.h"
 #include "glpost/journal.h"
 #include "glpost/run_values.h"
 #include "glpost/void_reversals.h"
@@ -70,7 +69,7 @@ Distribution readDistribution(const std::string& record) {
   return d;
 }
 
-std::string runStamp(const frame::ProgramContext& ctx) { return frame::TimeOfDay(ctx.settings); }
+std::string runStamp(const frame::ProgramContext& ctx) { return frame::TimeOfDay(ctx); }
 
 void clearMessageRows(frame::ProgramContext& ctx) {
   for (int r = 18; r <= 25; ++r) frame::WriteScreenText(ctx.screen(), std::string(80, ' '), r, 1, console::kNormal);

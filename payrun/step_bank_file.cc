@@ -1,12 +1,11 @@
 #include "payrun/step_bank_file.h"
 
-#include <cstdio>
-#include <ctime>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
 
 #include "bank/positive_pay.h"
+#include "frame/dates.h"
 #include "frame/keyboard.h"
 #include "frame/message.h"
 #include "frame/program_end.h"
@@ -24,16 +23,6 @@ constexpr records::Cents kHighestPrintedAmount(99999999);
 
 void centred(frame::ProgramContext& ctx, const std::string& text, int row) {
   frame::ShowMessage(ctx, {.text = text.substr(0, 80), .row = row});
-}
-
-std::string timeOfDay(const frame::ProgramContext& ctx) {
-  if (ctx.settings.time) return *ctx.settings.time;
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[9];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
-  return text;
 }
 
 // The checks of the step the bank may pay: every check of a net above zero that
@@ -88,7 +77,7 @@ void requireBankFolder(frame::ProgramContext& ctx) {
 }
 
 std::string newBankFileStamp(const frame::ProgramContext& ctx) {
-  return bank::positivePayStamp(ctx.WorkingDate, timeOfDay(ctx));
+  return bank::positivePayStamp(ctx.WorkingDate, frame::TimeOfDay(ctx));
 }
 
 void writeOwedBankFile(CheckRun& run, const Step& step) {

@@ -31,10 +31,13 @@ inline constexpr Field kVoidCheckFields[] = {
     // posting, "N" the payment was never posted: nothing to reverse.
     {"ReversalState",   106,  1, Enc::Flag},
     {"ReversalStamp",   107,  8, Enc::Text},   // run stamp of the posting that reversed it
-    {"",                115,  6, Enc::Filler},
+    // "W" the void's positive pay file is still to be written, "P" written, "N" no
+    // positive pay (none set up, or a check of 0.00).
+    {"PositivePayState", 115, 1, Enc::Flag},
+    {"PositivePayStamp", 116, 13, Enc::Text},  // YYMMDD-HHMMSS that names the file
 };
-inline constexpr Layout kVoidCheckLayout{"VOIDCHK", 120, kVoidCheckFields};
-static_assert(tilesRecord(kVoidCheckFields, 120));
+inline constexpr Layout kVoidCheckLayout{"VOIDCHK", 128, kVoidCheckFields};
+static_assert(tilesRecord(kVoidCheckFields, 128));
 
 // A voucher the voided check had paid: key 0 is the void's key and the line (1-16).
 inline constexpr Field kVoidVoucherFields[] = {

@@ -376,7 +376,17 @@ std::filesystem::path settingsPath() {
 
 Settings readSettingsFromEnvironment() {
   const char* overlay = std::getenv(kMenuSettingsVariable);
-  Settings s = readSettings(settingsPath(), overlay ? overlay : "");
+  const std::filesystem::path file = settingsPath();
+  std::error_code ec;
+  // A missing file is found through AP_SYSTEM or in the current folder: the line
+  // says which, so the operator knows where to put it or what to set.
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    const char* named = std::getenv("AP_SYSTEM");
+    throw SettingsError(file.string() + ": cannot be read" +
+                        (named && *named ? " (the settings file AP_SYSTEM names)"
+                                         : " (AP_SYSTEM is not set, and this folder has no apsystem.toml)"));
+  }
+  Settings s = readSettings(file, overlay ? overlay : "");
   // The menu starts MASTERS on the screen of the entry chosen, as the resident menu
   // set it for the run, without touching the settings file.
   if (const char* screen = std::getenv("AP_MASTERS_SCREEN"); screen && *screen) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -43,6 +44,9 @@ std::string cycleKeys(const std::string& check_date, const std::string& first) {
 std::string voidKeys(const std::string& check_no, const std::string& void_date = "072089") {
   return "1<Enter>" + check_no + "<Enter>" + void_date + "<Enter>LOST IN THE MAIL<Enter>Y<Enter><Esc>";
 }
+// The bank's positive pay file into out/positive-pay (the installation fixes the time
+// of day at 10:15:30, which names it).
+const char* kPositivePay = "[positive_pay]\nfolder = \"out/positive-pay\"\n";
 const std::string kRegister = "1<Enter>070189<Enter>073189<Enter>D<Enter>REG<Enter><Esc>";
 
 // One company, cash account 1 behind check book BANK1 with 5,000.00. ACME SUPPLY:
@@ -52,7 +56,10 @@ const std::string kRegister = "1<Enter>070189<Enter>073189<Enter>D<Enter>REG<Ent
 // SUPPLY 980.00 + 40.00 (part 000021), check 1002 to BAKER PAPER 300.00.
 class Company {
  public:
-  explicit Company(const std::string& method = "A") : inst_("ACME", kSettings), method_(method) {}
+  explicit Company(const std::string& method = "A", bool positive_pay = false)
+      : inst_("ACME", std::string(kSettings) + (positive_pay ? kPositivePay : "")), method_(method) {
+    if (positive_pay) fs::create_directories(positivePayFolder());
+  }
 
   std::string apdata(std::vector<std::string> args, const std::string& input = "") {
     args.insert(args.begin(), (kBin / "apdata").string());
@@ -139,14 +146,21 @@ class Company {
     return cents;
   }
 
-  // What a void changes and what it must leave alone.
+  // What a void changes and what it must leave alone, the bank's files included.
   std::string books() {
     std::string all;
     for (const char* f : {"INVOICE", "INVDESC", "APDISTR", "CHKACCT", "CHKTRAN", "VOIDCHK", "VOIDVCH", "VOIDDIST",
                           "JOURTRAN", "CHKFILE.1"})
       all += std::string("== ") + f + "\n" + apdata({"dump", f});
+    if (fs::exists(positivePayFolder())) {
+      std::set<fs::path> files;
+      for (const auto& e : fs::directory_iterator(positivePayFolder())) files.insert(e.path());
+      for (const fs::path& f : files) all += "== " + f.filename().string() + "\n" + readFile(f);
+    }
     return all;
   }
+
+  fs::path positivePayFolder() const { return inst_.root() / "out" / "positive-pay"; }
 
   fs::path screens() const { return inst_.root() / "screens.txt"; }
   fs::path companyDir() const { return inst_.companyDir(); }
@@ -208,7 +222,8 @@ TEST_F(CheckVoid, AFullPaymentWithoutDiscountIsOpenAgainAndItsAmountBackInTheChe
   EXPECT_EQ(voids[0], json::parse(R"({"VoidCashAccount":"1","CheckNo":"001002","CheckDate":"890715",)"
                                   R"("VoidDate":"890720","VendorKey":"00200","Payee":"BAKER PAPER","CheckAmount":300.0,)"
                                   R"("VoidReason":"LOST IN THE MAIL","VoucherCount":1,"CheckBookId":"BANK1",)"
-                                  R"("CheckBookState":"P","ReversalState":"N","ReversalStamp":""})"));
+                                  R"("CheckBookState":"P","ReversalState":"N","ReversalStamp":"",)"
+                                  R"("PositivePayState":"N","PositivePayStamp":""})"));
   const auto line = c.lines("VOIDVCH");
   ASSERT_EQ(line.size(), 1u);
   EXPECT_EQ(line[0]["VoucherNo"], "000030");
@@ -404,15 +419,16 @@ TEST_F(CheckVoid, ALockedCheckBookWaitsWithNothingWrittenThenTheVoidGoesThroughO
 }
 
 // A kill at every write of a void (the vouchers and the void record, the check
-// book, the void record's last word) and the restart the operator makes (CHKVOID
-// again, which finishes a check-book step left open) leave the books as before the
-// void or as after it; before it, voiding again gives the same books as one clean void.
+// book, the positive pay file, the void record's last word) and the restart the
+// operator makes (CHKVOID again, which finishes the steps left open) leave the
+// books as before the void or as after it, with the bank's file written once;
+// before it, voiding again gives the same books as one clean void.
 TEST_F(CheckVoid, AKillAtAnyWriteOfAVoidAndTheRestartLeaveTheBooksBeforeOrAfterIt) {
-  Company before;
+  Company before("A", true);
   before.copyFrom(*accrual_);
   before.operatorRun("GLPOST", "x");
   const std::string books_before = before.books();
-  Company clean;
+  Company clean("A", true);
   clean.copyFrom(before);
   const fs::path count = fs::path(testing::TempDir()) / "chkvoid-writes.txt";
   fs::remove(count);
@@ -421,8 +437,12 @@ TEST_F(CheckVoid, AKillAtAnyWriteOfAVoidAndTheRestartLeaveTheBooksBeforeOrAfterI
   const long writes = testsupport::countedWrites(count);
   ASSERT_GE(writes, 8);
   std::vector<std::string> faults(static_cast<size_t>(writes + 1));
+  const std::string file = "== POSPAY-1-890715-101530.csv\n"
+                           "account,check_number,issue_date,amount,payee,status\r\n"
+                           "BANK1,1001,1989-07-15,1020.00,ACME SUPPLY CO,V\r\n";
+  EXPECT_NE(books_after.find(file), std::string::npos) << "the void's positive pay file: " << books_after;
   testsupport::forEachWrite(1, writes, [&](long n) {
-    Company c;
+    Company c("A", true);
     c.copyFrom(before);
     std::string& fault = faults[static_cast<size_t>(n)];
     const int status = c.run("CHKVOID", voidKeys("1001"), testsupport::faultAt(n));
@@ -430,7 +450,9 @@ TEST_F(CheckVoid, AKillAtAnyWriteOfAVoidAndTheRestartLeaveTheBooksBeforeOrAfterI
       fault = "write " + std::to_string(n) + ": ended with " + std::to_string(status);
       return;
     }
-    const bool waiting = c.apdata({"dump", "VOIDCHK"}).find(R"("CheckBookState":"W")") != std::string::npos;
+    const std::string voids = c.apdata({"dump", "VOIDCHK"});
+    const bool waiting = voids.find(R"("CheckBookState":"W")") != std::string::npos ||
+                         voids.find(R"("PositivePayState":"W")") != std::string::npos;
     if (c.run("CHKVOID", waiting ? "<Enter><Esc>" : "<Esc>") != 0) {
       fault = "write " + std::to_string(n) + ": the restart ended with " + c.lastError();
       return;

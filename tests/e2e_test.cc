@@ -135,6 +135,20 @@ TEST(Settings, AProgramRefusesABadSettingsFileWithOneLineAndStatusTwo) {
 
 namespace {
 
+// The directory failure screen keeps its text; standard error says where to look.
+TEST(DirectoryFailure, TheLineOnStandardErrorNamesTheHostFolderAndItsSetting) {
+  testsupport::Installation inst;
+  fs::create_directories(inst.systemDir());  // the company's directory is missing
+  const fs::path keys = inst.root() / "keys.txt";
+  std::ofstream(keys) << "<Enter>";
+  auto env = inst.env();
+  env["AP_KEYS"] = keys.string();
+  const auto r = testsupport::runProcess({(fs::path(AP_BIN_DIR) / "MASTERS").string()}, "", env, inst.root());
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "MASTERS: the directory C:\\AP\\ACME is the folder " + inst.companyDir().string() +
+                       ", which does not exist (drive C is drives.C in " + inst.settingsFile().string() + ")\n");
+}
+
 TEST(ProgramChain, TheNextProgramGoesOnWithTheSameKeysAndTranscript) {
   testsupport::Installation inst;
   const fs::path keys = inst.root() / "keys.txt", screens = inst.root() / "screens.txt";

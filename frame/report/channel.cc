@@ -6,7 +6,7 @@
 #include "frame/message.h"
 #include "frame/program_end.h"
 #include "frame/report/pdf_sink.h"
-#include "frame/dates.h"
+#include "frame/time_of_day.h"
 #include "frame/screen_text.h"
 #include "settings/settings.h"
 
@@ -109,7 +109,7 @@ void sendSetup(ProgramContext& ctx, const settings::Printer& printer) {
 // folder or file that cannot be written is a printer that is not ready.
 std::unique_ptr<OutputSink> openPdfPrinter(ProgramContext& ctx, const settings::Printer& p) {
   PdfReport report{.folder = p.device,
-                   .name = pdfReportName(ctx.ProgramName, ctx.WorkingDate, TimeOfDay(ctx.settings)),
+                   .name = pdfReportName(ctx.ProgramName, ctx.WorkingDate, TimeOfDay(ctx)),
                    .wide = ctx.report.PaperType == 'W',
                    .form_lines = ctx.report.FormLines,
                    .command = p.command,
