@@ -34,11 +34,22 @@ bool onVoucher(frame::ProgramContext& ctx, char cash_account, long number) {
   return false;
 }
 
+// A voided check of the cash account: without the check book its void record is
+// all that still carries the number (key 0: cash account, check number, check date).
+bool voided(frame::ProgramContext& ctx, char cash_account, long number) {
+  const std::string prefix = std::string(1, cash_account) + records::ZeroFill(std::to_string(number), 6);
+  std::string key = prefix;
+  return frame::CallRecordManager(ctx, Op::GetGreaterOrEqual, files::kVoidedChecks, key, 0) == status::kOk &&
+         key.compare(0, prefix.size(), prefix) == 0;
+}
+
 }  // namespace
 
 NumberInUse checkNumberInUse(CheckRun& run) {
   return [&run](long number) {
-    if (run.check_book_link && inCheckBook(run.ctx, run.check_book_id, number)) return true;
+    if (run.check_book_link ? inCheckBook(run.ctx, run.check_book_id, number)
+                            : voided(run.ctx, run.cash_account, number))
+      return true;
     return onVoucher(run.ctx, run.cash_account, number);
   };
 }

@@ -2,9 +2,9 @@
 // A check number is used once per bank account. Before anything prints, the run's
 // numbers (one a planned check, void checks included: they consume theirs) are
 // looked up by key: in CHKTRAN on the cash account's check-book account (key 1,
-// check-book id and check number) when the check book is linked, and among this
-// company's vouchers of the cash account (key 3, the check number). A number found
-// in either is in use.
+// check-book id and check number) when the check book is linked, else among the
+// cash account's voided checks (VOIDCHK), and among this company's vouchers of the
+// cash account (key 3, the check number). A number found in either is in use.
 
 #include <functional>
 #include <optional>

@@ -17,5 +17,8 @@ inline constexpr int kTransfer = 11;      // CHKBOOK.TMP
 inline constexpr int kStep = 12;          // PAYSTEP
 inline constexpr int kStepChecks = 13;    // PAYCHKS
 inline constexpr int kPosted = 14;        // CHKPOST
+// Without the check-book link CHKPOST's number is free, and VOIDCHK takes it: only
+// the void record still carries a voided check's number then.
+inline constexpr int kVoidedChecks = 14;  // VOIDCHK
 
 }  // namespace payrun::files
