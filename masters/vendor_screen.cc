@@ -272,7 +272,11 @@ class VendorScreen {
       case vf::kPhoneArea: case vf::kPhoneExchange: case vf::kPhoneNumber: return checkPhonePart(form_.text(n));
       case vf::kExpenseAccount: return chart_->checkAccount(form_.text(n));
       case vf::kExpenseSub: return chart_->checkPair(form_.text(vf::kExpenseAccount), form_.text(n));
-      case vf::kCashAccount: return checkCashAccount(form_.text(n));
+      case vf::kCashAccount: {
+        // The title follows the field at once: none beside a value refused.
+        showCashAccountTitle();
+        return checkCashAccount(form_.text(n));
+      }
       default: return std::nullopt;
     }
   }

@@ -38,8 +38,6 @@ void openFiles(CheckRun& run) {
     frame::OpenRecordFile(ctx, files::kCheckBookXref, "CHKXREF");
     frame::OpenRecordFile(ctx, files::kPosted, "CHKPOST");
     openWorkFile(ctx, files::kTransfer, "CHKBOOK.TMP", 46);
-  } else {
-    frame::OpenRecordFile(ctx, files::kVoidedChecks, "VOIDCHK");
   }
 }
 

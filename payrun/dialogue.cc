@@ -163,7 +163,8 @@ bool askLastValidCheck(CheckRun& run) {
 // start below the prompt and asks again.
 bool askStartingNumber(CheckRun& run) {
   frame::ProgramContext& ctx = run.ctx;
-  const NumberInUse in_use = checkNumberInUse(run);
+  const CheckNumbersInUse numbers(run);
+  const NumberInUse in_use = [&numbers](long n) { return numbers(n); };
   const int checks = static_cast<int>(run.plan.size());
   const int row = run.prompt_row + 2;
   for (;;) {

@@ -9,6 +9,9 @@ inline constexpr int kOverflow = 3;       // OVERFLOW.TMP
 inline constexpr int kDescriptions = 4;   // INVDESC
 inline constexpr int kDistribution = 5;   // SFDISTR, opened on first use
 inline constexpr int kDistributionWork = 6;  // SFWORK.TMP
+// VOIDCHK while the starting check number is asked: the recording, which alone
+// opens SFWORK.TMP, comes after it.
+inline constexpr int kVoidChecks = 6;
 inline constexpr int kBatch = 7;          // CHKFILE.n or FUNDCHKS
 inline constexpr int kCheckBookAccounts = 8;  // CHKACCT
 inline constexpr int kCheckBookTransactions = 9;  // CHKTRAN
@@ -17,8 +20,5 @@ inline constexpr int kTransfer = 11;      // CHKBOOK.TMP
 inline constexpr int kStep = 12;          // PAYSTEP
 inline constexpr int kStepChecks = 13;    // PAYCHKS
 inline constexpr int kPosted = 14;        // CHKPOST
-// Without the check-book link CHKPOST's number is free, and VOIDCHK takes it: only
-// the void record still carries a voided check's number then.
-inline constexpr int kVoidedChecks = 14;  // VOIDCHK
 
 }  // namespace payrun::files
