@@ -15,6 +15,7 @@
 #include "records/catalogue.h"
 #include "records/voucher_entry.h"
 #include "store/handle.h"
+#include "store/installation_store.h"
 #include "tools/apdata/commands.h"
 
 namespace apdata {
@@ -106,7 +107,7 @@ class ImportFiles : public records::EntryFiles {
     const auto dir = inst.directoryOfRecordFile(name);
     auto& db = databases_[dir];
     int st = 0;
-    if (!db) db = store::Database::open(dir, false, st);
+    if (!db) db = store::openStore(inst, dir, false, st);
     File& f = files_[file];
     f.name = name;
     if (st == 0) st = f.handle.open(*db, name);
