@@ -11,6 +11,7 @@
 #include "frame/startup.h"
 #include "records/catalogue.h"
 #include "settings/settings.h"
+#include "store/installation_store.h"
 #include "tests/support/process.h"
 
 namespace frame::testing {
@@ -43,7 +44,7 @@ class FrameFixture {
       const auto dir = inst.directoryOfRecordFile(f.name);
       std::filesystem::create_directories(dir);
       int st = 0;
-      auto db = store::Database::open(dir, true, st);
+      auto db = store::openStore(inst, dir, true, st);
       db->createFile(f.fileSpec());
     }
     std::filesystem::create_directories(inst.workFileDirectory());

@@ -163,7 +163,8 @@ bool askLastValidCheck(CheckRun& run) {
 // start below the prompt and asks again.
 bool askStartingNumber(CheckRun& run) {
   frame::ProgramContext& ctx = run.ctx;
-  const NumberInUse in_use = checkNumberInUse(run);
+  const CheckNumbersInUse numbers(run);
+  const NumberInUse in_use = [&numbers](long n) { return numbers(n); };
   const int checks = static_cast<int>(run.plan.size());
   const int row = run.prompt_row + 2;
   for (;;) {
@@ -327,7 +328,7 @@ bool askRunParameters(CheckRun& run) {
       ChannelFormPrinter printer(ctx.report);
       CheckForm form(setup, printer, [](const OverflowLine&) {}, run.check_number);
       form.alignment();
-    });
+    }, setup.formLines());
     frame::ShowMessage(ctx, {.title = true});
   }
 

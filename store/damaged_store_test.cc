@@ -70,6 +70,7 @@ int scan(Handle& h, int key_number, Op first, Op step, int& calls) {
 }
 
 TEST(DamagedStore, EveryScanOnADamagedKeyEndsWithinOneCallPerRecordOnStatusTwoWhereTheDamageShows) {
+  if (testenv::onPostgres()) GTEST_SKIP() << "the damage is made in the embedded engine's database file";
   for (const Damage& d : kDamages) {
     for (Op first : {Op::GetFirst, Op::GetLast}) {
       testing::TempDir dir;
@@ -144,6 +145,7 @@ TEST(DamagedStore, ABitFlippedInAnyCopyOfARecordEndsTheWalksThatReadItOnStatusTw
 }
 
 TEST(DamagedStore, TheOtherKeysOfADamagedIndexStillReadWhole) {
+  if (testenv::onPostgres()) GTEST_SKIP() << "the damage is made in the embedded engine's database file";
   testing::TempDir dir;
   makeStore(dir.path());
   testing::corruptIndexPage(dir.path(), "i_SMALL_1");
@@ -157,6 +159,7 @@ TEST(DamagedStore, TheOtherKeysOfADamagedIndexStillReadWhole) {
 }
 
 TEST(DamagedStore, AFileThatIsNoStoreGivesStatusTwoNotFileNotFound) {
+  if (testenv::onPostgres()) GTEST_SKIP() << "the damage is made in the embedded engine's database file";
   testing::TempDir dir;
   makeStore(dir.path());
   std::ofstream(dir.path() / kDatabaseFileName, std::ios::binary | std::ios::trunc) << std::string(8192, 'x');

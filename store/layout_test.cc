@@ -75,6 +75,7 @@ class LayoutUpgrade : public ::testing::TestWithParam<int> {
   // added, so its sequences differ from key to key; then laid out as the earlier
   // version laid it out.
   void SetUp() override {
+  if (testenv::onPostgres()) GTEST_SKIP() << "the earlier layout and its rebuild at open are the embedded engine's own";
     int st = -1;
     auto db = Database::open(dir_.path(), true, st);
     ASSERT_EQ(db->createFile(threeKeys()), 0);
@@ -220,6 +221,7 @@ TEST_P(LayoutUpgrade, AConnectionOpenedInTheEarlierLayoutWritesChecksumsOnceAnot
 INSTANTIATE_TEST_SUITE_P(FromVersion, LayoutUpgrade, ::testing::Values(0, 1));
 
 TEST(Layout, ANewStoreStartsInTheCurrentLayout) {
+  if (testenv::onPostgres()) GTEST_SKIP() << "the layout version in the database file's header is the embedded engine's";
   testing::TempDir dir;
   int st = -1;
   auto db = Database::open(dir.path(), true, st);
@@ -236,9 +238,9 @@ TEST(Layout, ANewStoreStartsInTheCurrentLayout) {
 // records: a duplicate key in the order the records were added, a unique one
 // refused when two records share it, leaving the file as it was.
 TEST(Layout, AnExistingFileGetsTheKeysItLacksFromItsRecords) {
-  testing::TempDir dir;
+  testing::TestStore dir;
   int st = -1;
-  auto db = Database::open(dir.path(), true, st);
+  auto db = dir.open(true, st);
   const FileSpec one_key{"THREE", 8, {KeySpec{{{1, 3}}, false}}};
   ASSERT_EQ(db->createFile(one_key), 0);
   {

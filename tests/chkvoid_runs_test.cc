@@ -28,8 +28,8 @@ using testsupport::runProcess;
 
 const fs::path kBin = AP_BIN_DIR;
 
-const char* kSettings =
-    "checkbook_link = true\n[glpost]\nposting_date = \"890731\"\nexpense_mode = 0\npayment_mode = 1\n";
+const std::string kCheckBookLink = "checkbook_link = true\n";
+const std::string kLedger = "[glpost]\nposting_date = \"890731\"\nexpense_mode = 0\npayment_mode = 1\n";
 
 // PRESELCT: mode 1, cash account 1, due and discount dates of today, the report to
 // PRE.OUT, "1. Print A/P checks."; PAYRUN: cash account 1, no company name, check
@@ -56,8 +56,9 @@ const std::string kRegister = "1<Enter>070189<Enter>073189<Enter>D<Enter>REG<Ent
 // SUPPLY 980.00 + 40.00 (part 000021), check 1002 to BAKER PAPER 300.00.
 class Company {
  public:
-  explicit Company(const std::string& method = "A", bool positive_pay = false)
-      : inst_("ACME", std::string(kSettings) + (positive_pay ? kPositivePay : "")), method_(method) {
+  explicit Company(const std::string& method = "A", bool positive_pay = false, bool check_book = true)
+      : inst_("ACME", (check_book ? kCheckBookLink : "") + kLedger + (positive_pay ? kPositivePay : "")),
+        method_(method) {
     if (positive_pay) fs::create_directories(positivePayFolder());
   }
 
@@ -368,6 +369,22 @@ TEST_F(CheckVoid, TheReopenedVouchersArePaidOnceOnANewCheckAndTheRegisterShowsTh
       "                                           ----------- ----------- -----------\r\n"
       "                         Company Total===>    1,340.00        0.00    1,340.00\r\n";
   EXPECT_NE(reg.find(expected), std::string::npos) << reg;
+}
+
+// Without the check book only the void record still carries a voided check's
+// number: the check run refuses to print on it again and names the next free start
+// (1001 void, 1002 BAKER PAPER's).
+TEST_F(CheckVoid, WithoutTheCheckBookAVoidedNumberIsStillUsed) {
+  Company c("A", false, false);
+  c.load();
+  c.operatorRun("CHKVOID", voidKeys("1001"));
+  EXPECT_EQ(c.lines("VOIDCHK").at(0)["CheckBookState"], "N");
+  EXPECT_DOUBLE_EQ(c.balance(), 5000.0) << "the check book was not touched";
+  std::string reissue = cycleKeys("", "1001");
+  reissue.insert(reissue.find("1001<Enter>") + 11, "1003<Enter>");
+  c.operatorRun("PRESELCT", reissue);
+  EXPECT_NE(readFile(c.screens()).find("Check 1001 is already used. Next free starting number: 1003"), std::string::npos);
+  EXPECT_EQ(c.records("INVOICE", "VoucherNo")["000010"]["CheckNo"], "001003");
 }
 
 // Each refusal names the check and changes nothing: a number never recorded on the

@@ -435,8 +435,9 @@ std::string screenRow(const std::string& screen, int row) {
 // Three checks: ACME SUPPLY 10.00, BAKER PAPER's void check (its 50.00 invoice and
 // 50.00 credit net 0.00) and CARTER TOOLS' own check of 40.00. The bank account
 // BANK1 holds check 1005 of another company; voucher 000090 of cash account 1 was
-// paid with check 1010. Check 1011 of another bank account and check 1012 of cash
-// account 2 are no concern of this run.
+// paid with check 1010; check 1007 of cash account 1 was voided, so no voucher
+// carries its number. Check 1011 of another bank account, check 1012 of cash account
+// 2 and the void of its check 1013 are no concern of this run.
 void usedNumbersRun(CheckBook& b) {
   b.apdata({"init"});
   b.company("ACME");
@@ -454,6 +455,9 @@ void usedNumbersRun(CheckBook& b) {
   b.apdata({"load", "CHKTRAN"},
            R"({"CheckBookId": "BANK1", "TranDate": "89 701", "TranCheckNo": "    1005", "CompanyCode": "OTHER "})" "\n"
            R"({"CheckBookId": "BANK2", "TranDate": "89 701", "TranCheckNo": "    1011", "CompanyCode": "ACME  "})" "\n");
+  b.apdata({"load", "VOIDCHK"},
+           R"({"VoidCashAccount": "1", "CheckNo": "001007", "CheckDate": "890701", "VoidDate": "890705"})" "\n"
+           R"({"VoidCashAccount": "2", "CheckNo": "001013", "CheckDate": "890701", "VoidDate": "890705"})" "\n");
   b.apdata({"load", "CHKFILE.1"}, R"({"BatchCount": 5})" "\n" R"({"BatchVoucherNo": "000010"})" "\n"
                                   R"({"BatchVoucherNo": "000020"})" "\n" R"({"BatchVoucherNo": "000030"})" "\n"
                                   R"({"BatchVoucherNo": "000040"})" "\n");
@@ -461,25 +465,27 @@ void usedNumbersRun(CheckBook& b) {
 
 // A starting number is refused when any number of the run is used on the bank
 // account: its last (1003: 1005 for the own check), the void check's (1004: 1005
-// for BAKER PAPER), its first (1005), or one carried by a voucher of the cash
-// account (1008: 1010). Each refusal names the number and the first start from
-// which all three are free, below the prompt; 1011 prints 1011, 1012 and 1013.
+// for BAKER PAPER), its first (1005), a voided check's (1006: 1007), or one carried
+// by a voucher of the cash account (1008: 1010). Each refusal names the number and
+// the first start from which all three are free, below the prompt; 1011 prints
+// 1011, 1012 and 1013.
 TEST(CheckNumbers, AStartingNumberIsRefusedWhenTheRunWouldPrintANumberTheBankAccountHasUsed) {
   CheckBook b;
   usedNumbersRun(b);
   // Nine keys up to the starting number, then five keys a try.
-  const std::string keys = "1<Enter>N<Enter><Enter>N<Enter>N<Enter>1003<Enter>1004<Enter>1005<Enter>1008<Enter>"
-                           "1011<Enter>D<Enter>CHECKS<Enter>Y<Enter>2<Enter>";
+  const std::string keys = "1<Enter>N<Enter><Enter>N<Enter>N<Enter>1003<Enter>1004<Enter>1005<Enter>1006<Enter>"
+                           "1008<Enter>1011<Enter>D<Enter>CHECKS<Enter>Y<Enter>2<Enter>";
   ASSERT_EQ(b.payrun(keys), 0) << b.err();
   const std::string transcript = readFile(b.inst().root() / "screens.txt");
   const struct {
     int key;
     const char* row17;
   } refusals[] = {
-      {14, "              Check 1005 is already used. Next free starting number: 1006"},
-      {19, "              Check 1005 is already used. Next free starting number: 1006"},
-      {24, "              Check 1005 is already used. Next free starting number: 1006"},
-      {29, "              Check 1010 is already used. Next free starting number: 1011"},
+      {14, "              Check 1005 is already used. Next free starting number: 1011"},
+      {19, "              Check 1005 is already used. Next free starting number: 1011"},
+      {24, "              Check 1005 is already used. Next free starting number: 1011"},
+      {29, "              Check 1007 is already used. Next free starting number: 1011"},
+      {34, "              Check 1010 is already used. Next free starting number: 1011"},
   };
   for (const auto& r : refusals) {
     const std::string screen = screenAfterKey(transcript, r.key);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "store/installation_store.h"
 #include "tools/apdata/commands.h"
 
 namespace apdata {
@@ -35,7 +36,7 @@ std::unique_ptr<OpenRecordFile> openRecordFile(const settings::Installation& ins
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) throw CommandError(missingDirectory(inst, *f->info, dir));
   int st = 0;
-  f->db = store::Database::open(dir, false, st);
+  f->db = store::openStore(inst, dir, false, st);
   if (st == 0) st = f->handle.open(*f->db, name);
   if (st != 0)
     throw CommandError(name + ": cannot open in " + dir.string() + " (status " + std::to_string(st) +
