@@ -6,7 +6,7 @@
 #include "frame/message.h"
 #include "frame/program_end.h"
 #include "frame/report/pdf_sink.h"
-#include "frame/time_of_day.h"
+#include "frame/dates.h"
 #include "frame/screen_text.h"
 #include "settings/settings.h"
 

@@ -141,8 +141,11 @@ class PdfSink : public OutputSink {
     if (FT_New_Face(library_, kFontFile, 0, &face_) != 0) fail(ENOENT, std::string("cannot open the font ") + kFontFile);
     if (FT_Load_Char(face_, '0', FT_LOAD_NO_SCALE) != 0) fail(EIO, std::string("cannot read the font ") + kFontFile);
     advance_ = static_cast<double>(face_->glyph->advance.x) / face_->units_per_EM;
-    for (int b = 0; b < 256; ++b)
-      glyphs_[static_cast<size_t>(b)] = FT_Get_Char_Index(face_, console::cp437ToUnicode(static_cast<uint8_t>(b)));
+    for (int b = 0; b < 256; ++b) {
+      const char32_t code_point = console::cp437ToUnicode(static_cast<uint8_t>(b));
+      glyphs_[static_cast<size_t>(b)] = FT_Get_Char_Index(face_, code_point);
+      characters_[static_cast<size_t>(b)] = console::utf8(code_point);
+    }
     font_face_ = cairo_ft_font_face_create_for_ft_face(face_, 0);
   }
 
@@ -157,27 +160,23 @@ class PdfSink : public OutputSink {
   // Draws the page's characters, each at its line and column, and starts the next page.
   void showPage() {
     const double pitch = columnPitch(report_.wide);
-    std::vector<cairo_glyph_t> glyphs;
-    std::vector<cairo_text_cluster_t> clusters;
-    std::string utf8;
+    glyphs_on_page_.clear();
+    clusters_.clear();
+    utf8_.clear();
     for (size_t l = 0; l < page_.size(); ++l) {
-      glyphs.clear();
-      clusters.clear();
-      utf8.clear();
       const double y = static_cast<double>(l) * kLinePitch + kBaseline;
       for (size_t c = 0; c < page_[l].size(); ++c) {
         const auto byte = static_cast<uint8_t>(page_[l][c]);
         if (byte == ' ') continue;
-        const std::string character = console::utf8(console::cp437ToUnicode(byte));
-        glyphs.push_back({glyphs_[byte], kLeftMargin + static_cast<double>(c) * pitch, y});
-        clusters.push_back({static_cast<int>(character.size()), 1});
-        utf8 += character;
+        glyphs_on_page_.push_back({glyphs_[byte], kLeftMargin + static_cast<double>(c) * pitch, y});
+        clusters_.push_back({static_cast<int>(characters_[byte].size()), 1});
+        utf8_ += characters_[byte];
       }
-      if (glyphs.empty()) continue;
-      cairo_show_text_glyphs(cr_, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(),
-                             static_cast<int>(glyphs.size()), clusters.data(), static_cast<int>(clusters.size()),
-                             cairo_text_cluster_flags_t{});
     }
+    if (!glyphs_on_page_.empty())
+      cairo_show_text_glyphs(cr_, utf8_.data(), static_cast<int>(utf8_.size()), glyphs_on_page_.data(),
+                             static_cast<int>(glyphs_on_page_.size()), clusters_.data(),
+                             static_cast<int>(clusters_.size()), cairo_text_cluster_flags_t{});
     cairo_show_page(cr_);
     ++pages_;
   }
@@ -233,7 +232,11 @@ class PdfSink : public OutputSink {
   FT_Face face_ = nullptr;
   cairo_font_face_t* font_face_ = nullptr;
   double advance_ = 0.6;
-  std::array<unsigned long, 256> glyphs_{};
+  std::array<unsigned long, 256> glyphs_{};      // the face's glyph of each printer byte
+  std::array<std::string, 256> characters_;      // and its character in UTF-8, for the text map
+  std::vector<cairo_glyph_t> glyphs_on_page_;    // kept from page to page, so a page costs no allocation
+  std::vector<cairo_text_cluster_t> clusters_;
+  std::string utf8_;
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
   std::vector<std::string> page_;  // the lines of the page being printed
