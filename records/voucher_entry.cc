@@ -240,16 +240,16 @@ Refusal readEntry(const TypedVoucher& t, bool single_fund, VoucherEntry& entry) 
   v.InvoiceNo = padded(trimmedRight(t.invoice_no), 10);
 
   const auto invoice_date = readEntryDate(t.invoice_date);
-  if (!invoice_date) return refuse(F::InvoiceDate, "The invoice date is not a day (MMDDYY).");
+  if (!invoice_date) return refuse(F::InvoiceDate, "The invoice date is not a day of the calendar.");
   v.InvoiceDate = *invoice_date;
   const auto due_date = readEntryDate(t.due_date);
-  if (!due_date) return refuse(F::DueDate, "The due date is not a day (MMDDYY).");
+  if (!due_date) return refuse(F::DueDate, "The due date is not a day of the calendar.");
   v.DueDate = *due_date;
   if (trimmed(t.discount_date).empty()) {
     v.DiscountDate = "000000";
   } else {
     const auto discount_date = readEntryDate(t.discount_date);
-    if (!discount_date) return refuse(F::DiscountDate, "The discount date is not a day (MMDDYY).");
+    if (!discount_date) return refuse(F::DiscountDate, "The discount date is not a day of the calendar.");
     v.DiscountDate = *discount_date;
   }
 

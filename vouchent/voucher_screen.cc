@@ -389,9 +389,10 @@ class VoucherScreen {
     return lineField(line - top_, columnOfField(r.field));
   }
 
+  // The typing stays on the form, and so does the changed flag.
   void refuse(const records::Refusal& r) {
     start_field_ = fieldOf(r);
-    form_.showMessage(r.message);
+    form_.showRefusal(r.message);
   }
 
   // Asks a (Y/N) question on row 25; true for Y.
@@ -526,7 +527,8 @@ class VoucherScreen {
     mode_ = protect ? Mode::Protected : why_.empty() ? Mode::Open : Mode::PaymentOnly;
     if (mode_ == Mode::Protected) form_.showMessage("This voucher is " + why_ + ": it cannot be changed or deleted.");
     if (mode_ == Mode::PaymentOnly)
-      form_.showMessage("This voucher is " + why_ + ": only its pay status and partial payment change.");
+      form_.showMessage(static_cast<char>(std::toupper(static_cast<unsigned char>(why_[0]))) + why_.substr(1) +
+                        ": only the pay status and partial payment change.");
   }
 
   // Inside the save's transaction: the voucher is still as it was shown.
