@@ -12,6 +12,7 @@
 #include "records/catalogue.h"
 #include "store/sqlite_database.h"
 #include "store/lock_service.h"
+#include "tests/env/testenv.h"
 
 namespace frame {
 namespace {
@@ -73,6 +74,8 @@ TEST(CallRecordManager, AMissingFileEndsOnTheErrorScreen) {
   f.createFiles();
   std::filesystem::remove_all(f.install().companyDir());
   std::filesystem::create_directories(f.install().companyDir());
+  // On a server the company's files are its directory's schema.
+  if (testenv::onPostgres()) testenv::query(f.install().conninfo(), "DROP SCHEMA \"C:\\AP\\ABC\" CASCADE");
   bool returned = false;
   const int code = f.run("<Enter>", [&](ProgramContext& ctx) {
     OpenRecordFile(ctx, 2, "VENDOR");
@@ -90,6 +93,7 @@ TEST(CallRecordManager, AMissingFileEndsOnTheErrorScreen) {
 }
 
 TEST(CallRecordManager, ADamagedStoreAddsTheCheckLineAndPayrunHasItsOwnWording) {
+  if (testenv::onPostgres()) GTEST_SKIP() << "a database file of garbage exists only on the embedded engine";
   FrameFixture f("ABC", "", kPayrunWording);
   std::filesystem::create_directories(f.install().companyDir());
   std::ofstream(f.install().companyDir() / store::kDatabaseFileName)

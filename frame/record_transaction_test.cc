@@ -1,3 +1,4 @@
+#include "store/installation_store.h"
 #include "frame/record_transaction.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,13 @@
 
 namespace frame {
 namespace {
+
+// The store of host folder `dir` of the test installation, on the run's engine.
+std::unique_ptr<store::Database> openTestStore(const std::filesystem::path& settings_file,
+                                               const std::filesystem::path& dir, bool create, int& st) {
+  const settings::Settings s = settings::readSettings(settings_file);
+  return store::openStore(settings::Installation(s), dir, create, st);
+}
 
 using testing::centred;
 using testing::FrameFixture;
@@ -30,7 +38,7 @@ void openBoth(ProgramContext& ctx) {
 // How many records VENDOR and INVOICE hold, as another program finds them.
 std::string counts(FrameFixture& f) {
   int st = 0;
-  auto db = store::Database::open(f.install().companyDir(), false, st);
+  auto db = openTestStore(f.install().settingsFile(), f.install().companyDir(), false, st);
   std::string seen;
   for (const char* name : {"VENDOR", "INVOICE"}) {
     store::Handle h;
@@ -89,7 +97,7 @@ TEST(RecordTransaction, ABeginOrCommitThatFailsEndsOnTheRecordManagerScreen) {
 // waits for a key: its status.
 int writeFromAnotherWorkstation(FrameFixture& f) {
   int st = 0;
-  auto db = store::Database::open(f.install().companyDir(), false, st);
+  auto db = openTestStore(f.install().settingsFile(), f.install().companyDir(), false, st);
   store::Handle h;
   EXPECT_EQ(h.open(*db, "VENDOR"), 0);
   std::string data(300, ' '), key;

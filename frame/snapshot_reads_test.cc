@@ -9,6 +9,8 @@
 #include "frame/context.h"
 #include "frame/keyboard.h"
 #include "store/sqlite_database.h"
+#include "store/installation_store.h"
+#include "tests/env/testenv.h"
 #include "tests/support/process.h"
 
 namespace frame {
@@ -46,6 +48,7 @@ int writeAndTruncateLog(store::Handle& h, const std::string& record) {
 }
 
 TEST(SnapshotReads, AKeyWaitGivesUpTheSnapshotSoOthersAreNotHeldUpAndTheNextReadIsFresh) {
+  if (testenv::onPostgres()) GTEST_SKIP() << "the log checkpoint is the embedded engine's; the server's twin is below";
   testsupport::Installation inst;
   std::ofstream(inst.settingsFile()) << "date = \"07/15/89\"\ncompany = \"ACME\"\nsystem_drive = \"C\"\n"
                                         "start_directory = \"\\\\AP\"\n[drives]\nC = \"c\"\n";
@@ -77,6 +80,51 @@ TEST(SnapshotReads, AKeyWaitGivesUpTheSnapshotSoOthersAreNotHeldUpAndTheNextRead
   EXPECT_EQ(during_wait, SQLITE_OK);
   EXPECT_EQ(find("AAA"), 0);
   EXPECT_EQ(find("BBB"), 0);
+}
+
+// On a server a held snapshot shows as the connection's xmin, which keeps every row
+// version since from being cleaned away: the key wait clears it, and the next read
+// sees another workstation's write.
+TEST(SnapshotReads, OnAServerAKeyWaitClearsTheSnapshotsXminAndTheNextReadIsFresh) {
+  if (!testenv::onPostgres()) GTEST_SKIP() << "only a server keeps a snapshot's xmin";
+  testsupport::Installation inst;
+  std::ofstream(inst.settingsFile()) << "date = \"07/15/89\"\ncompany = \"ACME\"\nsystem_drive = \"C\"\n"
+                                        "start_directory = \"\\\\AP\"\n[drives]\nC = \"c\"\n"
+                                     << inst.storeSettings();
+  std::filesystem::create_directories(inst.systemDir());
+  const settings::Settings s = settings::readSettings(inst.settingsFile());
+  int st = 0;
+  auto other = store::openStore(settings::Installation(s), inst.systemDir(), true, st);
+  ASSERT_EQ(other->createFile(smallFile()), 0);
+  store::Handle theirs;
+  ASSERT_EQ(theirs.open(*other, "SMALL"), 0);
+  auto held = [&] {
+    return testenv::query(inst.conninfo(),
+                          "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()"
+                          " AND backend_xmin IS NOT NULL AND pid <> pg_backend_pid()")
+        .at(0);
+  };
+
+  WaitingConsole console;
+  ProgramContext ctx(kStandardWording, " Test ", s, console);
+  ctx.record_manager.setSnapshotReads(true);
+  store::Handle ours;
+  ASSERT_EQ(ctx.record_manager.open(ours, std::string("C:SMALL") + '\0'), 0);
+  std::string data(8, ' '), key;
+  auto find = [&](const std::string& k0) {
+    key = k0;
+    return ctx.record_manager.call(store::Op::GetEqual, ours, data, key, 0);
+  };
+  ASSERT_EQ(find("AAA"), store::status::kKeyNotFound);  // takes the snapshot
+  EXPECT_EQ(held(), "1");
+  std::string record = "AAAfirst";
+  ASSERT_EQ(theirs.call(store::Op::Insert, record, key, 0), 0);
+  EXPECT_EQ(find("AAA"), store::status::kKeyNotFound);  // the snapshot does not see it
+  std::string during_wait;
+  console.meanwhile = [&] { during_wait = held(); };
+  ReadKey(ctx);
+  EXPECT_EQ(during_wait, "0");
+  EXPECT_EQ(find("AAA"), 0);
 }
 
 }  // namespace

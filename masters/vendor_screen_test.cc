@@ -7,6 +7,7 @@
 #include "records/catalogue.h"
 #include "settings/installation.h"
 #include "store/handle.h"
+#include "store/installation_store.h"
 
 namespace masters {
 namespace {
@@ -24,7 +25,7 @@ void createFilesWithoutSfinv(FrameFixture& fx) {
     const auto dir = inst.directoryOfRecordFile(f.name);
     std::filesystem::create_directories(dir);
     int st = 0;
-    auto db = store::Database::open(dir, true, st);
+    auto db = store::openStore(inst, dir, true, st);
     db->createFile(f.fileSpec());
     auto insert = [&](const records::Layout& layout, std::vector<std::pair<const char*, const char*>> fields) {
       std::string record = layout.blankRecord(), key;

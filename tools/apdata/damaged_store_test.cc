@@ -6,6 +6,7 @@
 
 #include "records/catalogue.h"
 #include "store/damage_support.h"
+#include "tests/env/testenv.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -29,6 +30,7 @@ void loadVouchers(const Installation& inst) {
 }
 
 TEST(ApdataDamagedStore, ADumpOnADamagedIndexStopsWithOneLine) {
+  if (testenv::onPostgres()) GTEST_SKIP() << "the damage is made in the embedded engine's database file";
   struct Case {
     const char* what;
     const char* key;
