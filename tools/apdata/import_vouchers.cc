@@ -191,11 +191,12 @@ void refuseEntry(const Group& g, const records::Refusal& r) {
 }
 
 // Adds the voucher of one group; returns its number.
-std::string importVoucher(ImportFiles& files, records::InvoiceNumbers& numbers, const Header& h, const Group& g,
+std::string importVoucher(ImportFiles& files, records::FileFacts& facts, records::InvoiceNumbers& numbers,
+                          const Header& h, const Group& g,
                           bool single_fund) {
   records::VoucherEntry entry;
   records::Refusal r = records::readEntry(typedVoucher(h, g), single_fund, entry);
-  if (!r.refused()) r = records::checkAgainstFiles(files, entry, single_fund);
+  if (!r.refused()) r = records::checkAgainstFiles(files, facts, entry, single_fund);
   if (r.refused()) refuseEntry(g, r);
   const records::Voucher& v = entry.voucher;
   // Nobody is there to confirm a second voucher for the same invoice.
@@ -203,7 +204,7 @@ std::string importVoucher(ImportFiles& files, records::InvoiceNumbers& numbers, 
     refuse(g.rows.front().number, "invoice_no",
            "invoice " + trimmed(v.InvoiceNo) + " of vendor " + trimmed(v.VendorKey) + " is on file as voucher " +
                *other + ".");
-  const auto number = records::addVoucher(files, entry, single_fund);
+  const auto number = records::addVoucher(files, facts, entry, single_fund);
   if (!number) refuse(g.rows.front().number, "vendor", "no voucher number is left: 99999 is on file.");
   numbers.add(v.VendorKey, v.InvoiceNo, *number);
   return *number;
@@ -246,11 +247,12 @@ void runImportVouchers(const settings::Installation& inst, std::istream& in, std
     if (!header_row) throw CommandError("the file holds no header row; nothing was written");
     const Header header(*header_row, single_fund);
     ImportTransaction transaction(files.vouchers());
+    records::FileFacts facts;
     records::InvoiceNumbers numbers;
     Group group;
     auto flush = [&] {
       if (group.rows.empty()) return;
-      given.push_back(importVoucher(files, numbers, header, group, single_fund));
+      given.push_back(importVoucher(files, facts, numbers, header, group, single_fund));
       group.rows.clear();
     };
     while (auto row = reader.next()) {

@@ -66,6 +66,23 @@ TEST(ImportVouchers, ConsecutiveRowsOfOneInvoiceMakeOneVoucherNumberedInFileOrde
             "{\"VoucherNo\":\"000020\",\"DistAccount\":\"5010\",\"DistSub\":\"0000\",\"DistAmount\":25.5,\"DistFlag\":\"\"}\n");
 }
 
+TEST(ImportVouchers, NumbersFollowTheHighestOnFileAndTheHeaderRecordIsLeftAside) {
+  Installation inst;
+  prepare(inst);
+  ASSERT_EQ(apdata(inst, {"load", "INVOICE"},
+                   "{\"VendorKey\":\"00200\",\"VoucherNo\":\"000120\",\"InvoiceNo\":\"OLD\"}\n"
+                   "{\"VendorKey\":\"00200\",\"VoucherNo\":\"000121\",\"InvoiceNo\":\"OLD\"}\n"
+                   "{\"VoucherNo\":\"HEADR \"}\n")
+                .exit_code,
+            0);
+  const auto r = apdata(inst, {"import-vouchers"},
+                        kHeader + "100,X-1,07/01/89,10,07/31/89,,0,,,,,5010,0,10\r\n"
+                                  "100,X-2,07/01/89,20,07/31/89,,0,,,,,5010,0,20\r\n"
+                                  "100,X-3,07/01/89,30,07/31/89,,0,,,,,5010,0,30\r\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "000130\n000140\n000150\n");
+}
+
 // A file of 3000 vouchers of two lines each with a bad row in the middle: the
 // message names its row and column, and not one record is written.
 TEST(ImportVouchers, ABadRowInTheMiddleOfALargeFileWritesNothing) {
