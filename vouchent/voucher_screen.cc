@@ -423,7 +423,8 @@ class VoucherScreen {
   std::optional<records::VoucherEntry> checkedEntry() {
     records::VoucherEntry e;
     records::Refusal r = records::readEntry(typed(), single_fund_, e);
-    if (!r.refused()) r = records::checkAgainstFiles(files_, e, single_fund_);
+    records::FileFacts facts;
+    if (!r.refused()) r = records::checkAgainstFiles(files_, facts, e, single_fund_);
     if (r.refused()) {
       refuse(r);
       return std::nullopt;
@@ -454,9 +455,11 @@ class VoucherScreen {
     std::optional<std::string> number;
     {
       frame::RecordTransaction transaction(ctx_, kVoucherFile);
-      if (const records::Refusal r = records::checkAgainstFiles(files_, *entry, single_fund_); r.refused())
+      // Read again inside the transaction: a vendor deleted since is not written to.
+      records::FileFacts facts;
+      if (const records::Refusal r = records::checkAgainstFiles(files_, facts, *entry, single_fund_); r.refused())
         return refuse(r);
-      number = records::addVoucher(files_, *entry, single_fund_);
+      number = records::addVoucher(files_, facts, *entry, single_fund_);
       if (!number) return form_.showMessage(kNoNumberLeft);
       transaction.commit();
     }

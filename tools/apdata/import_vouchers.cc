@@ -17,6 +17,7 @@
 #include "store/handle.h"
 #include "store/installation_store.h"
 #include "tools/apdata/commands.h"
+#include "tools/apdata/record_json.h"
 
 namespace apdata {
 
@@ -131,6 +132,7 @@ class Header {
       if (c == kColumnCount) refuse(1, name, "not a column of the voucher import.");
       if (index_[c]) refuse(1, name, "named twice.");
       index_[c] = i;
+      names_.push_back(name);
     }
     width_ = row.fields.size();
     for (size_t c = 0; c < kColumnCount; ++c) {
@@ -147,8 +149,10 @@ class Header {
     return none;
   }
   size_t width() const { return width_; }
+  const std::string& name(size_t i) const { return names_.at(i); }
 
  private:
+  std::vector<std::string> names_;  // of the row's columns in their order
   std::optional<size_t> index_[kColumnCount];
   size_t width_ = 0;
 };
@@ -191,11 +195,12 @@ void refuseEntry(const Group& g, const records::Refusal& r) {
 }
 
 // Adds the voucher of one group; returns its number.
-std::string importVoucher(ImportFiles& files, records::InvoiceNumbers& numbers, const Header& h, const Group& g,
+std::string importVoucher(ImportFiles& files, records::FileFacts& facts, records::InvoiceNumbers& numbers,
+                          const Header& h, const Group& g,
                           bool single_fund) {
   records::VoucherEntry entry;
   records::Refusal r = records::readEntry(typedVoucher(h, g), single_fund, entry);
-  if (!r.refused()) r = records::checkAgainstFiles(files, entry, single_fund);
+  if (!r.refused()) r = records::checkAgainstFiles(files, facts, entry, single_fund);
   if (r.refused()) refuseEntry(g, r);
   const records::Voucher& v = entry.voucher;
   // Nobody is there to confirm a second voucher for the same invoice.
@@ -203,7 +208,7 @@ std::string importVoucher(ImportFiles& files, records::InvoiceNumbers& numbers, 
     refuse(g.rows.front().number, "invoice_no",
            "invoice " + trimmed(v.InvoiceNo) + " of vendor " + trimmed(v.VendorKey) + " is on file as voucher " +
                *other + ".");
-  const auto number = records::addVoucher(files, entry, single_fund);
+  const auto number = records::addVoucher(files, facts, entry, single_fund);
   if (!number) refuse(g.rows.front().number, "vendor", "no voucher number is left: 99999 is on file.");
   numbers.add(v.VendorKey, v.InvoiceNo, *number);
   return *number;
@@ -246,17 +251,26 @@ void runImportVouchers(const settings::Installation& inst, std::istream& in, std
     if (!header_row) throw CommandError("the file holds no header row; nothing was written");
     const Header header(*header_row, single_fund);
     ImportTransaction transaction(files.vouchers());
+    records::FileFacts facts;
     records::InvoiceNumbers numbers;
     Group group;
     auto flush = [&] {
       if (group.rows.empty()) return;
-      given.push_back(importVoucher(files, numbers, header, group, single_fund));
+      given.push_back(importVoucher(files, facts, numbers, header, group, single_fund));
       group.rows.clear();
     };
     while (auto row = reader.next()) {
       if (row->fields.size() != header.width())
         refuse(row->number, "-", "the row has " + std::to_string(row->fields.size()) + " fields, the header row " +
                                      std::to_string(header.width()) + ".");
+      // Text comes as UTF-8; the records keep one byte a character, as apdata's loads do.
+      for (size_t i = 0; i < row->fields.size(); ++i) {
+        try {
+          row->fields[i] = utf8ToBytes(row->fields[i]);
+        } catch (const std::invalid_argument&) {
+          refuse(row->number, header.name(i), "holds a character the records cannot keep (above U+00FF).");
+        }
+      }
       if (!group.rows.empty()) {
         const csv::Row& first = group.rows.front();
         const bool same = trimmed(header.text(*row, EntryField::Vendor)) == trimmed(header.text(first, EntryField::Vendor)) &&
