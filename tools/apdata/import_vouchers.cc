@@ -17,6 +17,7 @@
 #include "store/handle.h"
 #include "store/installation_store.h"
 #include "tools/apdata/commands.h"
+#include "tools/apdata/record_json.h"
 
 namespace apdata {
 
@@ -131,6 +132,7 @@ class Header {
       if (c == kColumnCount) refuse(1, name, "not a column of the voucher import.");
       if (index_[c]) refuse(1, name, "named twice.");
       index_[c] = i;
+      names_.push_back(name);
     }
     width_ = row.fields.size();
     for (size_t c = 0; c < kColumnCount; ++c) {
@@ -147,8 +149,10 @@ class Header {
     return none;
   }
   size_t width() const { return width_; }
+  const std::string& name(size_t i) const { return names_.at(i); }
 
  private:
+  std::vector<std::string> names_;  // of the row's columns in their order
   std::optional<size_t> index_[kColumnCount];
   size_t width_ = 0;
 };
@@ -259,6 +263,14 @@ void runImportVouchers(const settings::Installation& inst, std::istream& in, std
       if (row->fields.size() != header.width())
         refuse(row->number, "-", "the row has " + std::to_string(row->fields.size()) + " fields, the header row " +
                                      std::to_string(header.width()) + ".");
+      // Text comes as UTF-8; the records keep one byte a character, as apdata's loads do.
+      for (size_t i = 0; i < row->fields.size(); ++i) {
+        try {
+          row->fields[i] = utf8ToBytes(row->fields[i]);
+        } catch (const std::invalid_argument&) {
+          refuse(row->number, header.name(i), "holds a character the records cannot keep (above U+00FF).");
+        }
+      }
       if (!group.rows.empty()) {
         const csv::Row& first = group.rows.front();
         const bool same = trimmed(header.text(*row, EntryField::Vendor)) == trimmed(header.text(first, EntryField::Vendor)) &&

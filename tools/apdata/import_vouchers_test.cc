@@ -40,7 +40,7 @@ TEST(ImportVouchers, ConsecutiveRowsOfOneInvoiceMakeOneVoucherNumberedInFileOrde
   const std::string csv =
       "account,sub,line_amount,vendor,invoice_no,invoice_date,amount,due_date,discount_date,discount_amount,"
       "cash_account,po,description,property_company,pay_status,partial_amount\r\n"
-      "5010,0,60.00,100,A-1,07/01/89,100.00,07/31/89,07/10/89,2.00,,PO-1,\"PAPER, TONER\",,H,\r\n"
+      "5010,0,60.00,100,A-1,07/01/89,100.00,07/31/89,07/10/89,2.00,,PO-1,\"PAPER, TON\u00c9R\",,H,\r\n"
       "6000,0,40.00,100,A-1,,,,,,,,,,,\r\n"
       "5010,,25.50,200,B-7,07/02/89,25.50,08/01/89,,0,1,,REAMS,,,10\r\n";
   const auto r = apdata(inst, {"import-vouchers"}, csv);
@@ -58,7 +58,7 @@ TEST(ImportVouchers, ConsecutiveRowsOfOneInvoiceMakeOneVoucherNumberedInFileOrde
             "\"InvoicePosted\":\"\",\"PayStatus\":\"\",\"SplitAmount\":0.0,\"PaymentPosted\":\"\",\"PaidToDate\":0.0,"
             "\"Recurring\":\"\",\"PostingStamp\":\"\"}\n");
   EXPECT_EQ(apdata(inst, {"dump", "INVDESC"}).out,
-            "{\"VoucherNo\":\"000010\",\"VoucherDescription\":\"PAPER, TONER\"}\n"
+            "{\"VoucherNo\":\"000010\",\"VoucherDescription\":\"PAPER, TON\u00c9R\"}\n"
             "{\"VoucherNo\":\"000020\",\"VoucherDescription\":\"REAMS\"}\n");
   EXPECT_EQ(apdata(inst, {"dump", "APDISTR"}).out,
             "{\"VoucherNo\":\"000010\",\"DistAccount\":\"5010\",\"DistSub\":\"0000\",\"DistAmount\":60.0,\"DistFlag\":\"\"}\n"
@@ -121,6 +121,8 @@ TEST(ImportVouchers, RefusedRowsAreNamedByRowAndColumn) {
        "row 4, column invoice_no: invoice X-1 of vendor 00100 is on file as voucher 000010."},
       {"100,X-1,07/01/89,10,07/31/89,,0,7,,,,5010,0,10\r\n", "row 2, column cash_account: The cash account is not 1 to 4."},
       {"100,X-1,07/01/89,10,07/31/89,,0,,,,,5010,0,10,9\r\n", "row 2, column -: the row has 15 fields, the header row 14."},
+      {"100,X-1,07/01/89,10,07/31/89,,0,,,\u20ac,,5010,0,10\r\n",
+       "row 2, column description: holds a character the records cannot keep (above U+00FF)."},
       {"100,\"X-1,07/01/89,10\r\n", "row 2, column 2: a quoted field is never closed; nothing was written"},
   };
   for (const Case& c : cases) {
