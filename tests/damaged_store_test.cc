@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "store/damage_support.h"
+#include "tests/env/testenv.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -15,6 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(DamagedStore, TheCheckRegisterEndsOnTheRecordManagerErrorScreen) {
+  if (testenv::onPostgres()) GTEST_SKIP() << "the damage is made in the SQLite database file";
   testsupport::Installation inst;
   const std::string apdata = (fs::path(AP_BIN_DIR) / "apdata").string();
   ASSERT_EQ(testsupport::runProcess({apdata, "init"}, "", inst.env()).exit_code, 0);

@@ -7,7 +7,8 @@
 #include <iterator>
 
 #include "records/catalogue.h"
-#include "store/database.h"
+#include "settings/installation.h"
+#include "store/installation_store.h"
 #include "store/work_file.h"
 #include "tests/support/process.h"
 
@@ -75,7 +76,8 @@ TEST(Apdata, InitGivesAnExistingFileTheKeysItLacks) {
   std::filesystem::create_directories(inst.systemDir());
   {
     int st = -1;
-    auto db = store::Database::open(inst.systemDir(), true, st);
+    const settings::Settings settings = settings::readSettings(inst.settingsFile());
+    auto db = store::openStore(settings::Installation(settings), inst.systemDir(), true, st);
     ASSERT_TRUE(db);
     store::FileSpec old = records::findRecordFile("CHKTRAN")->fileSpec();
     old.keys.resize(1);

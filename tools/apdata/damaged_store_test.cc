@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "store/damage_support.h"
+#include "tests/env/testenv.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -27,6 +28,7 @@ void loadVouchers(const Installation& inst) {
 }
 
 TEST(ApdataDamagedStore, ADumpOnADamagedIndexStopsWithOneLine) {
+  if (testenv::onPostgres()) GTEST_SKIP() << "the damage is made in the SQLite database file and its indexes";
   struct Case {
     const char* what;
     const char* key;
