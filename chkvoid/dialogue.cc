@@ -174,7 +174,7 @@ void showCheck(frame::ProgramContext& ctx, const RecordedCheck& c) {
                                        "   Amount " + amountText(c.net),
                            .row = 14, .column = 15, .bright = true});
   frame::ShowMessage(ctx, {.text = "Payee " + frame::TrimRight(c.payee) + " - " + c.vendor_key, .row = 15, .column = 15});
-  frame::ShowMessage(ctx, {.text = "Voucher  Invoice No.  Inv Date         Paid    Discount         Net",
+  frame::ShowMessage(ctx, {.text = "Voucher  Invoice No.  Inv Date        Paid   Discount        Net",
                            .row = 16, .column = 8});
   int row = 17;
   for (size_t i = 0; i < c.vouchers.size(); ++i, ++row) {

@@ -8,7 +8,6 @@
 #include "frame/dates.h"
 #include "frame/loaders.h"
 #include "frame/record_transaction.h"
-#include "frame/time_of_day.h"
 #include "payrun/checkbook.h"
 #include "payrun/pay_step.h"
 #include "records/fields.h"

@@ -17,7 +17,6 @@
 #include "frame/report/channel.h"
 #include "frame/report/page_machine.h"
 #include "frame/report/print_using.h"
-#include "frame/time_of_day.h"
 #include "records/fields.h"
 #include "records/numbers.h"
 #include "records/payment_allocation.h"

@@ -89,10 +89,11 @@ class Form::Editor {
   // Goes to field n at its first position; unless the move came from Up or Left,
   // the field-entry checks run, which may move on to field 2.
   void moveTo(int n, bool checks) {
+    const int from = started_ ? field_ : 0;
+    started_ = true;
     field_ = n;
     position_ = 1;
-    if (!checks) return;
-    if (def_.keyed()) {
+    if (checks && def_.keyed()) {
       f_.action_letter_ = f_.image_[0];
       if (field_ == 2 && (f_.action_letter_ == 'R' || f_.action_letter_ == 'r')) f_.clear();
       // After a record has been read, a pass starts on its first field.
@@ -101,7 +102,8 @@ class Form::Editor {
         f_.action_letter_ = ' ';
       }
     }
-    if (f_.hooks_.fieldEntered) f_.hooks_.fieldEntered(field_);
+    if (f_.hooks_.route) field_ = f_.hooks_.route(from, field_, checks);
+    if (checks && f_.hooks_.fieldEntered) f_.hooks_.fieldEntered(field_);
   }
 
   // A numeric field is left only when its text reads as a number of its type, and
@@ -238,6 +240,7 @@ class Form::Editor {
   const FormDefinition& def_;
   int field_ = 1;
   int position_ = 1;
+  bool started_ = false;  // the pass has put the cursor on its first field
 };
 
 uint8_t Form::edit() { return Editor(*this).run(); }

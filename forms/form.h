@@ -31,6 +31,11 @@ struct FormHooks {
   std::function<void()> erased;
   // The form was cleared for a new record.
   std::function<void()> cleared;
+  // Every move of the cursor, after the field-entry checks and before fieldEntered:
+  // from field `from` (0 at the start of a pass) to field `to`, `forward` false for
+  // Up and Left. Returns the field the cursor goes to instead, or `to`; a screen
+  // whose form holds more than it shows (a block of rows that scrolls) moves it here.
+  std::function<int(int from, int to, bool forward)> route;
   // The cursor is to leave field n (by any key that moves on or ends the pass but
   // Esc): a message when the field's text cannot be kept. The cursor then stays in
   // the field with the text as typed.

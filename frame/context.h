@@ -21,6 +21,7 @@ struct ProgramContext;
 
 // The working values of start-up: set once by it, read by every step after.
 struct WorkingValues {
+  std::string ProgramName;     // "PAYLOG": names the program's PDF reports
   std::string ScreenTitle;
   std::string WorkingDate;     // MM/DD/YY
   std::string CurrentCompany;  // trailing blanks removed

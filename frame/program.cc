@@ -23,6 +23,7 @@ int runMain(const Program& program) {
     return kExitSettings;
   }
   ProgramContext ctx(*program.wording, program.title, *s, *terminal);
+  ctx.ProgramName = program.name;
   ctx.clear_screen_at_end = program.clears_screen_at_end;
   ctx.record_manager.setSnapshotReads(program.reads_from_snapshots);
   const int status = runProgram(ctx, program.dialogue);

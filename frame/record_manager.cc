@@ -93,6 +93,12 @@ void RecordManager::rollBackOpenTransactions() {
     if (db && db->inTransaction()) std::ignore = db->abortTransaction();  // null: a directory that failed to open
 }
 
+bool RecordManager::holdsWriteTransaction() const {
+  for (const auto& [dir, db] : databases_)
+    if (db && db->inTransaction()) return true;
+  return false;
+}
+
 void RecordManager::setSnapshotReads(bool on) {
   snapshot_reads_ = on;
   for (auto& [dir, db] : databases_)

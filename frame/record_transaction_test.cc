@@ -115,5 +115,31 @@ TEST(RecordTransaction, AFatalScreenInsideAnActLetsOtherWorkstationsWriteWhileIt
   EXPECT_EQ(counts(f), "VENDOR 1 INVOICE 0 ");
 }
 
+// No screen waits with a transaction open: the other workstations would wait for
+// the store as long as the operator looks at it. A wait inside one ends on the
+// program-error screen with the act undone; a wait after the commit is a wait.
+TEST(RecordTransaction, AScreenThatWouldWaitInsideOneEndsTheProgramWithTheActUndone) {
+  FrameFixture f;
+  f.createFiles();
+  EXPECT_EQ(f.run("<Enter><Enter><Enter>", [](ProgramContext& ctx) {
+    openBoth(ctx);
+    RecordTransaction act(ctx, 1);
+    insertVendorAndVoucher(ctx);
+    ctx.console.waitKey();
+    act.commit();
+  }), kExitFatal);
+  EXPECT_EQ(counts(f), "VENDOR 0 INVOICE 0 ");
+  EXPECT_EQ(f.run("<Enter>", [](ProgramContext& ctx) {
+    openBoth(ctx);
+    {
+      RecordTransaction act(ctx, 1);
+      insertVendorAndVoucher(ctx);
+      act.commit();
+    }
+    ctx.console.waitKey();
+  }), kExitNormal);
+  EXPECT_EQ(counts(f), "VENDOR 1 INVOICE 1 ");
+}
+
 }  // namespace
 }  // namespace frame

@@ -17,7 +17,6 @@
 #include "frame/record_transaction.h"
 #include "frame/report/print_using.h"
 #include "frame/screen_text.h"
-#include "frame/time_of_day.h"
 #include "glpost/journal.h"
 #include "glpost/run_values.h"
 #include "glpost/void_reversals.h"

@@ -328,7 +328,7 @@ bool askRunParameters(CheckRun& run) {
       ChannelFormPrinter printer(ctx.report);
       CheckForm form(setup, printer, [](const OverflowLine&) {}, run.check_number);
       form.alignment();
-    });
+    }, setup.formLines());
     frame::ShowMessage(ctx, {.title = true});
   }
 

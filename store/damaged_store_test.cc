@@ -112,6 +112,7 @@ std::vector<std::string> everyWalk(const std::filesystem::path& dir) {
 }
 
 TEST(DamagedStore, ABitFlippedInAnyCopyOfARecordEndsTheWalksThatReadItOnStatusTwoAndChangesNoOther) {
+  if (testenv::onPostgres()) GTEST_SKIP() << "the damage is made in the embedded engine's database file";
   testing::TempDir whole;
   makeStore(whole.path());
   const std::vector<std::string> undamaged = everyWalk(whole.path());
@@ -167,6 +168,56 @@ TEST(DamagedStore, AFileThatIsNoStoreGivesStatusTwoNotFileNotFound) {
   int st = -1;
   EXPECT_EQ(Database::open(dir.path(), false, st), nullptr);
   EXPECT_EQ(st, status::kIoError);
+}
+
+}  // namespace
+}  // namespace store
+
+namespace store {
+namespace {
+
+// The server's twin of the flipped bits above: a row changed behind the store's
+// back, its record bytes without their checksum, or its key column without its
+// record, ends every read that meets it on status 2 and leaves the others whole.
+TEST(DamagedStore, OnAServerARowChangedBehindTheStoreEndsTheReadsThatMeetItOnStatusTwo) {
+  if (!testenv::onPostgres()) GTEST_SKIP() << "the embedded engine's twin flips bits in its database file above";
+  struct Change {
+    const char* what;
+    const char* set;  // of row 3, "C  22..."
+    int key_number;   // the key whose walk meets it
+    const char* walked;
+    int get_equal_c;  // Get Equal of "C  " on key 0
+  };
+  const Change changes[] = {
+      {"a byte of the record", "rec = overlay(rec placing 'Z'::bytea from 7 for 1)", 1, "A  11... B  11... status 2", 2},
+      {"key 1 without its record", "k1 = '11'::bytea", 1, "A  11... B  11... status 2", 0},
+      {"key 0 without its record", "k0 = 'CC '::bytea", 0, "A  11... B  11... status 2", 4},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    testing::TestStore store;
+    int st = -1;
+    auto db = store.open(true, st);
+    ASSERT_EQ(db->createFile(FileSpec{"SMALL", 8, {KeySpec{{{1, 3}}, false}, KeySpec{{{4, 2}}, true}}}), 0);
+    Handle h;
+    ASSERT_EQ(h.open(*db, "SMALL"), 0);
+    for (std::string r : kRecords) {
+      std::string key;
+      ASSERT_EQ(h.call(Op::Insert, r, key, 0), 0);
+    }
+    const std::string table = "\"" + store.location().dos_directory + "\".\"f_SMALL\"";
+    testenv::query(store.location().conninfo, "UPDATE " + table + " SET " + c.set + " WHERE rec = 'C  22...'::bytea");
+    std::string data(8, ' '), key = "C  ", seen;
+    EXPECT_EQ(h.call(Op::GetEqual, data, key, 0), c.get_equal_c);
+    int calls = 0;
+    for (st = h.call(Op::GetFirst, data, key, c.key_number); st == 0 && ++calls < 10;
+         st = h.call(Op::GetNext, data, key, c.key_number))
+      seen += data + " ";
+    EXPECT_EQ(seen + "status " + std::to_string(st), c.walked);
+    key = "E  ";
+    EXPECT_EQ(h.call(Op::GetEqual, data, key, 0), 0);  // a row the change did not touch reads whole
+    EXPECT_EQ(data, "E  33...");
+  }
 }
 
 }  // namespace

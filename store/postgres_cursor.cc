@@ -4,6 +4,7 @@
 
 #include "store/damage_checks.h"
 #include "store/layout.h"
+#include "store/record_checksum.h"
 
 namespace store {
 
@@ -42,13 +43,13 @@ int PostgresCursor::call(Op op, std::string& data, std::string& key, int key_num
 }
 
 // The columns of every read on key k: the row id, the record, every duplicate
-// key's sequence, then the key value as the index holds it, which takeRow checks
-// against the record.
+// key's sequence, then the key value as the index holds it and the record's
+// checksum, which takeRow checks against the record.
 std::string PostgresCursor::selectSql(size_t k, const std::string& where, bool forward) const {
   const std::string kc = keyColumn(k), sc = seqColumn(k);
   const bool dup = table_->spec.keys[k].duplicates;
   const std::string order = dup ? (forward ? kc + ", " + sc : kc + " DESC, " + sc + " DESC") : (forward ? kc : kc + " DESC");
-  return "SELECT " + table_->read_columns + ", " + kc + " FROM " + table_->table + (where.empty() ? "" : " WHERE " + where) +
+  return "SELECT " + table_->read_columns + ", " + kc + ", " + tableChecksumColumn() + " FROM " + table_->table + (where.empty() ? "" : " WHERE " + where) +
          " ORDER BY " + order;
 }
 
@@ -62,9 +63,11 @@ int PostgresCursor::takeRow(Op op, const pg::Result& r, int row, std::string& da
   for (size_t k = 0; k < spec.keys.size(); ++k) found_sequences_[k] = spec.keys[k].duplicates ? r.integer(row, col++) : 0;
   const std::string_view found = r.bytes(row, col);
   if constexpr (kDamageChecks) {
-    // An index entry that disagrees with its record, or a step that does not move
-    // on in the key's order, is a damaged store: taken as a position, either could
-    // send a walk round the same records for ever.
+    // A record that fails its checksum, an index entry that disagrees with its
+    // record, or a step that does not move on in the key's order, is a damaged
+    // store: taken as a position, the last two could send a walk round the same
+    // records for ever.
+    if (r.integer(row, col + 1) != tableCopyChecksum(record)) return status::kIoError;
     if (!ks.matches(found, record)) return status::kIoError;
     if (op == Op::GetNext || op == Op::GetPrevious) {
       const int order = ks.compare(found, record_);
@@ -176,10 +179,10 @@ int PostgresCursor::insert(std::string& data, std::string& key, int key_number) 
   if (static_cast<int>(data.size()) < spec.record_length) return status::kDataBufferTooShort;
   const std::string record = data.substr(0, static_cast<size_t>(spec.record_length));
   // The row id and every duplicate key's sequence are the file's next number.
-  std::string names = "id, rec", values = "v, $1";
+  std::string names = "id, rec, " + tableChecksumColumn(), values = "v, $1, $2";
   pg::Params p;
-  p.bytes(record);
-  int param = 2;
+  p.bytes(record).integer(tableCopyChecksum(record));
+  int param = 3;
   for (size_t k = 0; k < spec.keys.size(); ++k) {
     names += ", " + keyColumn(k);
     values += ", $" + std::to_string(param++);
@@ -220,7 +223,9 @@ int PostgresCursor::update(std::string& data, std::string& key, int key_number) 
     pg::Params by_id;
     by_id.integer(row_);
     pg::Result stored;
-    if (int s = db_->run("SELECT " + table_->read_columns + " FROM " + table_->table + " WHERE id = $1", by_id, stored);
+    if (int s = db_->run("SELECT " + table_->read_columns + ", " + tableChecksumColumn() + " FROM " + table_->table +
+                             " WHERE id = $1",
+                         by_id, stored);
         s != status::kOk)
       return s;
     if (stored.rows() == 0) return status::kInvalidPositioning;
@@ -228,10 +233,12 @@ int PostgresCursor::update(std::string& data, std::string& key, int key_number) 
     seqs.assign(spec.keys.size(), 0);
     int col = 2;
     for (size_t k = 0; k < spec.keys.size(); ++k) seqs[k] = spec.keys[k].duplicates ? stored.integer(0, col++) : 0;
-    std::string sets = "rec = $2";
+    // A stored row that fails its checksum is damaged: nothing is written over it.
+    if (stored.integer(0, col) != tableCopyChecksum(old_record)) return status::kIoError;
+    std::string sets = "rec = $2, " + tableChecksumColumn() + " = $3";
     pg::Params p;
-    p.integer(row_).bytes(record);
-    int param = 3;
+    p.integer(row_).bytes(record).integer(tableCopyChecksum(record));
+    int param = 4;
     bool fresh_needed = false;
     for (size_t k = 0; k < spec.keys.size(); ++k) {
       std::string value = spec.keys[k].extract(record);

@@ -48,7 +48,7 @@ std::string createFileSql(const std::string& schema, const FileSpec& spec) {
     sql += ", " + keyColumn(k) + " bytea NOT NULL";
     if (spec.keys[k].duplicates) sql += ", " + seqColumn(k) + " bigint NOT NULL";
   }
-  sql += ");";
+  sql += ", " + tableChecksumColumn() + " bigint NOT NULL);";
   for (size_t k = 0; k < spec.keys.size(); ++k) sql += indexSql(schema, spec, k);
   return sql;
 }

@@ -4,7 +4,8 @@
 // for each record file a table "f_NAME" of whole records with a column for each
 // key's value and each duplicate key's sequence, a sequence "q_NAME" that numbers
 // its rows and duplicates in insertion order, and an index a key ("i_NAME_k":
-// unique on a unique key's value, on value and sequence for a duplicate key).
+// unique on a unique key's value, on value and sequence for a duplicate key). Each
+// row carries the checksum of its record, which every read checks.
 //
 // The layout version is kept apart from the embedded engine's: each engine brings
 // its own stores to its own current layout.
@@ -19,7 +20,8 @@ class PostgresDatabase;
 
 namespace pg {
 
-// 1: the layout above.
+// 1: the layout above, each row with the checksum of its record (store/record_checksum.h);
+// the server's indexes hold no copy of the record, so the row's is the only one.
 inline constexpr int kLayoutVersion = 1;
 
 // The names of a record file's table and sequence in `schema` (quoted).

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/fault_walk.h"
+#include "tests/support/payables_company.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -28,8 +29,8 @@ using testsupport::runProcess;
 
 const fs::path kBin = AP_BIN_DIR;
 
-const char* kSettings =
-    "checkbook_link = true\n[glpost]\nposting_date = \"890731\"\nexpense_mode = 0\npayment_mode = 1\n";
+const std::string kCheckBookLink = "checkbook_link = true\n";
+const std::string kLedger = "[glpost]\nposting_date = \"890731\"\nexpense_mode = 0\npayment_mode = 1\n";
 
 // PRESELCT: mode 1, cash account 1, due and discount dates of today, the report to
 // PRE.OUT, "1. Print A/P checks."; PAYRUN: cash account 1, no company name, check
@@ -49,15 +50,14 @@ std::string voidKeys(const std::string& check_no, const std::string& void_date =
 const char* kPositivePay = "[positive_pay]\nfolder = \"out/positive-pay\"\n";
 const std::string kRegister = "1<Enter>070189<Enter>073189<Enter>D<Enter>REG<Enter><Esc>";
 
-// One company, cash account 1 behind check book BANK1 with 5,000.00. ACME SUPPLY:
-// 000010 of 1,000.00 with 20.00 discount until 07/20/89 and 000020 of 100.00 with a
-// part payment of 40.00; BAKER PAPER: 000030 of 300.00 on its own check; CARTER
-// OIL: 000040 of 50.00, due after today. Paid on 07/15/89: check 1001 to ACME
-// SUPPLY 980.00 + 40.00 (part 000021), check 1002 to BAKER PAPER 300.00.
+// The payables company (tests/support/payables_company.h), 000020's distribution
+// split 60.00/40.00 over 6100 and 6150. Paid on 07/15/89: check 1001 to ACME SUPPLY
+// 980.00 + 40.00 (part 000021), check 1002 to BAKER PAPER 300.00.
 class Company {
  public:
-  explicit Company(const std::string& method = "A", bool positive_pay = false)
-      : inst_("ACME", std::string(kSettings) + (positive_pay ? kPositivePay : "")), method_(method) {
+  explicit Company(const std::string& method = "A", bool positive_pay = false, bool check_book = true)
+      : inst_("ACME", (check_book ? kCheckBookLink : "") + kLedger + (positive_pay ? kPositivePay : "")),
+        method_(method) {
     if (positive_pay) fs::create_directories(positivePayFolder());
   }
 
@@ -85,26 +85,7 @@ class Company {
 
   void load() {
     apdata({"init"});
-    apdata({"load", "APNAME", "--replace"}, R"({"RecordKey": "ONEREC", "CompanyName": "ACME WIDGET COMPANY", )"
-                                            R"("AccountingMethod": ")" + method_ + "\"}\n");
-    apdata({"load", "APACCTS", "--replace"},
-           R"({"RecordKey": "ONEREC", "AccountNo1": "1010", "AccountTitle1": "OPERATING CASH", )"
-           R"("AccountNo5": "2000", "AccountTitle5": "ACCOUNTS PAYABL", "AccountNo6": "4900", )"
-           R"("AccountTitle6": "PURCH DISCOUNTS", "AccountNo7": "1300", "AccountTitle7": "PREPAID EXPENSE"})" "\n");
-    apdata({"load", "NAMEGL", "--replace"},
-           R"({"RecordKey": "ONEREC", "PeriodEndDate": "073189", "JournalSource": "AP"})" "\n");
-    apdata({"load", "CHKXREF"},
-           R"({"CompanyCode": "ACME", "XrefCashAccount": "1010", "XrefCashSub": "0000", "CheckBookId": "BANK1"})" "\n");
-    apdata({"load", "CHKACCT"}, R"({"CheckBookId": "BANK1", "CheckBookBalance": 5000.0})" "\n");
-    apdata({"load", "VENDOR"}, R"({"VendorKey": "00100", "VendorName": "ACME SUPPLY CO"})" "\n"
-                               R"({"VendorKey": "00200", "VendorName": "BAKER PAPER"})" "\n"
-                               R"({"VendorKey": "00300", "VendorName": "CARTER OIL"})" "\n");
-    apdata({"load", "INVOICE"},
-           R"({"VendorKey": "00100", "VoucherNo": "000010", "DueDate": "890701", "InvoiceNo": "A-1", "InvoiceAmount": 1000.0, "InvoiceDate": "890601", "DiscountDate": "890720", "DiscountAmount": 20.0, "CashAccount": "1", "CheckDate": "000000"})" "\n"
-           R"({"VendorKey": "00100", "VoucherNo": "000020", "DueDate": "890705", "InvoiceNo": "A-2", "InvoiceAmount": 100.0, "InvoiceDate": "890602", "DiscountDate": "000000", "PartialPayAmount": 40.0, "CashAccount": "1", "CheckDate": "000000"})" "\n"
-           R"({"VendorKey": "00200", "VoucherNo": "000030", "DueDate": "890710", "InvoiceNo": "B-1", "InvoiceAmount": 300.0, "InvoiceDate": "890603", "DiscountDate": "000000", "CashAccount": "1", "CheckDate": "000000", "Recurring": "B"})" "\n"
-           R"({"VendorKey": "00300", "VoucherNo": "000040", "DueDate": "890815", "InvoiceNo": "C-1", "InvoiceAmount": 50.0, "InvoiceDate": "890710", "DiscountDate": "000000", "CashAccount": "1", "CheckDate": "000000"})" "\n");
-    apdata({"load", "INVDESC"}, R"({"VoucherNo": "000020", "VoucherDescription": "PARTS"})" "\n");
+    for (const auto& l : testsupport::payablesCompany(method_)) apdata(l.args, l.input);
     apdata({"load", "APDISTR"},
            R"({"VoucherNo": "000010", "DistAccount": "6100", "DistSub": "0000", "DistAmount": 1000.0})" "\n"
            R"({"VoucherNo": "000020", "DistAccount": "6100", "DistSub": "0000", "DistAmount": 60.0})" "\n"
@@ -252,6 +233,12 @@ TEST_F(CheckVoid, ACheckOfTwoVouchersWithADiscountAndAPartOpensBothAndJoinsThePa
   EXPECT_EQ(line[1]["ReopenedHow"], "J");
   EXPECT_EQ(line[1]["ReopenedVoucherNo"], "000020");
   EXPECT_EQ(c.lines("VOIDCHK").at(0)["CheckAmount"], 1020.0);
+  // The aged trial balance of 07/31/89 (vendor key order, detail, to AGED.OUT) has
+  // both vouchers open in full again; with no aging periods set up every age above
+  // 0 days falls in the last column.
+  c.operatorRun("AGING", "073189<Enter>N<Enter>Y<Enter>K<Enter>D<Enter>AGED<Enter>");
+  const std::string aged = readFile(c.companyDir() / "AGED.OUT");
+  EXPECT_NE(aged.find("Total-     1,100.00        0.00        0.00        0.00    1,100.00"), std::string::npos) << aged;
 }
 
 // Accrual. The posting of the cycle: expenses 6100 1,060.00, 6150 40.00, 6200
@@ -365,6 +352,22 @@ TEST_F(CheckVoid, TheReopenedVouchersArePaidOnceOnANewCheckAndTheRegisterShowsTh
       "                                           ----------- ----------- -----------\r\n"
       "                         Company Total===>    1,340.00        0.00    1,340.00\r\n";
   EXPECT_NE(reg.find(expected), std::string::npos) << reg;
+}
+
+// Without the check book only the void record still carries a voided check's
+// number: the check run refuses to print on it again and names the next free start
+// (1001 void, 1002 BAKER PAPER's).
+TEST_F(CheckVoid, WithoutTheCheckBookAVoidedNumberIsStillUsed) {
+  Company c("A", false, false);
+  c.load();
+  c.operatorRun("CHKVOID", voidKeys("1001"));
+  EXPECT_EQ(c.lines("VOIDCHK").at(0)["CheckBookState"], "N");
+  EXPECT_DOUBLE_EQ(c.balance(), 5000.0) << "the check book was not touched";
+  std::string reissue = cycleKeys("", "1001");
+  reissue.insert(reissue.find("1001<Enter>") + 11, "1003<Enter>");
+  c.operatorRun("PRESELCT", reissue);
+  EXPECT_NE(readFile(c.screens()).find("Check 1001 is already used. Next free starting number: 1003"), std::string::npos);
+  EXPECT_EQ(c.records("INVOICE", "VoucherNo")["000010"]["CheckNo"], "001003");
 }
 
 // Each refusal names the check and changes nothing: a number never recorded on the

@@ -13,6 +13,7 @@
 #include <map>
 #include <sstream>
 #include <thread>
+#include <atomic>
 
 #include <nlohmann/json.hpp>
 #include <set>
@@ -638,6 +639,49 @@ TEST(PositivePay, AKillAtAnyWriteOfTheStepAndTheRestartLeaveTheSameOneFile) {
     EXPECT_EQ(readFile(folder / kBankFile), kSmallRunBankFile) << "after a crash at write " << n;
     EXPECT_FALSE(fs::exists(b.inst().companyDir() / "PAYPOSP1.TMP")) << "after a crash at write " << n;
   });
+}
+
+
+// No screen of the check run waits with a store held for writing. The run stands at
+// "Cannot lock checking account record." in the middle of its step (the vouchers
+// recorded, no check posted yet) while another program holds the account; a second
+// workstation, its own settings file on the same store, meanwhile writes to the
+// company's store (where the recording was) and to the system store (where the
+// posting goes), and is done while the first still waits; the run then ends as
+// ever.
+TEST(CheckRunWaits, ASecondWorkstationWritesBothStoresWhileTheCheckRunWaitsAtAScreenOfItsStep) {
+  CheckBook b;
+  smallRun(b);
+  const fs::path desk2 = b.inst().root() / "desk2.toml";
+  fs::copy_file(b.inst().settingsFile(), desk2);
+  std::atomic<bool> held{true};
+  std::thread holder([&] {
+    b.apdata({"lock", "hold", "BANK1", "8"});
+    held = false;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::string keys = std::string(kFullRun).substr(0, std::string(kFullRun).size() - 8);
+  for (int i = 0; i < 40; ++i) keys += "<Enter>";
+  int first = -1;
+  std::thread first_run([&] { first = b.payrun(keys + "2<Enter>", {}, {}, "first"); });
+  const fs::path screens = b.inst().root() / "screensfirst.txt";
+  for (int i = 0; i < 240 && readFile(screens).find("Cannot lock checking account record.") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  ASSERT_NE(readFile(screens).find("Cannot lock checking account record."), std::string::npos)
+      << "the first run never reached the posting";
+
+  b.apdata({"load", "VENDOR"}, R"({"VendorKey": "00900", "VendorName": "SECOND DESK"})" "\n", desk2);
+  b.apdata({"load", "CHKXREF"},
+           R"({"CompanyCode": "ACME", "XrefCashAccount": "1020", "XrefCashSub": "0000", "CheckBookId": "BANK2"})" "\n",
+           desk2);
+  EXPECT_TRUE(held) << "the second workstation's writes waited for the first run's screen";
+
+  first_run.join();
+  holder.join();
+  EXPECT_EQ(first, 0) << b.err();
+  EXPECT_EQ(b.apdata({"dump", "CHKACCT"}), R"({"CheckBookId":"BANK1","CheckBookName":"","CheckBookBalance":3680.0})" "\n");
+  EXPECT_NE(b.apdata({"dump", "VENDOR"}).find("SECOND DESK"), std::string::npos);
+  EXPECT_NE(b.apdata({"dump", "CHKXREF"}).find("BANK2"), std::string::npos);
 }
 
 }  // namespace
