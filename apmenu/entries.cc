@@ -15,6 +15,7 @@ const std::vector<Entry>& menuEntries() {
       {"Expense distribution report", Action::Start, "DISTRPT", {}},
       {"Vendor profile", Action::Start, "PROFILE", {}},
       {"Post to general ledger", Action::Start, "GLPOST", {}},
+      {"Void a recorded check", Action::Start, "CHKVOID", {}},
       {"Change the working date", Action::ChangeDate, "", {}},
       {"Change the company", Action::ChangeCompany, "", {}},
       {"Leave the menu", Action::Leave, "", {}},

@@ -1,7 +1,9 @@
 #include "apmenu/menu.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <string>
 
 #include "apmenu/child_program.h"
 #include "apmenu/company_check.h"
@@ -67,11 +69,30 @@ std::map<std::string, std::string> runValues(const MenuSettings& session, const 
   return values;
 }
 
+// The entry highlighted when the menu starts again in its own place.
+constexpr const char* kChosenEntryVariable = "AP_MENU_ENTRY";
+
 // The menu starts itself again on the session's new values, so its own start-up
-// (working date, company, the company's name) and every program after use them.
-void restartOn(frame::ProgramContext& ctx, const MenuSettings& session) {
+// (working date, company, the company's name) and every program after use them. The
+// highlight stays on the entry that was chosen, so the next Enter does not start
+// another program than the operator looks at.
+void restartOn(frame::ProgramContext& ctx, const MenuSettings& session, int chosen) {
   session.exportToEnvironment();
+  setenv(kChosenEntryVariable, std::to_string(chosen).c_str(), 1);
   ctx.NextProgram = "APMENU";
+}
+
+int chosenAtStart(int count) {
+  const char* text = std::getenv(kChosenEntryVariable);
+  if (!text) return 0;
+  const std::string chosen = text;
+  unsetenv(kChosenEntryVariable);  // the programs started from here have no use for it
+  try {
+    const int n = std::stoi(chosen);
+    return n >= 0 && n < count ? n : 0;
+  } catch (const std::exception&) {
+    return 0;
+  }
 }
 
 }  // namespace
@@ -82,7 +103,7 @@ void runMenu(frame::ProgramContext& ctx) {
   const auto folder = frame::ProgramFolder();
   const auto& entries = menuEntries();
   const int count = static_cast<int>(entries.size());
-  int chosen = 0;
+  int chosen = chosenAtStart(count);
   std::optional<int> previous_digit;
   std::string status;
   for (;;) {
@@ -116,7 +137,7 @@ void runMenu(frame::ProgramContext& ctx) {
           status = "Date not changed: " + *why;
           continue;
         }
-        return restartOn(ctx, changed);
+        return restartOn(ctx, changed, chosen);
       }
       case Action::ChangeCompany: {
         const auto code = askCompanyCode(ctx);
@@ -130,7 +151,7 @@ void runMenu(frame::ProgramContext& ctx) {
           status = *why;
           continue;
         }
-        return restartOn(ctx, changed);
+        return restartOn(ctx, changed, chosen);
       }
       case Action::Start:
         break;

@@ -1,8 +1,6 @@
 #include "distrpt/distribution_report.h"
 
-#include <chrono>
 #include <cmath>
-#include <ctime>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -80,15 +78,7 @@ Distribution readDistribution(const std::string& record) {
 bool markedDeleted(std::string_view voucher_no) { return !voucher_no.empty() && voucher_no[0] == '-'; }
 
 // The seconds of the time of day, the two characters every voucher reached gets.
-std::string runStamp(const frame::ProgramContext& ctx) {
-  if (ctx.settings.time) return ctx.settings.time->substr(6, 2);
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buffer[3];
-  std::snprintf(buffer, sizeof buffer, "%02d", local.tm_sec);
-  return buffer;
-}
+std::string runStamp(const frame::ProgramContext& ctx) { return frame::TimeOfDay(ctx).substr(6, 2); }
 
 bool exceeds(Cents amount) { return amount.value > 0; }  // more than 0.005 in whole cents
 

@@ -55,7 +55,7 @@ class Form::Editor {
           if (def_.keyed() && mayLeave()) return finish(k);
           break;
         case key::kF10:
-          if (mayLeave()) return finish(k);
+          if (mayLeave() && maySave()) return finish(k);
           break;
         case key::kEsc:
           if (quitConfirmed()) return finish(k);
@@ -89,10 +89,11 @@ class Form::Editor {
   // Goes to field n at its first position; unless the move came from Up or Left,
   // the field-entry checks run, which may move on to field 2.
   void moveTo(int n, bool checks) {
+    const int from = started_ ? field_ : 0;
+    started_ = true;
     field_ = n;
     position_ = 1;
-    if (!checks) return;
-    if (def_.keyed()) {
+    if (checks && def_.keyed()) {
       f_.action_letter_ = f_.image_[0];
       if (field_ == 2 && (f_.action_letter_ == 'R' || f_.action_letter_ == 'r')) f_.clear();
       // After a record has been read, a pass starts on its first field.
@@ -101,13 +102,31 @@ class Form::Editor {
         f_.action_letter_ = ' ';
       }
     }
-    if (f_.hooks_.fieldEntered) f_.hooks_.fieldEntered(field_);
+    if (f_.hooks_.route) field_ = f_.hooks_.route(from, field_, checks);
+    if (checks && f_.hooks_.fieldEntered) f_.hooks_.fieldEntered(field_);
   }
 
-  // A numeric field is left only when its text reads as a number of its type.
+  // A numeric field is left only when its text reads as a number of its type, and
+  // any field only when the screen keeps its text.
   bool mayLeave() {
-    if (!field().isNumeric() || acceptsNumber(field().Type, f_.text(field_))) return true;
-    ctx_.console.beep();
+    if (field().isNumeric() && !acceptsNumber(field().Type, f_.text(field_))) {
+      ctx_.console.beep();
+      return false;
+    }
+    if (!f_.hooks_.refusal) return true;
+    const auto why = f_.hooks_.refusal(field_);
+    if (why) f_.showRefusal(*why);
+    return !why;
+  }
+
+  // F10 saves only fields the screen can keep together; else the cursor goes to the
+  // field named.
+  bool maySave() {
+    if (!f_.hooks_.saveRefusal) return true;
+    const auto why = f_.hooks_.saveRefusal();
+    if (!why) return true;
+    moveTo(why->first, false);
+    f_.showRefusal(why->second);
     return false;
   }
 
@@ -161,6 +180,7 @@ class Form::Editor {
     f_.image_.assign(f_.image_.size(), ' ');
     f_.values_ = forms::imageToValues(def_, f_.image_);
     f_.shown_.assign(f_.shown_.size(), false);
+    f_.edited_.assign(f_.edited_.size(), false);
     f_.draw();
     if (f_.hooks_.erased) f_.hooks_.erased();
     f_.loaded_ = false;
@@ -220,6 +240,7 @@ class Form::Editor {
   const FormDefinition& def_;
   int field_ = 1;
   int position_ = 1;
+  bool started_ = false;  // the pass has put the cursor on its first field
 };
 
 uint8_t Form::edit() { return Editor(*this).run(); }

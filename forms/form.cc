@@ -11,7 +11,8 @@ Form::Form(frame::ProgramContext& ctx, FormDefinition definition, FormHooks hook
       hooks_(std::move(hooks)),
       image_(static_cast<size_t>(def_.imageLength()), ' '),
       values_(forms::imageToValues(def_, image_)),
-      shown_(static_cast<size_t>(def_.count()), false) {}
+      shown_(static_cast<size_t>(def_.count()), false),
+      edited_(static_cast<size_t>(def_.count()), false) {}
 
 char& Form::imageAt(int n, int position) {
   return image_[static_cast<size_t>(def_.field(n).ImagePosition - 1 + position - 1)];
@@ -42,6 +43,7 @@ void Form::setText(int n, std::string_view text) {
   t.resize(static_cast<size_t>(def_.field(n).Length), ' ');
   image_.replace(static_cast<size_t>(def_.field(n).ImagePosition - 1), t.size(), t);
   shown_[static_cast<size_t>(n - 1)] = false;
+  edited_[static_cast<size_t>(n - 1)] = false;
   printField(n, console::kNormal);
 }
 
@@ -54,6 +56,7 @@ void Form::showValues() {
     image_.replace(static_cast<size_t>(f.ImagePosition - 1), t.size(), t);
     printField(n, console::kNormal);
     shown_[static_cast<size_t>(n - 1)] = true;
+    edited_[static_cast<size_t>(n - 1)] = false;
     if (hooks_.valueShown) hooks_.valueShown(n);
   }
 }
@@ -65,6 +68,10 @@ void Form::clear() {
 
 void Form::showMessage(const std::string& text) {
   changed_ = false;
+  showRefusal(text);
+}
+
+void Form::showRefusal(const std::string& text) {
   ctx_.console.beep();
   message_ = true;
   // Nothing of an earlier line ("Please Wait . . .") stays beside the message.
@@ -97,6 +104,7 @@ std::string Form::valuesToRecord() {
 
 void Form::markEdited(int n, bool look_at_action_letter) {
   shown_[static_cast<size_t>(n - 1)] = false;
+  edited_[static_cast<size_t>(n - 1)] = true;
   if (!def_.keyed()) {
     changed_ = true;
     return;

@@ -9,7 +9,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms/conversions.h"
@@ -29,6 +31,17 @@ struct FormHooks {
   std::function<void()> erased;
   // The form was cleared for a new record.
   std::function<void()> cleared;
+  // Every move of the cursor, after the field-entry checks and before fieldEntered:
+  // from field `from` (0 at the start of a pass) to field `to`, `forward` false for
+  // Up and Left. Returns the field the cursor goes to instead, or `to`; a screen
+  // whose form holds more than it shows (a block of rows that scrolls) moves it here.
+  std::function<int(int from, int to, bool forward)> route;
+  // The cursor is to leave field n (by any key that moves on or ends the pass but
+  // Esc): a message when the field's text cannot be kept. The cursor then stays in
+  // the field with the text as typed.
+  std::function<std::optional<std::string>(int n)> refusal;
+  // F10: a field to go back to and why, when the fields together cannot be saved.
+  std::function<std::optional<std::pair<int, std::string>>()> saveRefusal;
 };
 
 class Form {
@@ -48,6 +61,9 @@ class Form {
   void clear();
   // Beeps and shows the text centred and bright on row 25 until the next key.
   void showMessage(const std::string& text);
+  // The same for a value refused at its field: the changed flag stays, since the
+  // operator's typing stays on the form.
+  void showRefusal(const std::string& text);
 
   void imageToValues();
   // Also clears the changed flag: what the form shows is then the record on file.
@@ -64,6 +80,9 @@ class Form {
   char actionLetter() const { return action_letter_; }
   void setActionLetter(char c) { action_letter_ = c; }
   bool changed() const { return changed_; }
+  // The operator typed or blanked a character of field n since it was last shown or
+  // set: a value already on file is checked only once it is edited.
+  bool edited(int n) const { return edited_.at(static_cast<size_t>(n - 1)); }
   void clearChanged() { changed_ = false; }
   bool loaded() const { return loaded_; }
   void clearLoaded() { loaded_ = false; }
@@ -84,7 +103,8 @@ class Form {
   FormHooks hooks_;
   std::string image_;
   FieldValues values_;
-  std::vector<bool> shown_;  // the field still holds the text its value was shown as
+  std::vector<bool> shown_;   // the field still holds the text its value was shown as
+  std::vector<bool> edited_;  // see edited()
   char action_letter_ = ' ';
   bool changed_ = false;
   bool loaded_ = false;

@@ -27,7 +27,7 @@ int FormDefinition::recordLength() const {
 }
 
 FormDefinition loadForm(FormKind kind, int file_group, std::span<const FieldSpec> stored,
-                        std::vector<FormLabel> labels) {
+                        std::vector<FormLabel> labels, int max_fields) {
   FormDefinition form;
   form.kind = kind;
   form.file_group = file_group;
@@ -48,7 +48,8 @@ FormDefinition loadForm(FormKind kind, int file_group, std::span<const FieldSpec
   };
   if (kind == FormKind::Keyed) add(kActionField);
   for (const auto& s : stored) add(s);
-  if (form.count() > kMaxFields) throw std::invalid_argument("a form holds at most 25 fields");
+  if (form.count() > max_fields)
+    throw std::invalid_argument("a form holds at most " + std::to_string(max_fields) + " fields");
   return form;
 }
 

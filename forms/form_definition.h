@@ -14,6 +14,8 @@ namespace forms {
 enum class FieldType { Integer = 1, Single = 2, Text = 3, Double = 4 };
 
 inline constexpr int kNoKey = -1;
+// The stored forms of the information maintenance program hold at most 25 fields; a
+// program's own form (a header with a block of rows) may ask for more.
 inline constexpr int kMaxFields = 25;
 
 // A field as a form's table gives it.
@@ -73,8 +75,8 @@ struct FormDefinition {
 inline constexpr FieldSpec kActionField{"Do you wish to Retrieve or Add?", 24, 23, 1, FieldType::Text, kNoKey};
 
 // Builds the form from its stored table; throws std::invalid_argument for more
-// fields than a form holds or a field that does not fit its row.
+// fields than `max_fields` or a field that does not fit its row.
 FormDefinition loadForm(FormKind kind, int file_group, std::span<const FieldSpec> stored,
-                        std::vector<FormLabel> labels = {});
+                        std::vector<FormLabel> labels = {}, int max_fields = kMaxFields);
 
 }  // namespace forms

@@ -1,5 +1,7 @@
 #include "frame/call.h"
 
+#include <cctype>
+
 #include "frame/keyboard.h"
 #include "frame/message.h"
 #include "frame/screen_text.h"
@@ -42,6 +44,22 @@ bool returnedToCaller(Status s) {
   return false;
 }
 
+// The directory failure screen says nothing of the host: the line for standard error
+// names the host folder the DOS path stood for and the setting its drive came from.
+std::string directoryFailureLine(const ProgramContext& ctx, const std::string& key_buffer) {
+  std::string path = key_buffer.substr(0, key_buffer.find('\0'));
+  while (!path.empty() && path.back() == ' ') path.pop_back();
+  if (path.size() < 2 || path[1] != ':') return "the directory " + path + " cannot be set";
+  const char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+  const std::string key = std::string("drives.") + drive, file = ctx.settings.file.string();
+  if (!ctx.settings.drives.count(drive))
+    return "the directory " + path + " is on drive " + drive + ", and " + key + " is not set in " + file;
+  const auto host = ctx.installation.hostPath(drive, path.substr(2));
+  if (!host) return "the directory " + path + " is no plain DOS path";
+  return "the directory " + path + " is the folder " + host->string() + ", which does not exist (drive " + drive +
+         " is " + key + " in " + file + ")";
+}
+
 }  // namespace
 
 CallOutcome callOutcome(const ProgramWording& wording, Op op, int file_number, Status s) {
@@ -59,7 +77,9 @@ Status CallRecordManager(ProgramContext& ctx, Op op, int file_number, std::strin
   const Status status = dispatch(ctx, op, f, key_buffer, key_number);
   switch (callOutcome(ctx.wording, op, file_number, status)) {
     case CallOutcome::ToCaller: return status;
-    case CallOutcome::DirectoryScreen: ShowDirectoryFailure(ctx);
+    case CallOutcome::DirectoryScreen:
+      ctx.standard_error_line = directoryFailureLine(ctx, key_buffer);
+      ShowDirectoryFailure(ctx);
     case CallOutcome::RecordManagerScreen: break;
   }
   ShowRecordManagerError(ctx, status, file_number);

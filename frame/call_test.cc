@@ -12,6 +12,7 @@
 #include "records/catalogue.h"
 #include "store/sqlite_database.h"
 #include "store/lock_service.h"
+#include "tests/env/testenv.h"
 
 namespace frame {
 namespace {
@@ -70,9 +71,7 @@ TEST(DataFiles, OpensCompanyAndSystemFilesWithTheProgressLineGrowing) {
 
 TEST(CallRecordManager, AMissingFileEndsOnTheErrorScreen) {
   FrameFixture f("ABC");
-  f.createFiles();
-  std::filesystem::remove_all(f.install().companyDir());
-  std::filesystem::create_directories(f.install().companyDir());
+  std::filesystem::create_directories(f.install().companyDir());  // a directory whose store has no files
   bool returned = false;
   const int code = f.run("<Enter>", [&](ProgramContext& ctx) {
     OpenRecordFile(ctx, 2, "VENDOR");
@@ -90,6 +89,7 @@ TEST(CallRecordManager, AMissingFileEndsOnTheErrorScreen) {
 }
 
 TEST(CallRecordManager, ADamagedStoreAddsTheCheckLineAndPayrunHasItsOwnWording) {
+  if (testenv::onPostgres()) GTEST_SKIP() << "a store that is no database is a damaged SQLite file";
   FrameFixture f("ABC", "", kPayrunWording);
   std::filesystem::create_directories(f.install().companyDir());
   std::ofstream(f.install().companyDir() / store::kDatabaseFileName)

@@ -21,6 +21,7 @@ struct ProgramContext;
 
 // The working values of start-up: set once by it, read by every step after.
 struct WorkingValues {
+  std::string ProgramName;     // "PAYLOG": names the program's PDF reports
   std::string ScreenTitle;
   std::string WorkingDate;     // MM/DD/YY
   std::string CurrentCompany;  // trailing blanks removed
@@ -38,6 +39,9 @@ struct EndSteps {
   std::function<void(ProgramContext&)> deleteWorkFiles;
   // The programs that can start a next one clear the screen as they end.
   bool clear_screen_at_end = false;
+  // One line for standard error once the terminal is given back: where to look when
+  // a fatal screen was about the installation.
+  std::string standard_error_line;
 };
 
 struct ProgramContext : WorkingValues, EndSteps {

@@ -1,6 +1,8 @@
 #include "frame/dates.h"
 
 #include <cctype>
+#include <cstdio>
+#include <ctime>
 
 #include "frame/aging.h"
 #include "frame/keyboard.h"
@@ -56,6 +58,16 @@ long DayNumber(const std::string& d) { return DayNumberBy(d, MonthTable::Through
 std::string TrimRight(const std::string& text) {
   const size_t last = text.find_last_not_of(' ');
   return last == std::string::npos ? text : text.substr(0, last + 1);
+}
+
+std::string TimeOfDay(const ProgramContext& ctx) {
+  if (ctx.settings.time) return *ctx.settings.time;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[9];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+  return text;
 }
 
 std::string storedToShown(const std::string& s) {

@@ -37,6 +37,9 @@ std::string FixStoredDate(std::string date);
 long DayNumber(const std::string& mmddyy_with_slashes);
 // Removes trailing blanks; a text that is all blanks is left as it is.
 std::string TrimRight(const std::string& text);
+// The time of day HH:MM:SS that run stamps carry: the settings' `time` when it is
+// set (reproducible runs), else the clock's.
+std::string TimeOfDay(const ProgramContext& ctx);
 // YYMMDD <-> MM/DD/YY.
 std::string storedToShown(const std::string& yymmdd);
 std::string shownToStored(const std::string& mm_dd_yy);

@@ -19,8 +19,7 @@ using testing::FrameFixture;
 
 // Puts `record` into record file `name` of the company directory.
 void insertRecord(FrameFixture& f, const std::string& name, std::string record) {
-  int st = 0;
-  auto db = store::Database::open(f.install().companyDir(), false, st);
+  auto db = f.openStore(f.install().companyDir());
   store::Handle h;
   ASSERT_EQ(h.open(*db, name), 0);
   std::string key;
@@ -29,8 +28,7 @@ void insertRecord(FrameFixture& f, const std::string& name, std::string record) 
 
 // The stored bytes of the voucher with key `voucher_no`.
 std::string storedVoucher(FrameFixture& f, const std::string& voucher_no) {
-  int st = 0;
-  auto db = store::Database::open(f.install().companyDir(), false, st);
+  auto db = f.openStore(f.install().companyDir());
   store::Handle h;
   EXPECT_EQ(h.open(*db, "INVOICE"), 0);
   std::string data(120, ' '), key = voucher_no;
@@ -211,8 +209,7 @@ TEST(Loaders, EachVoucherFileIsReadInItsOwnLayoutInASingleFundCompany) {
     EXPECT_EQ(read.VoucherDescription, c.single_fund_layout ? std::string("RENT FOR JULY") + std::string(12, ' ') : "") << c.file;
     // The rewrite keeps the file's layout: only the invoice number changed.
     v.InvoiceNo = "REWRITTEN";
-    int st = 0;
-    auto db = store::Database::open(f.install().companyDir(), false, st);
+    auto db = f.openStore(f.install().companyDir());
     store::Handle h;
     ASSERT_EQ(h.open(*db, c.file), 0);
     std::string data(c.length, ' '), key = "000120";

@@ -23,9 +23,12 @@ int runMain(const Program& program) {
     return kExitSettings;
   }
   ProgramContext ctx(*program.wording, program.title, *s, *terminal);
+  ctx.ProgramName = program.name;
   ctx.clear_screen_at_end = program.clears_screen_at_end;
   ctx.record_manager.setSnapshotReads(program.reads_from_snapshots);
-  return runProgram(ctx, program.dialogue);
+  const int status = runProgram(ctx, program.dialogue);
+  if (!ctx.standard_error_line.empty()) std::cerr << program.name << ": " << ctx.standard_error_line << "\n";
+  return status;
 }
 
 }  // namespace frame

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <tuple>
 
+#include "store/installation_store.h"
+
 namespace frame {
 
 std::string beforeZero(const std::string& buffer) { return buffer.substr(0, buffer.find('\0')); }
@@ -74,7 +76,7 @@ Status RecordManager::open(store::Handle& handle, const std::string& key_buffer)
   auto& db = databases_[*dir];
   if (!db) {
     int st = 0;
-    db = store::Database::open(*dir, false, st);
+    db = store::openStore(installation_, *dir, false, st);
     if (!db) return Status(st);
     db->setSnapshotReads(snapshot_reads_);
   }
@@ -89,6 +91,12 @@ store::Transaction RecordManager::beginTransaction(store::Handle& handle) {
 void RecordManager::rollBackOpenTransactions() {
   for (auto& [dir, db] : databases_)
     if (db && db->inTransaction()) std::ignore = db->abortTransaction();  // null: a directory that failed to open
+}
+
+bool RecordManager::holdsWriteTransaction() const {
+  for (const auto& [dir, db] : databases_)
+    if (db && db->inTransaction()) return true;
+  return false;
 }
 
 void RecordManager::setSnapshotReads(bool on) {

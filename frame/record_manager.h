@@ -42,6 +42,9 @@ class RecordManager {
   // would undo them at the end anyway, and while it waits for the operator no other
   // workstation is to wait for the store.
   void rollBackOpenTransactions();
+  // A transaction is open in some directory's store: that store is held for
+  // writing, and every other workstation's write to it waits.
+  bool holdsWriteTransaction() const;
   // Every other operation on an open handle.
   [[nodiscard]] Status call(store::Op op, store::Handle& handle, std::string& data, std::string& key_buffer, int key_number);
 

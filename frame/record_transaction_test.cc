@@ -29,15 +29,14 @@ void openBoth(ProgramContext& ctx) {
 
 // How many records VENDOR and INVOICE hold, as another program finds them.
 std::string counts(FrameFixture& f) {
-  int st = 0;
-  auto db = store::Database::open(f.install().companyDir(), false, st);
+  auto db = f.openStore(f.install().companyDir());
   std::string seen;
   for (const char* name : {"VENDOR", "INVOICE"}) {
     store::Handle h;
     EXPECT_EQ(h.open(*db, name), 0);
     std::string data(300, ' '), key;
     int n = 0;
-    for (st = h.call(store::Op::GetFirst, data, key, 0); st == 0; st = h.call(store::Op::GetNext, data, key, 0)) ++n;
+    for (int st = h.call(store::Op::GetFirst, data, key, 0); st == 0; st = h.call(store::Op::GetNext, data, key, 0)) ++n;
     seen += std::string(name) + " " + std::to_string(n) + " ";
   }
   return seen;
@@ -88,8 +87,7 @@ TEST(RecordTransaction, ABeginOrCommitThatFailsEndsOnTheRecordManagerScreen) {
 // Another workstation's write to the directory's store, made while this program
 // waits for a key: its status.
 int writeFromAnotherWorkstation(FrameFixture& f) {
-  int st = 0;
-  auto db = store::Database::open(f.install().companyDir(), false, st);
+  auto db = f.openStore(f.install().companyDir());
   store::Handle h;
   EXPECT_EQ(h.open(*db, "VENDOR"), 0);
   std::string data(300, ' '), key;
@@ -115,6 +113,32 @@ TEST(RecordTransaction, AFatalScreenInsideAnActLetsOtherWorkstationsWriteWhileIt
   EXPECT_EQ(other_writes.front(), store::status::kOk);
   // The act's own changes are undone; the other workstation's vendor stays.
   EXPECT_EQ(counts(f), "VENDOR 1 INVOICE 0 ");
+}
+
+// No screen waits with a transaction open: the other workstations would wait for
+// the store as long as the operator looks at it. A wait inside one ends on the
+// program-error screen with the act undone; a wait after the commit is a wait.
+TEST(RecordTransaction, AScreenThatWouldWaitInsideOneEndsTheProgramWithTheActUndone) {
+  FrameFixture f;
+  f.createFiles();
+  EXPECT_EQ(f.run("<Enter><Enter><Enter>", [](ProgramContext& ctx) {
+    openBoth(ctx);
+    RecordTransaction act(ctx, 1);
+    insertVendorAndVoucher(ctx);
+    ctx.console.waitKey();
+    act.commit();
+  }), kExitFatal);
+  EXPECT_EQ(counts(f), "VENDOR 0 INVOICE 0 ");
+  EXPECT_EQ(f.run("<Enter>", [](ProgramContext& ctx) {
+    openBoth(ctx);
+    {
+      RecordTransaction act(ctx, 1);
+      insertVendorAndVoucher(ctx);
+      act.commit();
+    }
+    ctx.console.waitKey();
+  }), kExitNormal);
+  EXPECT_EQ(counts(f), "VENDOR 1 INVOICE 1 ");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // A program reading from snapshots gives them up whenever it waits for the
 // operator: while it waits, another workstation writes and folds the log back into
-// the database without waiting for it, and the next read sees what was written.
+// the database without waiting for it (on a server: the program holds no read
+// transaction, so the server keeps no old rows for it), and the next read sees what
+// was written.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +10,9 @@
 
 #include "frame/context.h"
 #include "frame/keyboard.h"
+#include "store/installation_store.h"
 #include "store/sqlite_database.h"
+#include "tests/env/testenv.h"
 #include "tests/support/process.h"
 
 namespace frame {
@@ -46,6 +50,7 @@ int writeAndTruncateLog(store::Handle& h, const std::string& record) {
 }
 
 TEST(SnapshotReads, AKeyWaitGivesUpTheSnapshotSoOthersAreNotHeldUpAndTheNextReadIsFresh) {
+  if (testenv::onPostgres()) GTEST_SKIP() << "the log and its checkpoint are an SQLite file's; the server's twin follows";
   testsupport::Installation inst;
   std::ofstream(inst.settingsFile()) << "date = \"07/15/89\"\ncompany = \"ACME\"\nsystem_drive = \"C\"\n"
                                         "start_directory = \"\\\\AP\"\n[drives]\nC = \"c\"\n";
@@ -75,6 +80,58 @@ TEST(SnapshotReads, AKeyWaitGivesUpTheSnapshotSoOthersAreNotHeldUpAndTheNextRead
   console.meanwhile = [&] { during_wait = writeAndTruncateLog(theirs, "BBBother"); };
   ReadKey(ctx);
   EXPECT_EQ(during_wait, SQLITE_OK);
+  EXPECT_EQ(find("AAA"), 0);
+  EXPECT_EQ(find("BBB"), 0);
+}
+
+// The client connections of the store's database that hold a snapshot (their
+// backend_xmin), other than the one asking.
+std::string connectionsHoldingASnapshot(const std::string& conninfo) {
+  return testenv::query(conninfo,
+                        "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                        "AND backend_type = 'client backend' AND pid <> pg_backend_pid() AND backend_xmin IS NOT NULL")
+      .at(0);
+}
+
+TEST(SnapshotReads, OnAServerAKeyWaitEndsTheReadTransactionAndTheNextReadIsFresh) {
+  if (!testenv::onPostgres()) GTEST_SKIP() << "needs the run's PostgreSQL cluster";
+  testsupport::Installation inst;
+  std::filesystem::create_directories(inst.systemDir());
+  const settings::Settings s = settings::readSettings(inst.settingsFile());
+  int st = 0;
+  auto other = store::openStore(settings::Installation(s), inst.systemDir(), true, st);
+  ASSERT_TRUE(other) << st;
+  ASSERT_EQ(other->createFile(smallFile()), 0);
+  store::Handle theirs;
+  ASSERT_EQ(theirs.open(*other, "SMALL"), 0);
+  auto write = [&](const std::string& record) {
+    std::string data = record, key;
+    return theirs.call(store::Op::Insert, data, key, 0);
+  };
+
+  WaitingConsole console;
+  ProgramContext ctx(kStandardWording, " Test ", s, console);
+  ctx.record_manager.setSnapshotReads(true);
+  store::Handle ours;
+  ASSERT_EQ(ctx.record_manager.open(ours, std::string("C:SMALL") + '\0'), 0);
+  std::string data(8, ' '), key;
+  auto find = [&](const std::string& k0) {
+    key = k0;
+    return ctx.record_manager.call(store::Op::GetEqual, ours, data, key, 0);
+  };
+
+  EXPECT_EQ(connectionsHoldingASnapshot(inst.conninfo()), "0");
+  ASSERT_EQ(find("AAA"), store::status::kKeyNotFound);  // takes the snapshot
+  EXPECT_EQ(connectionsHoldingASnapshot(inst.conninfo()), "1");
+  EXPECT_EQ(write("AAAfirst"), 0);                       // a writer never waits for the reader
+  EXPECT_EQ(find("AAA"), store::status::kKeyNotFound);  // and the snapshot does not see it
+  std::string during_wait;
+  console.meanwhile = [&] {
+    during_wait = connectionsHoldingASnapshot(inst.conninfo());
+    EXPECT_EQ(write("BBBother"), 0);
+  };
+  ReadKey(ctx);
+  EXPECT_EQ(during_wait, "0");
   EXPECT_EQ(find("AAA"), 0);
   EXPECT_EQ(find("BBB"), 0);
 }

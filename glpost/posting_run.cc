@@ -3,13 +3,12 @@
 #include <tuple>
 
 #include <array>
-#include <chrono>
-#include <ctime>
 #include <map>
 #include <vector>
 
 #include "frame/call.h"
 #include "frame/data_files.h"
+#include "frame/dates.h"
 #include "frame/loaders.h"
 #include "frame/part_allocation.h"
 #include "frame/menu_status.h"
@@ -20,6 +19,7 @@
 #include "frame/screen_text.h"
 #include "glpost/journal.h"
 #include "glpost/run_values.h"
+#include "glpost/void_reversals.h"
 #include "records/company_layouts.h"
 #include "records/ledger_layouts.h"
 #include "records/numbers.h"
@@ -68,15 +68,7 @@ Distribution readDistribution(const std::string& record) {
   return d;
 }
 
-std::string runStamp(const frame::ProgramContext& ctx) {
-  if (ctx.settings.time) return *ctx.settings.time;
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buffer[9];
-  std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
-  return buffer;
-}
+std::string runStamp(const frame::ProgramContext& ctx) { return frame::TimeOfDay(ctx); }
 
 void clearMessageRows(frame::ProgramContext& ctx) {
   for (int r = 18; r <= 25; ++r) frame::WriteScreenText(ctx.screen(), std::string(80, ' '), r, 1, console::kNormal);
@@ -112,6 +104,9 @@ class PostingRun {
         postDistribution(readDistribution(ctx_.file(kDistFile).RecordBuffer));
       if (!run_.detail_expenses) writeSummaryExpense();
       if (!run_.payments_per_part) writeSummaryPayments();
+      postVoidReversals(ctx_, run_, *journal_, [this](int entry) {
+        return LedgerAccount{account(entry).account, account(entry).sub};
+      });
     } catch (const NoFreeEntryNumber&) {
       transaction.reset();  // undone before the message waits for its key
       refuse(ctx_, "No Free Journal Entry Number Left - Nothing Posted.", frame::kExitFatal);
@@ -148,6 +143,7 @@ class PostingRun {
     frame::OpenRecordFile(ctx_, kDescriptionFile, "INVDESC");
     frame::OpenRecordFile(ctx_, kOtherDistFile, "APDISTR");
     frame::OpenRecordFile(ctx_, kOtherInvoiceFile, "INVOICE");
+    openVoidFiles(ctx_);
     run_.run_stamp = freeRunStamp(runStamp(ctx_), stampsOnFile());
     clearMessageRows(ctx_);
     showCentred(ctx_, "Property/Company " + ctx_.CurrentCompany + " Posting to Account #          ", 18);

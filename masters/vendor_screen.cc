@@ -1,11 +1,17 @@
 #include "masters/vendor_screen.h"
 
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "forms/form.h"
 #include "frame/call.h"
 #include "frame/data_files.h"
 #include "frame/keyboard.h"
 #include "frame/loaders.h"
 #include "frame/screen_text.h"
+#include "masters/chart_of_accounts.h"
+#include "masters/field_checks.h"
 #include "masters/forms.h"
 #include "records/numbers.h"
 
@@ -21,7 +27,7 @@ namespace vf = vendor_field;
 constexpr uint8_t kF3 = key::kF1 + 2, kF4 = key::kF1 + 3;
 // The company's own voucher file must be there; the other one may be missing, which
 // the call policy allows on file number 5.
-constexpr int kVendorFile = 1, kOwnVoucherFile = 2, kOtherVoucherFile = 5;
+constexpr int kVendorFile = 1, kOwnVoucherFile = 2, kChartFile = 3, kOtherVoucherFile = 5;
 constexpr int kVendorRecordLength = 159;
 // The record manager refuses to change a key that may not be modified.
 constexpr int kKeyNotModifiable = 10;
@@ -48,10 +54,13 @@ class VendorScreen {
               {.fieldEntered = [this](int n) { fieldEntered(n); },
                .passEnded = [this] { normaliseVendorKey(); },
                .erased = [this] { forgetPosition(); },
-               .cleared = [this] { frame::PrintAt(ctx_.screen(), 18, 36, std::string(45, ' ')); }}) {
+               .cleared = [this] { frame::PrintAt(ctx_.screen(), 18, 36, std::string(45, ' ')); },
+               .refusal = [this](int n) { return refusal(n); },
+               .saveRefusal = [this] { return saveRefusal(); }}) {
     openFile(kVendorFile, "VENDOR", 255, form_.definition().file_group);
     openFile(kOwnVoucherFile, ctx.SingleFund ? "SFINV" : "INVOICE", 0, 3);
     openFile(kOtherVoucherFile, ctx.SingleFund ? "INVOICE" : "SFINV", 0, 3);
+    chart_.emplace(ctx, kChartFile);
   }
 
   void run() {
@@ -125,6 +134,7 @@ class VendorScreen {
     const std::string record = buffer().substr(0, kVendorRecordLength);
     form_.recordToValues(record);
     form_.showValues();
+    showCashAccountTitle();
     current_key_ = record.substr(0, 5);
     on_form_ = true;
   }
@@ -240,17 +250,54 @@ class VendorScreen {
 
   // Entering the vendor type shows the title of the cash account typed before it.
   void fieldEntered(int n) {
-    if (n != vf::kType) return;
+    if (n == vf::kType) showCashAccountTitle();
+  }
+
+  // Beside the cash account the title of the account in the field: a vendor shown
+  // or typed always has its own account's title, and none for a blank or unknown one.
+  void showCashAccountTitle() {
     const char digit = form_.text(vf::kCashAccount)[0];
-    const size_t k = (digit >= '1' && digit <= '4') ? static_cast<size_t>(digit - '0') : 1;
-    const std::string& title = titles_.CashAccountTitle[k];
+    frame::PrintAt(ctx_.screen(), 18, 38, std::string(43, ' '));
+    if (digit < '1' || digit > '4') return;
+    const std::string& title = titles_.CashAccountTitle[static_cast<size_t>(digit - '0')];
     frame::PrintAt(ctx_.screen(), 18, 38, title.size() > 15 ? title.substr(title.size() - 15) : title, console::kBright);
-    frame::PrintAt(ctx_.screen(), 18, 53, std::string(28, ' '));
+  }
+
+  // What the programs would misread is refused at its field once it is edited; the
+  // search text of a retrieve is no value to keep.
+  std::optional<std::string> refusal(int n) {
+    if (retrieving() || !form_.edited(n)) return std::nullopt;
+    switch (n) {
+      case vf::kZip: return checkZip(form_.text(n));
+      case vf::kPhoneArea: case vf::kPhoneExchange: case vf::kPhoneNumber: return checkPhonePart(form_.text(n));
+      case vf::kExpenseAccount: return chart_->checkAccount(form_.text(n));
+      case vf::kExpenseSub: return chart_->checkPair(form_.text(vf::kExpenseAccount), form_.text(n));
+      case vf::kCashAccount: {
+        // The title follows the field at once: none beside a value refused.
+        showCashAccountTitle();
+        return checkCashAccount(form_.text(n));
+      }
+      default: return std::nullopt;
+    }
+  }
+
+  // The expense account and its sub-account are in the chart together.
+  std::optional<std::pair<int, std::string>> saveRefusal() {
+    if (retrieving() || !(form_.edited(vf::kExpenseAccount) || form_.edited(vf::kExpenseSub))) return std::nullopt;
+    if (auto why = chart_->checkPair(form_.text(vf::kExpenseAccount), form_.text(vf::kExpenseSub)))
+      return std::pair(vf::kExpenseSub, *why);
+    return std::nullopt;
+  }
+
+  bool retrieving() const {
+    const char letter = form_.text(1)[0];
+    return letter == 'R' || letter == 'r';
   }
 
   frame::ProgramContext& ctx_;
   frame::CashAccounts titles_;
   forms::Form form_;
+  std::optional<ChartOfAccounts> chart_;
   std::string key_;           // the key buffer and key number of the last call: the position key
   int key_number_ = 0;
   std::string current_key_;   // the vendor key of the record last read, added or rewritten

@@ -1,5 +1,7 @@
 #include "paylog/check_register.h"
 
+#include <vector>
+
 #include "frame/call.h"
 #include "frame/dates.h"
 #include "frame/keyboard.h"
@@ -9,6 +11,7 @@
 #include "frame/report/page_machine.h"
 #include "frame/report/print_using.h"
 #include "frame/screen_text.h"
+#include "records/void_layouts.h"
 #include "records/voucher_layouts.h"
 
 namespace paylog {
@@ -22,6 +25,7 @@ using records::Cents;
 
 constexpr int kVoucherFile = 1;
 constexpr int kVendorFile = 2;
+constexpr int kVoidFile = 3;
 constexpr const char* kTotalsMask = "####,###.## ####,###.## ####,###.##";
 constexpr const char* kDetailMask =
     "        \\\\/\\\\/\\\\     \\    \\   \\        \\   ####,###.## ####,###.## ####,###.##";
@@ -96,6 +100,43 @@ class Register {
                                "): left out of the totals");
   }
 
+  // A voided check of the period in its place: its heading as the check printed it,
+  // then VOID with the void date and the reason; its amount counts in no total.
+  struct VoidedCheck {
+    std::string check_no, check_date, vendor_key, payee, void_date, reason;
+    Cents amount;
+  };
+
+  std::vector<VoidedCheck> voidedChecks(const std::string& begin, const std::string& end) {
+    constexpr const auto& l = records::kVoidCheckLayout;
+    std::vector<VoidedCheck> found;
+    const std::string prefix(1, sel_.cash_account);
+    std::string key = prefix;
+    const auto text = [](const std::string& r, const records::Field& f) { return std::string(records::getText(r, f)); };
+    for (int st = frame::CallRecordManager(ctx_, store::Op::GetGreaterOrEqual, kVoidFile, key, 0).code();
+         st == store::status::kOk && key.compare(0, 1, prefix) == 0;
+         st = frame::CallRecordManager(ctx_, store::Op::GetNext, kVoidFile, key, 0).code()) {
+      const std::string& r = ctx_.file(kVoidFile).RecordBuffer;
+      VoidedCheck v{text(r, l.field("CheckNo")),  text(r, l.field("CheckDate")),  text(r, l.field("VendorKey")),
+                    text(r, l.field("Payee")),    text(r, l.field("VoidDate")),   text(r, l.field("VoidReason")),
+                    records::getAmount(r, l.field("CheckAmount"))};
+      if (v.check_date >= begin && v.check_date <= end) found.push_back(v);
+    }
+    return found;
+  }
+
+  void voidedCheck(const VoidedCheck& v) {
+    if (!started_) pages_.newPage();
+    else checkTotal();
+    pages_.makeRoom(4);
+    PrintLine(ctx_.report, v.check_no + "  " + frame::storedToShown(v.check_date) + "  " + v.payee + " - " + v.vendor_key);
+    std::string reason = v.reason;
+    reason.resize(30, ' ');
+    PrintLine(ctx_.report, "        VOID " + frame::storedToShown(v.void_date) + "  " + reason + "  Check Amt " +
+                               frame::printUsing("####,###.##", {v.amount}));
+    PrintLine(ctx_.report, " ");
+  }
+
   void checkTotal() {
     if (!check_.invoice.isZero()) {
       PrintFromColumn(ctx_.report, 44, "----------- ----------- -----------");
@@ -115,8 +156,10 @@ class Register {
     std::string key = "000000";
     records::Voucher v;
     frame::VoucherDamage damage;
+    const std::vector<VoidedCheck> voids = voidedChecks(begin, end);
+    size_t next_void = 0;
     int st = frame::LoadVoucher(ctx_, store::Op::GetGreaterOrEqual, 3, key, v, kVoucherFile, damage);
-    if (st != store::status::kOk) noChecksAtAll();
+    if (st != store::status::kOk && voids.empty()) noChecksAtAll();
     std::string previous_check, previous_vendor;
     for (; st == store::status::kOk;
          st = frame::LoadVoucher(ctx_, store::Op::GetNext, 3, key, v, kVoucherFile, damage)) {
@@ -126,6 +169,10 @@ class Register {
         continue;
       // A damaged voucher of the check is named whatever its check date says.
       if (!damage.any() && (v.CheckDate < begin || v.CheckDate > end)) continue;
+      for (; next_void < voids.size() && voids[next_void].check_no < v.CheckNo; ++next_void) {
+        voidedCheck(voids[next_void]);
+        previous_check.clear();
+      }
       if (!started_) {
         pages_.newPage();
         checkHeading(v);
@@ -138,6 +185,7 @@ class Register {
       if (damage.any()) damagedLine(v, damage);
       else detailLine(v);
     }
+    for (; next_void < voids.size(); ++next_void) voidedCheck(voids[next_void]);
     checkTotal();
   }
 

@@ -71,6 +71,7 @@ void runCheckRegister(frame::ProgramContext& ctx) {
   setup.accounts = frame::LoadCashAccountTitles(ctx);
   frame::OpenRecordFile(ctx, 1, ctx.SingleFund ? "SFINV" : "INVOICE");
   frame::OpenRecordFile(ctx, 2, "VENDOR");
+  frame::OpenRecordFile(ctx, 3, "VOIDCHK");
   for (;;) {
     auto selection = askSelection(ctx, setup);
     if (!selection) continue;

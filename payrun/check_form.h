@@ -34,6 +34,8 @@ struct FormSetup {
   std::string phone;                    // 10 digits, or blanks
 
   int stubLimit() const { return payroll_stub ? 40 : 19; }
+  // The lines of one form: the stub, its totals and the check.
+  int formLines() const { return stubLimit() + 2 + 21; }
 };
 
 struct Payee {

@@ -1,6 +1,7 @@
 #include "payrun/check_numbers.h"
 
 #include "frame/call.h"
+#include "frame/data_files.h"
 #include "frame/loaders.h"
 #include "payrun/check_form.h"
 #include "payrun/checkbook.h"
@@ -34,15 +35,26 @@ bool onVoucher(frame::ProgramContext& ctx, char cash_account, long number) {
   return false;
 }
 
-}  // namespace
-
-NumberInUse checkNumberInUse(CheckRun& run) {
-  return [&run](long number) {
-    if (run.check_book_link && inCheckBook(run.ctx, run.check_book_id, number)) return true;
-    return onVoucher(run.ctx, run.cash_account, number);
-  };
+// A void keeps the number under the cash account, whatever the check date.
+bool voided(frame::ProgramContext& ctx, char cash_account, long number) {
+  const std::string prefix = std::string(1, cash_account) + records::ZeroFill(std::to_string(number), 6);
+  std::string key = prefix;
+  return frame::CallRecordManager(ctx, Op::GetGreaterOrEqual, files::kVoidChecks, key, 0) == status::kOk &&
+         key.compare(0, prefix.size(), prefix) == 0;
 }
 
+}  // namespace
+
+CheckNumbersInUse::CheckNumbersInUse(CheckRun& run) : run_(run) {
+  frame::OpenRecordFile(run.ctx, files::kVoidChecks, "VOIDCHK");
+}
+
+CheckNumbersInUse::~CheckNumbersInUse() { frame::CloseDataFile(run_.ctx, files::kVoidChecks); }
+
+bool CheckNumbersInUse::operator()(long number) const {
+  if (run_.check_book_link && inCheckBook(run_.ctx, run_.check_book_id, number)) return true;
+  return onVoucher(run_.ctx, run_.cash_account, number) || voided(run_.ctx, run_.cash_account, number);
+}
 std::optional<long> firstInUse(const NumberInUse& in_use, long first, int count) {
   long number = first;
   for (int i = 0; i < count; ++i, number = nextCheckNumber(number))

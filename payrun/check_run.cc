@@ -6,6 +6,7 @@
 #include "frame/message.h"
 #include "frame/program_end.h"
 #include "payrun/files.h"
+#include "payrun/step_bank_file.h"
 #include "records/work_layouts.h"
 
 namespace payrun {
@@ -89,6 +90,7 @@ void runCheckPrinting(frame::ProgramContext& ctx) {
   run.accounts = frame::LoadCashAccountTitles(ctx);
   ctx.deleteWorkFiles = deleteWorkFiles;
   openFiles(run);
+  requireBankFolder(ctx);  // before anything prints or an interrupted run goes on
   run.batch_lock = std::make_unique<frame::BatchLock>(ctx, "PAYRUN");
   if (run.check_book_link)
     run.locks = std::make_unique<store::LocalLockService>(store::lockDirectory(ctx.installation.systemDirectory()),

@@ -16,6 +16,7 @@
 #include "payrun/files.h"
 #include "payrun/form_printer.h"
 #include "payrun/recording.h"
+#include "payrun/step_bank_file.h"
 #include "payrun/step_overflow.h"
 #include "records/catalogue.h"
 #include "records/numbers.h"
@@ -162,7 +163,8 @@ bool askLastValidCheck(CheckRun& run) {
 // start below the prompt and asks again.
 bool askStartingNumber(CheckRun& run) {
   frame::ProgramContext& ctx = run.ctx;
-  const NumberInUse in_use = checkNumberInUse(run);
+  const CheckNumbersInUse numbers(run);
+  const NumberInUse in_use = [&numbers](long n) { return numbers(n); };
   const int checks = static_cast<int>(run.plan.size());
   const int row = run.prompt_row + 2;
   for (;;) {
@@ -218,10 +220,13 @@ bool openBatch(CheckRun& run) {
   }
   run.batch.emplace(frame::OpenWorkFile(ctx, files::kBatch, 10));
   run.screen_taken = false;
-  if (auto step = findStep(ctx, run.cash_account))
+  if (auto step = findStep(ctx, run.cash_account)) {
     finishInterruptedStep(run, *step);
-  else
-    dropStepOverflow(stepOverflowPath(*run.batch, run.cash_account));  // a crash left it after its run ended
+  } else {
+    // Left by a crash after its run ended, or before its recording committed.
+    dropStepOverflow(stepOverflowPath(*run.batch, run.cash_account));
+    dropStepBankFile(stepBankFilePath(*run.batch, run.cash_account));
+  }
   if (run.batch->count() <= 1) {
     noVouchersScreen(ctx);
     return false;
@@ -323,7 +328,7 @@ bool askRunParameters(CheckRun& run) {
       ChannelFormPrinter printer(ctx.report);
       CheckForm form(setup, printer, [](const OverflowLine&) {}, run.check_number);
       form.alignment();
-    });
+    }, setup.formLines());
     frame::ShowMessage(ctx, {.title = true});
   }
 

@@ -17,6 +17,7 @@
 #include "payrun/payee.h"
 #include "payrun/payment.h"
 #include "payrun/recording.h"
+#include "payrun/step_bank_file.h"
 #include "payrun/step_overflow.h"
 
 namespace payrun {
@@ -107,6 +108,8 @@ void recordCheckRun(CheckRun& run) {
   if (step.overflow > 0)
     keepStepOverflow(stepOverflowPath(*run.batch, step.cash_account), *ctx.file(files::kOverflow).WorkFile,
                      step.overflow);
+  if (ctx.settings.positive_pay_folder)
+    keepStepBankFile(stepBankFilePath(*run.batch, step.cash_account), step.run_id, newBankFileStamp(ctx));
   {
     frame::RecordTransaction act(ctx, files::kVouchers);
     CheckTotals checks;
@@ -126,11 +129,13 @@ void recordCheckRun(CheckRun& run) {
       recordVoucher(ctx, *r, *e.check_no, run.check_date);
       ++step.recorded;
     }
-    const std::vector<TransferRecord> to_post = run.check_book_link ? checks.toPost() : std::vector<TransferRecord>{};
+    // Kept with or without the check book: the bank file is made of them too.
+    const std::vector<TransferRecord> to_post = checks.toPost();
     step.checks = static_cast<int>(to_post.size());
     writeStep(ctx, step, to_post);
     act.commit();
   }
+  writeOwedBankFile(run, step);
 
   PostingOutcome posting;
   if (run.check_book_link && step.checks > 0) {
@@ -153,6 +158,7 @@ void finishInterruptedStep(CheckRun& run, const Step& step) {
   run.skipped.clear();
   frame::ShowMessage(ctx, {.clear = true});
   centred(ctx, "The recording of an interrupted check run is being finished.", 6);
+  writeOwedBankFile(run, step);
   PostingOutcome posting;
   if (run.check_book_link && step.checks > 0) {
     CheckBookAccess access{*run.locks, run.home};

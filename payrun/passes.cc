@@ -102,7 +102,8 @@ class Passes {
 bool printChecks(CheckRun& run) {
   run.transfers = 0;
   run.overflows = 0;
-  return frame::RunReport(run.ctx, 'S', [&] { Passes(run).run(); }) == frame::ReportOutcome::Finished;
+  const int form_lines = runFormSetup(run).formLines();
+  return frame::RunReport(run.ctx, 'S', [&] { Passes(run).run(); }, form_lines) == frame::ReportOutcome::Finished;
 }
 
 }  // namespace payrun

@@ -9,6 +9,7 @@
 #include "frame/message.h"
 #include "frame/record_transaction.h"
 #include "payrun/files.h"
+#include "payrun/step_bank_file.h"
 #include "payrun/step_overflow.h"
 #include "records/fields.h"
 #include "records/ledger_layouts.h"
@@ -235,6 +236,7 @@ BatchEnd endStep(frame::ProgramContext& ctx, const Step& step, Batch& batch, boo
     act.commit();
   }
   if (step.overflow > 0) dropStepOverflow(stepOverflowPath(batch, step.cash_account));
+  dropStepBankFile(stepBankFilePath(batch, step.cash_account));
   return end;
 }
 

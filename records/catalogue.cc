@@ -7,6 +7,7 @@
 #include "records/ledger_layouts.h"
 #include "records/payment_step_layouts.h"
 #include "records/vendor_layout.h"
+#include "records/void_layouts.h"
 #include "records/voucher_layouts.h"
 #include "records/work_layouts.h"
 
@@ -42,6 +43,10 @@ const RecordFileInfo kRecordFiles[] = {
     {"PAYSTEP",  &kPaymentStepLayout,             3,       false,  "1.1"},
     {"PAYCHKS",  &kPaymentStepCheckLayout,        3,       false,  "1.5"},
     {"CHKPOST",  &kCheckPostedLayout,             kSystem, true,   "1.27"},
+    // The voided checks, beside the vouchers they open again.
+    {"VOIDCHK",  &kVoidCheckLayout,               3,       false,  "1.13"},
+    {"VOIDVCH",  &kVoidVoucherLayout,             3,       false,  "1.16"},
+    {"VOIDDIST", &kVoidExpenseLayout,             3,       false,  "1.19"},
 };
 
 constexpr std::array<std::string_view, 7> kSystemFileNames = {"LORNFILE", "PORT",    "PREL", "CHKACCT",

@@ -85,4 +85,18 @@ ExpenseOutcome expenseSide(const Voucher& v, Cents dist_amount, const PostingPer
   return out;
 }
 
+PostedPayment postedPayment(const Voucher& v, Method method) {
+  PostedPayment p;
+  p.cash_index = cashIndex(v);
+  const bool posted = v.PaymentPosted == "P" || (method == Method::Accrual && v.PaymentPosted == "C");
+  if (!posted) return p;
+  const Cents discount = discountTaken(v) ? v.DiscountAmount : Cents(0);
+  p.cash = -(v.InvoiceAmount - discount);
+  p.discount = -discount;
+  if (method == Method::Cash) p.expense = true;
+  else if (v.PaymentPosted == "C") p.prepaid = v.InvoiceAmount;
+  else p.ap = v.InvoiceAmount;
+  return p;
+}
+
 }  // namespace records

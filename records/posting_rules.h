@@ -66,4 +66,18 @@ struct ExpenseOutcome {
 ExpenseOutcome expenseSide(const Voucher& v, Cents dist_amount, const PostingPeriod& run,
                            std::optional<Cents> allocated, bool first_reach, RunTotals& totals, PartAmounts& part);
 
+// What the posting of a part's payment put in the ledger (debit positive, credit
+// negative), read from the part as it stands once posted: accrual "P" credits the
+// cash and the discount and clears the payable; accrual "C" put the payment into
+// pre-paid expense with the whole invoice amount; the cash method credits the cash
+// and the discount against the expense, whose entries the caller takes from the
+// distributions. Nothing (all zero) for a payment not posted. A void reverses it.
+struct PostedPayment {
+  int cash_index = 1;
+  Cents cash, discount, ap, prepaid;
+  bool expense = false;  // cash method: the distributions' expense was posted with it
+  Cents sum() const { return cash + discount + ap + prepaid; }
+};
+PostedPayment postedPayment(const Voucher& v, Method method);
+
 }  // namespace records

@@ -167,5 +167,24 @@ TEST(PostingRules, ExpenseSideByMethodDateFlagAndPart) {
   EXPECT_EQ(outcome(part, cash(), Cents(0)), std::make_tuple(false, 6000, true, 0));
 }
 
+// What the posting of the 98.00 check (2.00 discount) put in the ledger, which a
+// void reverses: cash, discount, A/P, pre-paid, and whether the expense went with it.
+TEST(PostedPayment, IsWhatThePostingOfThePaymentPutInTheLedger) {
+  using Result = std::tuple<int, int64_t, int64_t, int64_t, int64_t, bool>;
+  const auto posted = [](const std::string& flag, Method m, const std::string& voucher_no = "000010") {
+    Voucher v = paidVoucher();
+    v.PaymentPosted = flag;
+    v.VoucherNo = voucher_no;
+    const PostedPayment p = postedPayment(v, m);
+    return Result{p.cash_index, p.cash.value, p.discount.value, p.ap.value, p.prepaid.value, p.expense};
+  };
+  EXPECT_EQ(posted("P", Method::Accrual), (Result{2, -9800, -200, 10000, 0, false}));
+  EXPECT_EQ(posted("C", Method::Accrual), (Result{2, -9800, -200, 0, 10000, false}));  // into pre-paid expense
+  EXPECT_EQ(posted(" ", Method::Accrual), (Result{2, 0, 0, 0, 0, false}));             // not posted yet
+  EXPECT_EQ(posted("P", Method::Cash), (Result{2, -9800, -200, 0, 0, true}));
+  EXPECT_EQ(posted("C", Method::Cash), (Result{2, 0, 0, 0, 0, false}));  // the cash method never posts to pre-paid
+  EXPECT_EQ(posted("P", Method::Accrual, "000011"), (Result{2, -10000, 0, 10000, 0, false}));  // a part: no discount
+}
+
 }  // namespace
 }  // namespace records

@@ -181,16 +181,17 @@ class Reader {
       const std::string prefix = "printer." + std::to_string(i) + ".";
       const toml::table* p = optionalTable(*printers, std::to_string(i), "printer.");
       if (!p) continue;
-      checkKeys(*p, prefix, {"type", "device", "command", "setup", "setup_wide"});
+      checkKeys(*p, prefix, {"type", "device", "command", "setup", "setup_wide", "text"});
       Printer& out = s.printers[static_cast<size_t>(i - 1)];
       const std::string type = requiredString(*p, "type", prefix);
       static const std::map<std::string, PrinterType> kTypes = {{"parallel", PrinterType::Parallel},
                                                                 {"serial", PrinterType::Serial},
                                                                 {"screen", PrinterType::Screen},
                                                                 {"captured", PrinterType::Captured},
+                                                                {"pdf", PrinterType::Pdf},
                                                                 {"unusable", PrinterType::Unusable}};
       auto it = kTypes.find(type);
-      if (it == kTypes.end()) fail(file_, prefix + "type", "must be parallel, serial, screen, captured or unusable");
+      if (it == kTypes.end()) fail(file_, prefix + "type", "must be parallel, serial, screen, captured, pdf or unusable");
       out.type = it->second;
       if (out.type == PrinterType::Parallel || out.type == PrinterType::Serial)
         out.device = hostPath(requiredString(*p, "device", prefix));
@@ -198,9 +199,23 @@ class Reader {
         out.command = requiredString(*p, "command", prefix);
         if (out.command.find_first_not_of(' ') == std::string::npos) fail(file_, prefix + "command", "is empty");
       }
+      if (out.type == PrinterType::Pdf) readPdfPrinter(*p, prefix, out);
+      else if (p->contains("text")) fail(file_, prefix + "text", "is only for a pdf printer");
       out.setup = setupString(*p, "setup", prefix);
       out.setup_wide = setupString(*p, "setup_wide", prefix);
     }
+  }
+  // A PDF printer writes its files into a folder that must be there when a report
+  // is printed; one that is not is a printer that is not ready, which the operator
+  // can put right and retry, so the data tool and a first `apdata init` never
+  // depend on it.
+  void readPdfPrinter(const toml::table& p, const std::string& prefix, Printer& out) {
+    out.device = hostPath(requiredString(p, "device", prefix));
+    if (auto command = optionalString(p, "command", prefix)) {
+      if (command->find_first_not_of(' ') == std::string::npos) fail(file_, prefix + "command", "is empty");
+      out.command = *command;
+    }
+    if (auto text = optionalString(p, "text", prefix)) out.text = hostPath(*text);
   }
   std::string setupString(const toml::table& p, const std::string& key, const std::string& prefix) {
     auto text = optionalString(p, key, prefix);
@@ -361,7 +376,17 @@ std::filesystem::path settingsPath() {
 
 Settings readSettingsFromEnvironment() {
   const char* overlay = std::getenv(kMenuSettingsVariable);
-  Settings s = readSettings(settingsPath(), overlay ? overlay : "");
+  const std::filesystem::path file = settingsPath();
+  std::error_code ec;
+  // A missing file is found through AP_SYSTEM or in the current folder: the line
+  // says which, so the operator knows where to put it or what to set.
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    const char* named = std::getenv("AP_SYSTEM");
+    throw SettingsError(file.string() + ": cannot be read" +
+                        (named && *named ? " (the settings file AP_SYSTEM names)"
+                                         : " (AP_SYSTEM is not set, and this folder has no apsystem.toml)"));
+  }
+  Settings s = readSettings(file, overlay ? overlay : "");
   // The menu starts MASTERS on the screen of the entry chosen, as the resident menu
   // set it for the run, without touching the settings file.
   if (const char* screen = std::getenv("AP_MASTERS_SCREEN"); screen && *screen) {

@@ -19,12 +19,14 @@ struct SettingsError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum class PrinterType { Parallel, Serial, Screen, Captured, Unusable };
+enum class PrinterType { Parallel, Serial, Screen, Captured, Pdf, Unusable };
 
 struct Printer {
   PrinterType type = PrinterType::Unusable;
-  std::filesystem::path device;  // parallel and serial: the host path written to
-  std::string command;           // captured: receives the report on its standard input
+  std::filesystem::path device;  // parallel and serial: the host path written to; pdf: the folder
+  std::string command;           // captured: receives the report on its standard input;
+                                 // pdf (optional): receives the finished file
+  std::filesystem::path text;    // pdf (optional): a file the printed text is appended to as well
   std::string setup;             // escapes decoded; at most 19 characters
   std::string setup_wide;
 };

@@ -113,7 +113,9 @@ TEST_F(SettingsTest, ABadFileNamesTheKeyAndTheProblem) {
       {"\"3\" = \"D\"", "\"36\" = \"D\"", "groups.36: file groups are numbered 0 to 35"},
       {"\"3\" = \"D\"", "\"3\" = \"Q\"", "groups.3: drive Q is not in [drives]"},
       {"type = \"parallel\"", "type = \"laser\"",
-       "printer.1.type: must be parallel, serial, screen, captured or unusable"},
+       "printer.1.type: must be parallel, serial, screen, captured, pdf or unusable"},
+      {"command = \"lp -d office\"", "command = \"lp -d office\"\ntext = \"out/copy.prn\"",
+       "printer.2.text: is only for a pdf printer"},
       {"device = \"out/lpt1.prn\"\n", "", "printer.1.device: missing"},
       {"setup = \"\\\\e@\"", "setup = \"\\\\q\"", "printer.1.setup: unknown escape \\q (use \\e, \\xNN or \\\\)"},
       {"setup = \"\\\\e@\"", "setup = \"12345678901234567890\"", "printer.1.setup: is longer than 19 characters"},
@@ -138,6 +140,18 @@ TEST_F(SettingsTest, ABadFileNamesTheKeyAndTheProblem) {
       EXPECT_EQ(std::string(e.what()), path.string() + ": " + c.message);
     }
   }
+}
+
+TEST_F(SettingsTest, APdfPrinterWritesIntoAFolderAndMayKeepTheTextAndHandTheFileOn) {
+  std::string text = kGood;
+  text.replace(text.find("[printer.2]"), std::string("[printer.2]").size(),
+               "[printer.3]\ntype = \"pdf\"\ndevice = \"out/pdf\"\ntext = \"out/lpt3.prn\"\n"
+               "command = \"lp -d office\"\n[printer.2]");
+  const Settings s = readSettings(write(text));
+  EXPECT_EQ(s.printers[2].type, PrinterType::Pdf);
+  EXPECT_EQ(s.printers[2].device, dir_.path() / "out" / "pdf");
+  EXPECT_EQ(s.printers[2].text, dir_.path() / "out" / "lpt3.prn");
+  EXPECT_EQ(s.printers[2].command, "lp -d office");
 }
 
 TEST_F(SettingsTest, EveryDayOfTheCalendarIsAWorkingDate) {

@@ -7,17 +7,23 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "store/layout.h"
 #include "store/sqlite_database.h"
 
 namespace store::testing {
 
+// Runs `sql` on the store, which may call the checksum functions (store/layout.h).
 inline void runSql(const std::filesystem::path& directory, const std::string& sql) {
   sqlite3* db = nullptr;
   const auto file = directory / kDatabaseFileName;
   int rc = sqlite3_open(file.c_str(), &db);
+  if (rc == SQLITE_OK) defineChecksumFunctions(db, true);
   if (rc == SQLITE_OK) rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
   const std::string error = sqlite3_errmsg(db);
   sqlite3_close(db);
@@ -25,10 +31,23 @@ inline void runSql(const std::filesystem::path& directory, const std::string& sq
 }
 
 // Rewrites the record bytes of row `id` of record file `file` behind the store's
-// back: its key columns and indexes keep the old key, as after a bit flipped in
-// the record.
+// back, checksums and all, as a faulty writer would: its key columns and indexes
+// keep the old key.
 inline void rewriteRecordBehindItsKeys(const std::filesystem::path& directory, const std::string& file, int id,
                                        const std::string& record) {
+  std::string sums = tableChecksumColumn() + " = table_copy_checksum(rec)";
+  sqlite3* db = nullptr;
+  sqlite3_open((directory / kDatabaseFileName).c_str(), &db);
+  sqlite3_stmt* q = nullptr;
+  sqlite3_prepare_v2(db, "SELECT keys FROM _files WHERE name = ?1", -1, &q, nullptr);
+  sqlite3_bind_text(q, 1, file.c_str(), -1, SQLITE_TRANSIENT);
+  if (sqlite3_step(q) != SQLITE_ROW) throw std::runtime_error("damage: no record file " + file);
+  const auto keys = decodeKeys(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+  sqlite3_finalize(q);
+  sqlite3_close(db);
+  for (size_t k = 0; k < keys.size(); ++k)
+    if (keys[k].duplicates)
+      sums += ", " + indexChecksumColumn(k) + " = index_copy_checksum(rec, " + keyColumn(k) + ", " + seqColumn(k) + ")";
   runSql(directory, "UPDATE " + tableName(file) + " SET rec = CAST(X'" + [&] {
     std::string hex;
     char byte[3];
@@ -37,7 +56,8 @@ inline void rewriteRecordBehindItsKeys(const std::filesystem::path& directory, c
       hex += byte;
     }
     return hex;
-  }() + "' AS BLOB) WHERE id = " + std::to_string(id));
+  }() + "' AS BLOB) WHERE id = " + std::to_string(id) + "; UPDATE " + tableName(file) + " SET " + sums +
+                        " WHERE id = " + std::to_string(id));
 }
 
 // Runs `change` (SQL) with index `index` unmaintained, so the index goes on holding
@@ -76,6 +96,30 @@ inline void corruptIndexPage(const std::filesystem::path& directory, const std::
   const char garbage[16] = {'\x7f', '\x7f', '\x7f', '\x7f', '\x7f', '\x7f', '\x7f', '\x7f'};
   std::fwrite(garbage, 1, sizeof garbage, f);
   std::fclose(f);
+}
+
+// The byte offsets in the database file of every stored copy of `record` (the
+// table's row and each duplicate key's index entry), after a checkpoint has
+// brought every page home from the log.
+inline std::vector<long> copiesInFile(const std::filesystem::path& directory, const std::string& record) {
+  runSql(directory, "PRAGMA wal_checkpoint(TRUNCATE)");
+  std::ifstream in(directory / kDatabaseFileName, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  std::vector<long> offsets;
+  for (size_t at = bytes.find(record); at != std::string::npos; at = bytes.find(record, at + 1))
+    offsets.push_back(static_cast<long>(at));
+  return offsets;
+}
+
+// Flips bit `bit` of the byte at `offset` of the database file, as a failing disk would.
+inline void flipBit(const std::filesystem::path& directory, long offset, int bit) {
+  std::fstream f(directory / kDatabaseFileName, std::ios::in | std::ios::out | std::ios::binary);
+  char byte = 0;
+  f.seekg(offset);
+  f.get(byte);
+  f.seekp(offset);
+  f.put(static_cast<char>(byte ^ (1 << bit)));
+  if (!f.flush()) throw std::runtime_error("damage: cannot flip a bit");
 }
 
 }  // namespace store::testing

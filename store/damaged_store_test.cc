@@ -70,6 +70,7 @@ int scan(Handle& h, int key_number, Op first, Op step, int& calls) {
 }
 
 TEST(DamagedStore, EveryScanOnADamagedKeyEndsWithinOneCallPerRecordOnStatusTwoWhereTheDamageShows) {
+  if (testenv::onPostgres()) GTEST_SKIP() << "the damage is made in the embedded engine's database file";
   for (const Damage& d : kDamages) {
     for (Op first : {Op::GetFirst, Op::GetLast}) {
       testing::TempDir dir;
@@ -88,7 +89,64 @@ TEST(DamagedStore, EveryScanOnADamagedKeyEndsWithinOneCallPerRecordOnStatusTwoWh
   }
 }
 
+// Every key walked forward and back, snapshot reads on or off: the records each
+// walk gave and the status that ended it.
+std::vector<std::string> everyWalk(const std::filesystem::path& dir) {
+  int st = -1;
+  auto db = Database::open(dir, false, st);
+  std::vector<std::string> walks;
+  for (bool snapshot : {false, true}) {
+    db->setSnapshotReads(snapshot);
+    Handle h;
+    if (h.open(*db, "SMALL") != 0) return {"cannot open"};
+    for (int k = 0; k < 2; ++k)
+      for (auto [first, step] : {std::pair{Op::GetFirst, Op::GetNext}, std::pair{Op::GetLast, Op::GetPrevious}}) {
+        std::string data(8, ' '), key, seen;
+        int calls = 0;
+        for (st = h.call(first, data, key, k); st == 0 && ++calls < 10; st = h.call(step, data, key, k)) seen += data + " ";
+        walks.push_back(seen + "status " + std::to_string(st));
+      }
+    db->releaseSnapshot();
+  }
+  return walks;
+}
+
+TEST(DamagedStore, ABitFlippedInAnyCopyOfARecordEndsTheWalksThatReadItOnStatusTwoAndChangesNoOther) {
+  if (testenv::onPostgres()) GTEST_SKIP() << "the damage is made in the embedded engine's database file";
+  testing::TempDir whole;
+  makeStore(whole.path());
+  const std::vector<std::string> undamaged = everyWalk(whole.path());
+  ASSERT_EQ(undamaged[0], "A  11... B  11... C  22... D  22... E  33... status 9");
+  struct Flip {
+    const char* what;
+    int byte;  // in the record, from 0
+    int bit;
+  };
+  // The record's key 0, its key 1 and a byte of neither.
+  const Flip flips[] = {{"key 0", 0, 1}, {"key 1", 4, 0}, {"other", 6, 6}};
+  for (const Flip& f : flips) {
+    for (size_t copy = 0; copy < 2; ++copy) {  // the table's and key 1's index's
+      testing::TempDir dir;
+      makeStore(dir.path());
+      const auto copies = testing::copiesInFile(dir.path(), kRecords[2]);
+      ASSERT_EQ(copies.size(), 2u);
+      testing::flipBit(dir.path(), copies[copy] + f.byte, f.bit);
+      const auto walks = everyWalk(dir.path());
+      int refused = 0;
+      for (size_t w = 0; w < walks.size(); ++w) {
+        const bool ended_on_damage = walks[w].ends_with("status 2");
+        refused += ended_on_damage;
+        if (!ended_on_damage) {
+          EXPECT_EQ(walks[w], undamaged[w]) << f.what << ", copy " << copy << ", walk " << w;
+        }
+      }
+      EXPECT_GT(refused, 0) << f.what << ", copy " << copy;  // the copy is read by some walk
+    }
+  }
+}
+
 TEST(DamagedStore, TheOtherKeysOfADamagedIndexStillReadWhole) {
+  if (testenv::onPostgres()) GTEST_SKIP() << "the damage is made in the embedded engine's database file";
   testing::TempDir dir;
   makeStore(dir.path());
   testing::corruptIndexPage(dir.path(), "i_SMALL_1");
@@ -102,6 +160,7 @@ TEST(DamagedStore, TheOtherKeysOfADamagedIndexStillReadWhole) {
 }
 
 TEST(DamagedStore, AFileThatIsNoStoreGivesStatusTwoNotFileNotFound) {
+  if (testenv::onPostgres()) GTEST_SKIP() << "the damage is made in the embedded engine's database file";
   testing::TempDir dir;
   makeStore(dir.path());
   std::ofstream(dir.path() / kDatabaseFileName, std::ios::binary | std::ios::trunc) << std::string(8192, 'x');
@@ -109,6 +168,56 @@ TEST(DamagedStore, AFileThatIsNoStoreGivesStatusTwoNotFileNotFound) {
   int st = -1;
   EXPECT_EQ(Database::open(dir.path(), false, st), nullptr);
   EXPECT_EQ(st, status::kIoError);
+}
+
+}  // namespace
+}  // namespace store
+
+namespace store {
+namespace {
+
+// The server's twin of the flipped bits above: a row changed behind the store's
+// back, its record bytes without their checksum, or its key column without its
+// record, ends every read that meets it on status 2 and leaves the others whole.
+TEST(DamagedStore, OnAServerARowChangedBehindTheStoreEndsTheReadsThatMeetItOnStatusTwo) {
+  if (!testenv::onPostgres()) GTEST_SKIP() << "the embedded engine's twin flips bits in its database file above";
+  struct Change {
+    const char* what;
+    const char* set;  // of row 3, "C  22..."
+    int key_number;   // the key whose walk meets it
+    const char* walked;
+    int get_equal_c;  // Get Equal of "C  " on key 0
+  };
+  const Change changes[] = {
+      {"a byte of the record", "rec = overlay(rec placing 'Z'::bytea from 7 for 1)", 1, "A  11... B  11... status 2", 2},
+      {"key 1 without its record", "k1 = '11'::bytea", 1, "A  11... B  11... status 2", 0},
+      {"key 0 without its record", "k0 = 'CC '::bytea", 0, "A  11... B  11... status 2", 4},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    testing::TestStore store;
+    int st = -1;
+    auto db = store.open(true, st);
+    ASSERT_EQ(db->createFile(FileSpec{"SMALL", 8, {KeySpec{{{1, 3}}, false}, KeySpec{{{4, 2}}, true}}}), 0);
+    Handle h;
+    ASSERT_EQ(h.open(*db, "SMALL"), 0);
+    for (std::string r : kRecords) {
+      std::string key;
+      ASSERT_EQ(h.call(Op::Insert, r, key, 0), 0);
+    }
+    const std::string table = "\"" + store.location().dos_directory + "\".\"f_SMALL\"";
+    testenv::query(store.location().conninfo, "UPDATE " + table + " SET " + c.set + " WHERE rec = 'C  22...'::bytea");
+    std::string data(8, ' '), key = "C  ", seen;
+    EXPECT_EQ(h.call(Op::GetEqual, data, key, 0), c.get_equal_c);
+    int calls = 0;
+    for (st = h.call(Op::GetFirst, data, key, c.key_number); st == 0 && ++calls < 10;
+         st = h.call(Op::GetNext, data, key, c.key_number))
+      seen += data + " ";
+    EXPECT_EQ(seen + "status " + std::to_string(st), c.walked);
+    key = "E  ";
+    EXPECT_EQ(h.call(Op::GetEqual, data, key, 0), 0);  // a row the change did not touch reads whole
+    EXPECT_EQ(data, "E  33...");
+  }
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include "store/database.h"
 
 #include "store/fault_injection.h"
+#include "store/postgres_database.h"
 #include "store/sqlite_database.h"
 
 namespace store {
 
 std::unique_ptr<Database> Database::open(const Location& where, bool create, int& result) {
   if (where.engine == kEmbeddedEngine) return SqliteDatabase::open(where.directory, create, result);
+  if (where.engine == kServerEngine) return PostgresDatabase::open(where, create, result);
   result = status::kManagerUnavailable;  // an engine this build does not have
   return nullptr;
 }

@@ -55,7 +55,7 @@ class StoreFaultTest : public FaultTest {
  protected:
   void SetUp() override {
     int st = -1;
-    db_ = Database::open(dir_.path(), true, st);
+    db_ = dir_.open(true, st);
     ASSERT_EQ(st, 0);
     ASSERT_EQ(db_->createFile(FileSpec{"TINY", 4, {KeySpec{{{1, 2}}, false}}}), 0);
     ASSERT_EQ(h_.open(*db_, "TINY"), 0);
@@ -75,7 +75,7 @@ class StoreFaultTest : public FaultTest {
       seen += data.substr(0, 2) + " ";
     return seen;
   }
-  testing::TempDir dir_;
+  testing::TestStore dir_;
   std::unique_ptr<Database> db_;
   Handle h_;
 };

@@ -183,9 +183,9 @@ TEST_P(HandleModel, RandomCallSequencesAgreeWithTheModel) {
   int calls = 0;
   for (unsigned seed = 1; seed <= 60; ++seed) {
     std::mt19937 rng(seed);
-    testing::TempDir dir;
+    testing::TestStore dir;
     int st = 0;
-    auto db = Database::open(dir.path(), true, st);
+    auto db = dir.open(true, st);
     ASSERT_EQ(db->createFile(modelFile()), 0);
     Model model(modelFile());
     Handle handles[2];

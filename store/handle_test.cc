@@ -17,7 +17,7 @@ class HandleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     int st = -1;
-    db_ = Database::open(dir_.path(), true, st);
+    db_ = dir_.open(true, st);
     ASSERT_EQ(st, 0);
     ASSERT_EQ(db_->createFile(smallFile()), 0);
     ASSERT_EQ(h_.open(*db_, "SMALL"), 0);
@@ -34,7 +34,7 @@ class HandleTest : public ::testing::Test {
       seen += data.substr(0, 3) + " ";
     return seen;
   }
-  testing::TempDir dir_;
+  testing::TestStore dir_;
   std::unique_ptr<Database> db_;
   Handle h_;
 };
@@ -184,7 +184,7 @@ TEST_F(HandleTest, TwoProcessesWriteTheSameFileAtOnce) {
     children[c] = fork();
     if (children[c] == 0) {
       int st = 0;
-      auto db = Database::open(dir_.path(), false, st);
+      auto db = dir_.open(false, st);
       Handle h;
       if (!db || h.open(*db, "SMALL") != 0) _exit(10);
       for (int i = 0; i < kEach; ++i) {
@@ -203,7 +203,7 @@ TEST_F(HandleTest, TwoProcessesWriteTheSameFileAtOnce) {
     EXPECT_EQ(WEXITSTATUS(ws), 0);
   }
   int st = 0;
-  db_ = Database::open(dir_.path(), false, st);
+  db_ = dir_.open(false, st);
   ASSERT_EQ(h_.open(*db_, "SMALL"), 0);
   int count = 0;
   std::string data(8, ' '), key;
@@ -212,13 +212,14 @@ TEST_F(HandleTest, TwoProcessesWriteTheSameFileAtOnce) {
 }
 
 TEST(Database, AMissingStoreIsFileNotFound) {
-  testing::TempDir dir;
+  testing::TestStore dir;
   int st = 0;
-  EXPECT_EQ(Database::open(dir.path(), false, st), nullptr);
+  EXPECT_EQ(dir.open(false, st), nullptr);
   EXPECT_EQ(st, status::kFileNotFound);
 }
 
 TEST(Database, ADamagedStoreIsAnIoError) {
+  if (testenv::onPostgres()) GTEST_SKIP() << "a database file of garbage exists only on the embedded engine";
   testing::TempDir dir;
   FILE* f = fopen((dir.path() / kDatabaseFileName).c_str(), "w");
   fputs("this is not a database, just some text that fills the header of the file", f);
@@ -227,6 +228,17 @@ TEST(Database, ADamagedStoreIsAnIoError) {
   auto db = Database::open(dir.path(), false, st);
   EXPECT_EQ(db, nullptr);
   EXPECT_EQ(st, status::kIoError);
+}
+
+// The server's twin of a store that cannot be read: a server that cannot be
+// reached gives the record manager's "not available", whatever the run's engine.
+TEST(Database, AServerThatCannotBeReachedIsNotAvailable) {
+  testing::TempDir dir;
+  int st = 0;
+  const Location nowhere{kServerEngine, "host=" + dir.path().string() + " dbname=none connect_timeout=2", dir.path(),
+                         "C:\\AP"};
+  EXPECT_EQ(Database::open(nowhere, true, st), nullptr);
+  EXPECT_EQ(st, status::kManagerUnavailable);
 }
 
 TEST(KeySpec, CatalogueTextRoundTrips) {

@@ -5,6 +5,7 @@
 
 #include "store/sqlite_database.h"
 #include "store/fault_injection.h"
+#include "store/record_checksum.h"
 
 namespace store {
 
@@ -17,6 +18,15 @@ std::string indexColumns(const FileSpec& spec, size_t k) {
   std::string cols = keyColumn(k) + ", " + seqColumn(k) + ", rec";
   for (size_t j = 0; j < spec.keys.size(); ++j)
     if (j != k && spec.keys[j].duplicates) cols += ", " + seqColumn(j);
+  return cols + ", " + indexChecksumColumn(k);
+}
+
+// The checksum columns, after every other column: in a new table's definition, and
+// added to a table of an earlier layout.
+std::vector<std::string> checksumColumns(const FileSpec& spec) {
+  std::vector<std::string> cols{tableChecksumColumn()};
+  for (size_t k = 0; k < spec.keys.size(); ++k)
+    if (spec.keys[k].duplicates) cols.push_back(indexChecksumColumn(k));
   return cols;
 }
 
@@ -53,18 +63,62 @@ bool readFiles(sqlite3* db, std::vector<FileSpec>& files) {
   return rc == SQLITE_DONE;
 }
 
-// Inside the write lock: rebuilds each duplicate key's index in this layout.
-bool rebuildIndexes(sqlite3* db) {
+void tableCopyChecksumSql(sqlite3_context* c, int, sqlite3_value** v) {
+  const auto* bytes = static_cast<const char*>(sqlite3_value_blob(v[0]));
+  sqlite3_result_int64(c, tableCopyChecksum(std::string_view(bytes ? bytes : "", sqlite3_value_bytes(v[0]))));
+}
+
+void indexCopyChecksumSql(sqlite3_context* c, int, sqlite3_value** v) {
+  const auto* rec = static_cast<const char*>(sqlite3_value_blob(v[0]));
+  const std::string_view record(rec ? rec : "", sqlite3_value_bytes(v[0]));
+  const auto* key = static_cast<const char*>(sqlite3_value_blob(v[1]));
+  const std::string_view key_value(key ? key : "", sqlite3_value_bytes(v[1]));
+  sqlite3_result_int64(c, indexCopyChecksum(record, key_value, sqlite3_value_int64(v[2])));
+}
+
+}  // namespace
+
+bool defineChecksumFunctions(sqlite3* db, bool defined) {
+  const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY;
+  return sqlite3_create_function(db, "table_copy_checksum", 1, flags, nullptr,
+                                 defined ? tableCopyChecksumSql : nullptr, nullptr, nullptr) == SQLITE_OK &&
+         sqlite3_create_function(db, "index_copy_checksum", 3, flags, nullptr,
+                                 defined ? indexCopyChecksumSql : nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+namespace {
+
+// One record file in this layout: its checksum columns added and filled, and
+// each duplicate key's index rebuilt (a version-0 index lacks the record, a
+// version-1 one the checksum). The indexes go first, so the filling rewrites the
+// table alone.
+bool upgradeFile(sqlite3* db, const FileSpec& spec) {
+  const std::string table = tableName(spec.name);
+  for (size_t k = 0; k < spec.keys.size(); ++k)
+    if (spec.keys[k].duplicates && !exec(db, "DROP INDEX IF EXISTS " + indexName(spec.name, k)))
+      return false;
+  std::string fill = "UPDATE " + table + " SET " + tableChecksumColumn() + " = table_copy_checksum(rec)";
+  for (size_t k = 0; k < spec.keys.size(); ++k)
+    if (spec.keys[k].duplicates)
+      fill += ", " + indexChecksumColumn(k) + " = index_copy_checksum(rec, " + keyColumn(k) + ", " + seqColumn(k) + ")";
+  for (const std::string& column : checksumColumns(spec))
+    if (!exec(db, "ALTER TABLE " + table + " ADD COLUMN " + column + " INTEGER NOT NULL DEFAULT 0"))
+      return false;
+  if (!exec(db, fill)) return false;
+  for (size_t k = 0; k < spec.keys.size(); ++k)
+    if (spec.keys[k].duplicates && !exec(db, createIndexSql(spec, k))) return false;
+  return true;
+}
+
+// Inside the write lock: brings every record file to this layout.
+bool upgradeFiles(sqlite3* db) {
   int version = 0;
   if (!readVersion(db, version)) return false;
   if (version >= kLayoutVersion) return true;  // another process was quicker
   std::vector<FileSpec> files;
   if (!readFiles(db, files)) return false;
   for (const FileSpec& spec : files)
-    for (size_t k = 0; k < spec.keys.size(); ++k)
-      if (spec.keys[k].duplicates &&
-          !exec(db, "DROP INDEX IF EXISTS " + indexName(spec.name, k) + ";" + createIndexSql(spec, k)))
-        return false;
+    if (!upgradeFile(db, spec)) return false;
   return exec(db, setLayoutVersionSql()) && fault::beforeWrite() == 0;
 }
 
@@ -72,6 +126,8 @@ bool rebuildIndexes(sqlite3* db) {
 
 std::string keyColumn(size_t k) { return "k" + std::to_string(k); }
 std::string seqColumn(size_t k) { return "s" + std::to_string(k); }
+std::string tableChecksumColumn() { return "sum"; }
+std::string indexChecksumColumn(size_t k) { return "sum" + std::to_string(k); }
 
 std::string createFileSql(const FileSpec& spec) {
   std::string sql = "CREATE TABLE " + tableName(spec.name) + " (id INTEGER PRIMARY KEY, rec BLOB NOT NULL";
@@ -79,6 +135,7 @@ std::string createFileSql(const FileSpec& spec) {
     sql += ", " + keyColumn(k) + " BLOB NOT NULL";
     if (spec.keys[k].duplicates) sql += ", " + seqColumn(k) + " INTEGER NOT NULL";
   }
+  for (const std::string& column : checksumColumns(spec)) sql += ", " + column + " INTEGER NOT NULL";
   sql += ");";
   for (size_t k = 0; k < spec.keys.size(); ++k) sql += createIndexSql(spec, k);
   return sql;
@@ -89,7 +146,9 @@ std::string addKeyColumnsSql(const FileSpec& had, const FileSpec& wanted) {
   for (size_t k = had.keys.size(); k < wanted.keys.size(); ++k) {
     sql += "ALTER TABLE " + tableName(wanted.name) + " ADD COLUMN " + keyColumn(k) + " BLOB NOT NULL DEFAULT x'';";
     if (wanted.keys[k].duplicates)
-      sql += "ALTER TABLE " + tableName(wanted.name) + " ADD COLUMN " + seqColumn(k) + " INTEGER NOT NULL DEFAULT 0;";
+      sql += "ALTER TABLE " + tableName(wanted.name) + " ADD COLUMN " + seqColumn(k) + " INTEGER NOT NULL DEFAULT 0;"
+             "ALTER TABLE " + tableName(wanted.name) + " ADD COLUMN " + indexChecksumColumn(k) +
+             " INTEGER NOT NULL DEFAULT 0;";
   }
   return sql;
 }
@@ -109,11 +168,12 @@ void upgradeLayout(sqlite3* db) {
   int version = 0;
   if (!readVersion(db, version) || version >= kLayoutVersion) return;
   sqlite3_busy_timeout(db, 0);
-  if (exec(db, "BEGIN IMMEDIATE")) {
-    if (!(rebuildIndexes(db) && exec(db, "COMMIT")) && !sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
-    // The rebuild passed through the log; give its space back when no reader needs it.
+  if (defineChecksumFunctions(db, true) && exec(db, "BEGIN IMMEDIATE")) {
+    if (!(upgradeFiles(db) && exec(db, "COMMIT")) && !sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+    // The upgrade passed through the log; give its space back when no reader needs it.
     sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
   }
+  defineChecksumFunctions(db, false);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
 }
 

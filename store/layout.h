@@ -4,7 +4,9 @@
 // and one index a key. A duplicate key's index carries the record too, so a walk
 // on it reads the index alone; a unique key's index holds only its value, which the
 // index keeps unique, and its walk reads the table, whose rows lie in the order
-// they were added, mostly the key's own.
+// they were added, mostly the key's own. Each copy of a record, the row's and each
+// duplicate key's index entry's, carries its checksum (store/record_checksum.h),
+// which every read that returns the copy verifies.
 //
 // The layout has a version, kept in the database header. A store of an earlier
 // version is brought to this one the first time it is opened for work, in one
@@ -22,10 +24,16 @@ namespace store {
 
 // 0: the duplicate keys' indexes hold only the key, its sequence and the row.
 // 1: they carry the record and the other duplicate keys' sequences as well.
-inline constexpr int kLayoutVersion = 1;
+// 2: the row and each of those index entries carry their copy's checksum.
+inline constexpr int kLayoutVersion = 2;
+inline constexpr bool hasChecksums(int layout_version) { return layout_version >= 2; }
 
 std::string keyColumn(size_t k);
 std::string seqColumn(size_t k);
+// The checksum of the row's own copy of the record, and of the copy in the index
+// of duplicate key k.
+std::string tableChecksumColumn();
+std::string indexChecksumColumn(size_t k);
 
 // The table and indexes of a new record file, as SQL.
 std::string createFileSql(const FileSpec& spec);
@@ -40,7 +48,13 @@ std::string indexKeysSql(const FileSpec& had, const FileSpec& wanted);
 // The layout version a new store starts with, as SQL.
 std::string setLayoutVersionSql();
 
-// Brings a store laid out by an earlier version to this one. Never waits: when
+// Defines (or with `defined` false, drops) the checksums as SQL functions of one
+// connection, table_copy_checksum(rec) and index_copy_checksum(rec, key, sequence),
+// for the upgrade below and for tests that write rows behind the store's back.
+bool defineChecksumFunctions(sqlite3* db, bool defined);
+
+// Brings a store laid out by an earlier version to this one, checksums computed
+// over the copies as they are stored. Never waits: when
 // another process is writing, the store is left as it is for a later open, since
 // it reads the same either way. Any failure leaves it as it was. A write point of
 // the fault seam, before its commit.

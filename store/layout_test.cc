@@ -1,8 +1,9 @@
-// A store laid out by the earlier version, whose duplicate keys' indexes held only
-// the key and the row, is brought to the current layout at its first open: every
-// key reads the same records in the same order before and after, a crash at the
-// change leaves the earlier layout whole, and a store another process is writing
-// is left for a later open instead of waiting.
+// A store laid out by an earlier version (0: the duplicate keys' indexes held only
+// the key and the row; 1: they carried the record, and no copy had a checksum) is
+// brought to the current layout at its first open: every key reads the same
+// records in the same order before and after, every copy's checksum holds, a crash
+// at the change leaves the earlier layout whole, and a store another process is
+// writing is left for a later open instead of waiting.
 
 #include <gtest/gtest.h>
 
@@ -55,12 +56,26 @@ std::string walks(Database& db, bool snapshot_reads) {
   return seen;
 }
 
-class LayoutUpgrade : public ::testing::Test {
+// The indexes of the duplicate keys 1 and 2 as layout `version` made them.
+std::string indexSql(int version, int k) {
+  const std::string others = k == 1 ? "s2" : "s1";
+  const std::string k_s = "k" + std::to_string(k) + ", s" + std::to_string(k);
+  const std::string cols = version == 0 ? k_s : version == 1 ? k_s + ", rec, " + others
+                                                             : k_s + ", rec, " + others + ", sum" + std::to_string(k);
+  return "CREATE INDEX \"i_THREE_" + std::to_string(k) + "\" ON \"f_THREE\" (" + cols + ")";
+}
+
+std::string checksumColumns(const std::filesystem::path& dir) {
+  return sqlValue(dir, "SELECT coalesce(group_concat(name, ' '), 'none') FROM pragma_table_info('f_THREE') WHERE name LIKE 'sum%'");
+}
+
+class LayoutUpgrade : public ::testing::TestWithParam<int> {
  protected:
   // A store in the current layout whose record CCC changed its key 1 after it was
   // added, so its sequences differ from key to key; then laid out as the earlier
   // version laid it out.
   void SetUp() override {
+  if (testenv::onPostgres()) GTEST_SKIP() << "the earlier layout and its rebuild at open are the embedded engine's own";
     int st = -1;
     auto db = Database::open(dir_.path(), true, st);
     ASSERT_EQ(db->createFile(threeKeys()), 0);
@@ -82,11 +97,13 @@ class LayoutUpgrade : public ::testing::Test {
               "DDD22x.. CCC22x.. ");
     h.close();
     db.reset();
-    testing::runSql(dir_.path(),
-                    "DROP INDEX \"i_THREE_1\"; CREATE INDEX \"i_THREE_1\" ON \"f_THREE\" (k1, s1);"
-                    "DROP INDEX \"i_THREE_2\"; CREATE INDEX \"i_THREE_2\" ON \"f_THREE\" (k2, s2);"
-                    "PRAGMA user_version = 0;");
+    testing::runSql(dir_.path(), "DROP INDEX \"i_THREE_1\"; DROP INDEX \"i_THREE_2\";"
+                                 "ALTER TABLE \"f_THREE\" DROP COLUMN sum; ALTER TABLE \"f_THREE\" DROP COLUMN sum1;"
+                                 "ALTER TABLE \"f_THREE\" DROP COLUMN sum2;" +
+                                     indexSql(earlier(), 1) + ";" + indexSql(earlier(), 2) + ";" +
+                                     "PRAGMA user_version = " + std::to_string(earlier()) + ";");
   }
+  int earlier() const { return GetParam(); }
   std::unique_ptr<Database> open() {
     int st = -1;
     auto db = Database::open(dir_.path(), false, st);
@@ -95,21 +112,29 @@ class LayoutUpgrade : public ::testing::Test {
   }
   void expectCurrentLayout() {
     EXPECT_EQ(layoutVersion(dir_.path()), std::to_string(kLayoutVersion));
-    EXPECT_EQ(sqlValue(dir_.path(), "SELECT sql FROM sqlite_schema WHERE name = 'i_THREE_1'"),
-              "CREATE INDEX \"i_THREE_1\" ON \"f_THREE\" (k1, s1, rec, s2)");
-    EXPECT_EQ(sqlValue(dir_.path(), "SELECT sql FROM sqlite_schema WHERE name = 'i_THREE_2'"),
-              "CREATE INDEX \"i_THREE_2\" ON \"f_THREE\" (k2, s2, rec, s1)");
+    EXPECT_EQ(sqlValue(dir_.path(), "SELECT sql FROM sqlite_schema WHERE name = 'i_THREE_1'"), indexSql(2, 1));
+    EXPECT_EQ(sqlValue(dir_.path(), "SELECT sql FROM sqlite_schema WHERE name = 'i_THREE_2'"), indexSql(2, 2));
+    EXPECT_EQ(checksumColumns(dir_.path()), "sum sum1 sum2");
     EXPECT_EQ(sqlValue(dir_.path(), "PRAGMA integrity_check"), "ok");
+  }
+  // Each copy's checksum as the store computes it (every walk reads only copies
+  // whose checksum holds, and a wrong one would end it on status 2).
+  void expectEveryChecksumHolds() {
+    testing::runSql(dir_.path(), "CREATE TABLE wrong AS SELECT id FROM \"f_THREE\" WHERE sum != table_copy_checksum(rec)"
+                                 " OR sum1 != index_copy_checksum(rec, k1, s1) OR sum2 != index_copy_checksum(rec, k2, s2)");
+    EXPECT_EQ(sqlValue(dir_.path(), "SELECT count(*) FROM wrong"), "0");
+    testing::runSql(dir_.path(), "DROP TABLE wrong");
   }
   testing::TempDir dir_;
   std::string expected_;
 };
 
-TEST_F(LayoutUpgrade, TheFirstOpenChangesTheLayoutAndEveryKeyReadsAsBefore) {
+TEST_P(LayoutUpgrade, TheFirstOpenChangesTheLayoutAndEveryKeyReadsAsBefore) {
   auto db = open();
   expectCurrentLayout();
+  expectEveryChecksumHolds();
   // A walk on a duplicate key reads the index alone.
-  EXPECT_EQ(sqlValue(dir_.path(), "EXPLAIN QUERY PLAN SELECT id, rec, s1, s2, k1 FROM \"f_THREE\" "
+  EXPECT_EQ(sqlValue(dir_.path(), "EXPLAIN QUERY PLAN SELECT id, rec, s1, s2, k1, sum1 FROM \"f_THREE\" "
                                   "WHERE (k1, s1) > (?1, ?2) ORDER BY k1, s1", 3),
             "SEARCH f_THREE USING COVERING INDEX i_THREE_1 ((k1,s1)>(?,?))");
   EXPECT_EQ(walks(*db, false), expected_);
@@ -126,6 +151,7 @@ TEST_F(LayoutUpgrade, TheFirstOpenChangesTheLayoutAndEveryKeyReadsAsBefore) {
   data = "FFF22x..";
   ASSERT_EQ(h.call(Op::Insert, data, key, 0), 0);
   EXPECT_EQ(sqlValue(dir_.path(), "PRAGMA integrity_check"), "ok");
+  expectEveryChecksumHolds();
   EXPECT_EQ(walks(*db, true),
             "BBB11z.. CCC22x.. DDD22x.. EEE11y.. FFF22x.. | FFF22x.. EEE11y.. DDD22x.. CCC22x.. BBB11z.. | "
             "EEE11y.. BBB11z.. DDD22x.. CCC22x.. FFF22x.. | FFF22x.. CCC22x.. DDD22x.. BBB11z.. EEE11y.. | "
@@ -133,25 +159,27 @@ TEST_F(LayoutUpgrade, TheFirstOpenChangesTheLayoutAndEveryKeyReadsAsBefore) {
             "DDD22x.. CCC22x.. FFF22x.. ");
 }
 
-TEST_F(LayoutUpgrade, ACrashAtTheChangeLeavesTheEarlierLayoutWholeAndTheNextOpenChangesIt) {
+TEST_P(LayoutUpgrade, ACrashAtTheChangeLeavesTheEarlierLayoutWholeAndTheNextOpenChangesIt) {
   EXPECT_TRUE(testing::killedAtWrite(1, [&] { open(); }));
-  EXPECT_EQ(layoutVersion(dir_.path()), "0");
-  EXPECT_EQ(sqlValue(dir_.path(), "SELECT sql FROM sqlite_schema WHERE name = 'i_THREE_1'"),
-            "CREATE INDEX \"i_THREE_1\" ON \"f_THREE\" (k1, s1)");
+  EXPECT_EQ(layoutVersion(dir_.path()), std::to_string(earlier()));
+  EXPECT_EQ(sqlValue(dir_.path(), "SELECT sql FROM sqlite_schema WHERE name = 'i_THREE_1'"), indexSql(earlier(), 1));
+  EXPECT_EQ(sqlValue(dir_.path(), "SELECT sql FROM sqlite_schema WHERE name = 'i_THREE_2'"), indexSql(earlier(), 2));
+  EXPECT_EQ(checksumColumns(dir_.path()), "none");
   EXPECT_EQ(sqlValue(dir_.path(), "PRAGMA integrity_check"), "ok");
   auto db = open();
   expectCurrentLayout();
+  expectEveryChecksumHolds();
   EXPECT_EQ(walks(*db, true), expected_);
 }
 
-TEST_F(LayoutUpgrade, AStoreAnotherProcessIsWritingReadsInTheEarlierLayoutUntilALaterOpen) {
+TEST_P(LayoutUpgrade, AStoreAnotherProcessIsWritingReadsInTheEarlierLayoutUntilALaterOpen) {
   sqlite3* writer = nullptr;
   sqlite3_open((dir_.path() / kDatabaseFileName).c_str(), &writer);
   ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
   {
     auto db = open();
     ASSERT_TRUE(db);
-    EXPECT_EQ(layoutVersion(dir_.path()), "0");
+    EXPECT_EQ(layoutVersion(dir_.path()), std::to_string(earlier()));
     EXPECT_EQ(walks(*db, false), expected_);
     EXPECT_EQ(walks(*db, true), expected_);
   }
@@ -162,7 +190,38 @@ TEST_F(LayoutUpgrade, AStoreAnotherProcessIsWritingReadsInTheEarlierLayoutUntilA
   EXPECT_EQ(walks(*db, false), expected_);
 }
 
+// A connection that opened the store in the earlier layout (another process was
+// writing) and stays open while a later open changes it writes every copy with its
+// checksum from then on, and its walks read them.
+TEST_P(LayoutUpgrade, AConnectionOpenedInTheEarlierLayoutWritesChecksumsOnceAnotherOpenChangedIt) {
+  sqlite3* writer = nullptr;
+  sqlite3_open((dir_.path() / kDatabaseFileName).c_str(), &writer);
+  ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  auto earlier_db = open();
+  sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(writer);
+  EXPECT_EQ(walks(*earlier_db, true), expected_);  // its walks prepared in the earlier layout
+  auto later_db = open();
+  expectCurrentLayout();
+  Handle h;
+  ASSERT_EQ(h.open(*earlier_db, "THREE"), 0);
+  std::string data(8, ' '), key = "BBB";
+  ASSERT_EQ(h.call(Op::GetEqual, data, key, 0), 0);
+  data = "BBB11z..";
+  ASSERT_EQ(h.call(Op::Update, data, key, 0), 0);
+  data = "FFF22x..";
+  ASSERT_EQ(h.call(Op::Insert, data, key, 0), 0);
+  expectEveryChecksumHolds();
+  const std::string after = walks(*later_db, true);
+  EXPECT_NE(after.find("BBB11z.. CCC22x.. DDD22x.. EEE11y.. FFF22x.. |"), std::string::npos) << after;
+  EXPECT_EQ(walks(*earlier_db, true), after);
+  EXPECT_EQ(walks(*earlier_db, false), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(FromVersion, LayoutUpgrade, ::testing::Values(0, 1));
+
 TEST(Layout, ANewStoreStartsInTheCurrentLayout) {
+  if (testenv::onPostgres()) GTEST_SKIP() << "the layout version in the database file's header is the embedded engine's";
   testing::TempDir dir;
   int st = -1;
   auto db = Database::open(dir.path(), true, st);
@@ -170,8 +229,8 @@ TEST(Layout, ANewStoreStartsInTheCurrentLayout) {
   EXPECT_EQ(layoutVersion(dir.path()), std::to_string(kLayoutVersion));
   EXPECT_EQ(sqlValue(dir.path(), "SELECT sql FROM sqlite_schema WHERE name = 'i_THREE_0'"),
             "CREATE UNIQUE INDEX \"i_THREE_0\" ON \"f_THREE\" (k0)");
-  EXPECT_EQ(sqlValue(dir.path(), "SELECT sql FROM sqlite_schema WHERE name = 'i_THREE_2'"),
-            "CREATE INDEX \"i_THREE_2\" ON \"f_THREE\" (k2, s2, rec, s1)");
+  EXPECT_EQ(sqlValue(dir.path(), "SELECT sql FROM sqlite_schema WHERE name = 'i_THREE_2'"), indexSql(2, 2));
+  EXPECT_EQ(checksumColumns(dir.path()), "sum sum1 sum2");
 }
 
 // A file made with fewer keys than a later version gives it (the check book's
@@ -179,9 +238,9 @@ TEST(Layout, ANewStoreStartsInTheCurrentLayout) {
 // records: a duplicate key in the order the records were added, a unique one
 // refused when two records share it, leaving the file as it was.
 TEST(Layout, AnExistingFileGetsTheKeysItLacksFromItsRecords) {
-  testing::TempDir dir;
+  testing::TestStore dir;
   int st = -1;
-  auto db = Database::open(dir.path(), true, st);
+  auto db = dir.open(true, st);
   const FileSpec one_key{"THREE", 8, {KeySpec{{{1, 3}}, false}}};
   ASSERT_EQ(db->createFile(one_key), 0);
   {

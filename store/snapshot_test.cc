@@ -44,11 +44,11 @@ class SnapshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
     int st = -1;
-    a_.db = Database::open(dir_.path(), true, st);
+    a_.db = dir_.open(true, st);
     ASSERT_EQ(a_.db->createFile(smallFile()), 0);
     ASSERT_EQ(a_.h.open(*a_.db, "SMALL"), 0);
     for (const char* rec : {"AAA11aaa", "BBB22bbb", "CCC11ccc"}) ASSERT_EQ(a_.insert(rec), 0);
-    b_.db = Database::open(dir_.path(), false, st);
+    b_.db = dir_.open(false, st);
     ASSERT_EQ(b_.h.open(*b_.db, "SMALL"), 0);
     a_.db->setSnapshotReads(true);
   }
@@ -62,7 +62,7 @@ class SnapshotTest : public ::testing::Test {
     ASSERT_EQ(b_.call(Op::GetEqual, data, "BBB"), 0);
     ASSERT_EQ(b_.call(Op::Delete, data, ""), 0);
   }
-  testing::TempDir dir_;
+  testing::TestStore dir_;
   Connection a_, b_;
 };
 

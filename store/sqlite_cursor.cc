@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "store/damage_checks.h"
+#include "store/record_checksum.h"
 
 namespace store {
 
@@ -18,7 +19,8 @@ void copyInto(std::string& to, std::string_view bytes) {
 }
 }  // namespace
 
-SqliteCursor::SqliteCursor(SqliteDatabase& db, Table& table) : db_(&db), table_(&table) {
+SqliteCursor::SqliteCursor(SqliteDatabase& db, Table& table)
+    : db_(&db), table_(&table), scans_layout_changes_(db.layoutChanges()) {
   sequences_.assign(table.spec.keys.size(), 0);
   found_sequences_.assign(table.spec.keys.size(), 0);
 }
@@ -67,10 +69,15 @@ int SqliteCursor::takeRow(Op op, Statement& s, std::string& data, std::string& k
     for (size_t k = 0; k < spec.keys.size(); ++k) found_sequences_[k] = spec.keys[k].duplicates ? s.columnInt(col++) : 0;
   std::string_view found;  // the key as the index holds it
   if constexpr (kDamageChecks) {
-    // A damaged store shows here: an index entry that disagrees with its record, or
-    // a Get Next (Previous) that does not move on in the key's order. Taken as a
-    // position, either could send a scan round the same records for ever.
+    // A damaged store shows here: a copy of the record that fails its checksum, an
+    // index entry that disagrees with its record, or a Get Next (Previous) that
+    // does not move on in the key's order. The first would be an altered answer;
+    // taken as a position, the others could send a scan round the same records for
+    // ever.
     found = s.columnBlob(col);
+    if (table_->checksums && s.columnInt(col + 1) != (ks.duplicates ? indexCopyChecksum(record, found, found_sequences_[kn])
+                                                                    : tableCopyChecksum(record)))
+      return status::kIoError;
     if (!ks.matches(found, record)) return status::kIoError;
     if (op == Op::GetNext || op == Op::GetPrevious) {
       const int order = ks.compare(found, record_);
@@ -169,6 +176,10 @@ int SqliteCursor::stepOn(Op op, std::string& data, std::string& key, int key_num
 }
 
 void SqliteCursor::startScan(size_t k, bool forward, bool in_duplicates) {
+  if (scans_layout_changes_ != db_->layoutChanges()) {
+    scans_.clear();  // prepared for the layout the store had before
+    scans_layout_changes_ = db_->layoutChanges();
+  }
   if (scans_.size() < table_->spec.keys.size()) scans_.resize(table_->spec.keys.size());
   Scans& ks = scans_[k];
   Statement& s = in_duplicates ? (forward ? ks.next_duplicates : ks.previous_duplicates)
@@ -272,6 +283,11 @@ int SqliteCursor::insert(std::string& data, std::string& key, int key_number) {
     }
     for (const auto& ks : spec.keys)
       if (ks.duplicates) use->bindInt(param++, seq);
+    if (table_->checksums) {
+      use->bindInt(param++, tableCopyChecksum(record));
+      for (size_t k = 0; k < spec.keys.size(); ++k)
+        if (spec.keys[k].duplicates) use->bindInt(param++, indexCopyChecksum(record, keys[k], seq));
+    }
     int rc = use->step();
     if (rc != SQLITE_DONE) {
       db_->rollbackWrite();
@@ -309,12 +325,14 @@ int SqliteCursor::update(std::string& data, std::string& key, int key_number) {
     int rc = use->step();
     if (rc == SQLITE_DONE) return fail(status::kInvalidPositioning);
     if (rc != SQLITE_ROW) return fail(statusFromSqlite(rc));
+    // The stored keys come from the stored record: a damaged one is never written over.
     std::string_view stored = use->columnBlob(1);
     int col = 2;
     for (const auto& ks : spec.keys) {
       old_keys.push_back(ks.extract(stored));
       old_seqs.push_back(ks.duplicates ? use->columnInt(col++) : 0);
     }
+    if (table_->checksums && use->columnInt(col) != tableCopyChecksum(stored)) return fail(status::kIoError);
   }
   std::vector<std::string> keys;
   std::vector<int64_t> seqs = old_seqs;
@@ -334,6 +352,11 @@ int SqliteCursor::update(std::string& data, std::string& key, int key_number) {
     StatementUse use(table_->update(db_->handle(), changed));
     use->bindInt(1, row_).bindBlob(2, record);
     int param = 3;
+    if (table_->checksums) {
+      use->bindInt(param++, tableCopyChecksum(record));
+      for (size_t k = 0; k < spec.keys.size(); ++k)
+        if (spec.keys[k].duplicates) use->bindInt(param++, indexCopyChecksum(record, keys[k], seqs[k]));
+    }
     for (size_t k = 0; k < spec.keys.size(); ++k) {
       if (!(changed & (1u << k))) continue;
       use->bindBlob(param++, keys[k]);

@@ -79,6 +79,7 @@ class SqliteCursor final : public Cursor, private SnapshotReader {
     Statement next, previous, next_duplicates, previous_duplicates;
   };
   std::vector<Scans> scans_;  // per key, prepared when first used
+  uint64_t scans_layout_changes_ = 0;  // the database's layoutChanges() they were prepared at
   Statement* scan_ = nullptr;
   size_t scan_key_ = 0;
   bool scan_forward_ = true;

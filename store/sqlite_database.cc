@@ -7,6 +7,7 @@
 
 #include "store/damage_checks.h"
 #include "store/layout.h"
+#include "store/record_checksum.h"
 #include "store/sqlite_cursor.h"
 #include "store/status.h"
 
@@ -37,26 +38,36 @@ std::string rowColumns(const FileSpec& spec) {
   return cols;
 }
 
-// The columns of a read on key k: the row's, then the key value as the index holds
-// it, which the handle checks against the record (see Handle::takeRow).
-std::string readColumns(const FileSpec& spec, size_t k) {
-  return kDamageChecks ? rowColumns(spec) + ", " + keyColumn(k) : rowColumns(spec);
+// What a read on key k checks its copy of the record by: the key value as the
+// index holds it, then (in a layout that has them) the checksum of that copy, the
+// index entry's own on a duplicate key and the row's on a unique one (see
+// Handle::takeRow).
+std::string checkColumns(const Table& t, size_t k) {
+  if (!kDamageChecks) return "";
+  const std::string key = ", " + keyColumn(k);
+  if (!t.checksums) return key;
+  return key + ", " + (t.spec.keys[k].duplicates ? indexChecksumColumn(k) : tableChecksumColumn());
 }
 
+// The columns of a read on key k: the row's, then those it is checked by.
+std::string readColumns(const Table& t, size_t k) { return rowColumns(t.spec) + checkColumns(t, k); }
+
 // The columns of a snapshot walk on key k: the record, the key's own duplicate
-// sequence and the key value. The row id and the other keys' sequences cost a
-// column each a record; the handle reads them once by the key, when a call needs them.
-std::string scanColumns(const FileSpec& spec, size_t k) {
+// sequence, then those it is checked by. The row id and the other keys' sequences
+// cost a column each a record; the handle reads them once by the key, when a call
+// needs them.
+std::string scanColumns(const Table& t, size_t k) {
   std::string cols = "rec";
-  if (spec.keys[k].duplicates) cols += ", " + seqColumn(k);
-  return kDamageChecks ? cols + ", " + keyColumn(k) : cols;
+  if (t.spec.keys[k].duplicates) cols += ", " + seqColumn(k);
+  return cols + checkColumns(t, k);
 }
 
 void prepareTable(sqlite3* db, Table& t) {
   const FileSpec& spec = t.spec;
+  t.keys.clear();
   const std::string table = tableName(spec.name);
   for (size_t k = 0; k < spec.keys.size(); ++k) {
-    const std::string select = "SELECT " + readColumns(spec, k) + " FROM " + table;
+    const std::string select = "SELECT " + readColumns(t, k) + " FROM " + table;
     const std::string kc = keyColumn(k), sc = seqColumn(k);
     const bool dup = spec.keys[k].duplicates;
     const std::string asc = dup ? kc + ", " + sc : kc;
@@ -78,7 +89,8 @@ void prepareTable(sqlite3* db, Table& t) {
                                     (dup ? " AND " + sc + " = ?2" : std::string()));
     t.keys.push_back(std::move(ks));
   }
-  // Insert: ?1 id, ?2 record, then each key column, then each duplicate sequence.
+  // Insert: ?1 id, ?2 record, then each key column, then each duplicate sequence,
+  // then the checksums (the row's, then each duplicate key's index entry's).
   std::string names = "id, rec", values = "?1, ?2";
   int param = 3;
   for (size_t k = 0; k < spec.keys.size(); ++k) {
@@ -90,9 +102,19 @@ void prepareTable(sqlite3* db, Table& t) {
     names += ", " + seqColumn(k);
     values += ", ?" + std::to_string(param++);
   }
+  if (t.checksums) {
+    names += ", " + tableChecksumColumn();
+    values += ", ?" + std::to_string(param++);
+    for (size_t k = 0; k < spec.keys.size(); ++k) {
+      if (!spec.keys[k].duplicates) continue;
+      names += ", " + indexChecksumColumn(k);
+      values += ", ?" + std::to_string(param++);
+    }
+  }
   t.insert = Statement(db, "INSERT INTO " + table + " (" + names + ") VALUES (" + values + ")");
   t.remove = Statement(db, "DELETE FROM " + table + " WHERE id = ?1");
-  t.row_by_id = Statement(db, "SELECT " + rowColumns(spec) + " FROM " + table + " WHERE id = ?1");
+  t.row_by_id = Statement(db, "SELECT " + rowColumns(spec) + (t.checksums ? ", " + tableChecksumColumn() : "") +
+                                  " FROM " + table + " WHERE id = ?1");
   t.bump_sequence =
       Statement(db, "UPDATE _files SET next_seq = next_seq + 1 WHERE name = ?1 RETURNING next_seq - 1");
 }
@@ -153,13 +175,25 @@ int setUpStore(sqlite3* db) {
 
 }  // namespace
 
+void Table::prepare(sqlite3* db, bool with_checksums) {
+  checksums = with_checksums;
+  updates_.clear();
+  prepareTable(db, *this);
+}
+
 Statement& Table::update(sqlite3* db, unsigned changed_keys) {
   auto it = updates_.find(changed_keys);
   if (it != updates_.end()) return it->second;
-  // ?1 id, ?2 record, then for each changed key its value and, for a duplicate key,
-  // its new sequence.
+  // ?1 id, ?2 record, then (in a layout that has them) the row's checksum and each
+  // duplicate key's index entry's, then for each changed key its value and, for a
+  // duplicate key, its new sequence.
   std::string sets = "rec = ?2";
   int param = 3;
+  if (checksums) {
+    sets += ", " + tableChecksumColumn() + " = ?" + std::to_string(param++);
+    for (size_t k = 0; k < spec.keys.size(); ++k)
+      if (spec.keys[k].duplicates) sets += ", " + indexChecksumColumn(k) + " = ?" + std::to_string(param++);
+  }
   for (size_t k = 0; k < spec.keys.size(); ++k) {
     if (!(changed_keys & (1u << k))) continue;
     sets += ", " + keyColumn(k) + " = ?" + std::to_string(param++);
@@ -173,13 +207,13 @@ Statement Table::scan(sqlite3* db, size_t k, bool forward) const {
   const std::string kc = keyColumn(k), sc = seqColumn(k);
   const std::string order = spec.keys[k].duplicates ? (forward ? kc + ", " + sc : kc + " DESC, " + sc + " DESC")
                                                     : (forward ? kc : kc + " DESC");
-  return Statement(db, "SELECT " + scanColumns(spec, k) + " FROM " + tableName(spec.name) + " WHERE " + kc +
+  return Statement(db, "SELECT " + scanColumns(*this, k) + " FROM " + tableName(spec.name) + " WHERE " + kc +
                            (forward ? " > ?1" : " < ?1") + " ORDER BY " + order);
 }
 
 Statement Table::scanDuplicates(sqlite3* db, size_t k, bool forward) const {
   const std::string kc = keyColumn(k), sc = seqColumn(k);
-  return Statement(db, "SELECT " + scanColumns(spec, k) + " FROM " + tableName(spec.name) + " WHERE " + kc +
+  return Statement(db, "SELECT " + scanColumns(*this, k) + " FROM " + tableName(spec.name) + " WHERE " + kc +
                            " = ?1 AND " + sc + (forward ? " > ?2 ORDER BY " + kc + ", " + sc
                                                         : " < ?2 ORDER BY " + kc + " DESC, " + sc + " DESC"));
 }
@@ -214,6 +248,7 @@ SqliteDatabase::SqliteDatabase(sqlite3* db, std::filesystem::path directory) : d
   release_ = Statement(db_, "RELEASE call");
   rollback_to_ = Statement(db_, "ROLLBACK TO call");
   begin_read_ = Statement(db_, "BEGIN DEFERRED");
+  layout_version_ = Statement(db_, "PRAGMA user_version");
 }
 
 SqliteDatabase::~SqliteDatabase() {
@@ -227,6 +262,7 @@ SqliteDatabase::~SqliteDatabase() {
   release_ = Statement();
   rollback_to_ = Statement();
   begin_read_ = Statement();
+  layout_version_ = Statement();
   sqlite3_close_v2(db_);
 }
 
@@ -253,7 +289,35 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::filesystem::path
     return nullptr;
   }
   result = status::kOk;
-  return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(db, directory));
+  auto opened = std::unique_ptr<SqliteDatabase>(new SqliteDatabase(db, directory));
+  if (!opened->readLayout()) {
+    result = status::kIoError;
+    return nullptr;
+  }
+  return opened;
+}
+
+bool SqliteDatabase::readLayout() {
+  StatementUse use(layout_version_);
+  if (use->step() != SQLITE_ROW) return false;
+  layout_ = static_cast<int>(use->columnInt(0));
+  return true;
+}
+
+// Under the write lock: a store that another process brought to a later layout
+// since this connection read it gets this connection's statements afresh, so that
+// nothing is written in the layout it had (a row without its checksums).
+int SqliteDatabase::followLayout() {
+  const int was = layout_;
+  if (!readLayout()) return status::kIoError;
+  if (layout_ == was) return status::kOk;
+  try {
+    for (auto& [name, t] : tables_) t->prepare(db_, hasChecksums(layout_));
+  } catch (const std::exception&) {
+    return status::kIoError;
+  }
+  ++layout_changes_;
+  return status::kOk;
 }
 
 int SqliteDatabase::exec(const char* sql) { return statusFromSqlite(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr)); }
@@ -296,6 +360,10 @@ int SqliteDatabase::addKeys(const FileSpec& wanted) {
     return fail(status::kIoError);
   }
   if (!had) return fail(status::kFileNotFound);
+  // The new keys are laid out as this version lays them out: a store still in an
+  // earlier layout (another process was writing when it was opened) waits for a
+  // later open, as a busy store does.
+  if (layout_ != kLayoutVersion) return fail(status::kFileLocked);
   const size_t old_keys = had->keys.size();
   if (had->record_length != wanted.record_length || old_keys > wanted.keys.size() ||
       encodeKeys(had->keys) != encodeKeys({wanted.keys.begin(), wanted.keys.begin() + static_cast<long>(old_keys)}))
@@ -316,7 +384,10 @@ int SqliteDatabase::addKeys(const FileSpec& wanted) {
     int param = 2;
     for (size_t k = old_keys; k < wanted.keys.size(); ++k) {
       sets += std::string(sets.empty() ? "" : ", ") + keyColumn(k) + " = ?" + std::to_string(param++);
-      if (wanted.keys[k].duplicates) sets += ", " + seqColumn(k) + " = ?" + std::to_string(param++);
+      if (wanted.keys[k].duplicates) {
+        sets += ", " + seqColumn(k) + " = ?" + std::to_string(param++);
+        sets += ", " + indexChecksumColumn(k) + " = ?" + std::to_string(param++);
+      }
     }
     Statement fill(db_, "UPDATE " + table + " SET " + sets + " WHERE id = ?1");
     int rc;
@@ -325,8 +396,12 @@ int SqliteDatabase::addKeys(const FileSpec& wanted) {
       fill.bindInt(1, rows.columnInt(0));
       param = 2;
       for (size_t k = old_keys; k < wanted.keys.size(); ++k) {
-        fill.bindBlob(param++, wanted.keys[k].extract(record));
-        if (wanted.keys[k].duplicates) fill.bindInt(param++, seq++);
+        const std::string key = wanted.keys[k].extract(record);
+        fill.bindBlob(param++, key);
+        if (wanted.keys[k].duplicates) {
+          fill.bindInt(param++, seq);
+          fill.bindInt(param++, indexCopyChecksum(record, key, seq++));
+        }
       }
       const int done = fill.step();
       fill.reset();
@@ -391,7 +466,7 @@ Table* SqliteDatabase::table(const std::string& name, int& result) {
   auto t = std::make_unique<Table>();
   t->spec = std::move(*spec);
   try {
-    prepareTable(db_, *t);
+    t->prepare(db_, hasChecksums(layout_));
   } catch (const std::exception&) {
     result = status::kIoError;
     return nullptr;
@@ -441,7 +516,9 @@ int SqliteDatabase::beginTransaction() {
   if (in_transaction_) return status::kTransactionActive;
   releaseSnapshot();
   int st = run(begin_);
+  if (st == status::kOk) st = followLayout();
   if (st == status::kOk) in_transaction_ = true;
+  else if (!sqlite3_get_autocommit(db_)) run(rollback_);
   return st;
 }
 
@@ -460,7 +537,11 @@ int SqliteDatabase::abortTransaction() {
 
 int SqliteDatabase::beginWrite() {
   releaseSnapshot();  // a write reads and writes the latest state, never an old snapshot
-  return run(in_transaction_ ? savepoint_ : begin_);
+  if (in_transaction_) return run(savepoint_);  // the transaction's begin followed the layout
+  int st = run(begin_);
+  if (st == status::kOk) st = followLayout();
+  if (st != status::kOk) rollbackWrite();
+  return st;
 }
 
 int SqliteDatabase::commitWrite() {

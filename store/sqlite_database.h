@@ -29,6 +29,11 @@ namespace store {
 // handle that has the file open.
 struct Table {
   FileSpec spec;
+  // Whether the store's layout gives every copy of a record its checksum, which
+  // the reads then verify and the writes set (store/layout.h).
+  bool checksums = false;
+  // (Re)prepares every statement for a layout with or without the checksums.
+  void prepare(sqlite3* db, bool with_checksums);
   struct KeyStatements {
     Statement first, last, equal, greater_or_equal, greater, next, previous;
     // The row of a position on the key, as every read returns it: ?1 the key value
@@ -110,20 +115,27 @@ class SqliteDatabase final : public Database {
   uint64_t snapshotNumber() const { return snapshot_number_; }
 
   sqlite3* handle() { return db_; }
+  // Counts the times another process's change of the store's layout made this
+  // connection prepare its statements afresh: a cursor's own are stale then.
+  uint64_t layoutChanges() const { return layout_changes_; }
 
  private:
   SqliteDatabase(sqlite3* db, std::filesystem::path directory);
   int commitTransaction() override;
   int exec(const char* sql);
+  bool readLayout();
+  int followLayout();
 
   sqlite3* db_;
   std::filesystem::path directory_;
   bool in_transaction_ = false;
   bool snapshot_reads_ = false, snapshot_held_ = false;
   uint64_t snapshot_number_ = 0;
+  int layout_ = 0;  // the layout version the statements were prepared for
+  uint64_t layout_changes_ = 0;
   std::vector<SnapshotReader*> snapshot_readers_;
   std::map<std::string, std::unique_ptr<Table>> tables_;
-  Statement begin_, commit_, rollback_, savepoint_, release_, rollback_to_, begin_read_;
+  Statement begin_, commit_, rollback_, savepoint_, release_, rollback_to_, begin_read_, layout_version_;
 };
 
 // Maps an SQLite result code to the record manager's status.

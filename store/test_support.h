@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <string>
 
+#include "store/database.h"
 #include "store/fault_injection.h"
+#include "tests/env/testenv.h"
 
 namespace store::testing {
 
@@ -30,6 +32,33 @@ class TempDir {
 
  private:
   std::filesystem::path path_;
+};
+
+// The store of one directory on the engine of this test run: a fresh directory, and
+// on the server its own schema of the run's database, so the same tests hold both
+// engines to the same behaviour.
+class TestStore {
+ public:
+  TestStore() {
+    if (!testenv::onPostgres()) return;
+    static const std::string database = testenv::freshDatabase();  // one a test process
+    static int made = 0;
+    location_.engine = kServerEngine;
+    location_.conninfo = database;
+    location_.dos_directory = "C:\\TEST" + std::to_string(++made);
+  }
+  const std::filesystem::path& path() const { return dir_.path(); }
+  bool onServer() const { return location_.engine == kServerEngine; }
+  Location location() const {
+    Location l = location_;
+    l.directory = dir_.path();
+    return l;
+  }
+  std::unique_ptr<Database> open(bool create, int& result) const { return Database::open(location(), create, result); }
+
+ private:
+  TempDir dir_;
+  Location location_;
 };
 
 // Runs `scenario` in a child process that the fault-injection seam kills at write

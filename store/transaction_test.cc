@@ -21,7 +21,7 @@ class TransactionTest : public ::testing::Test {
   void TearDown() override { fault::setPlan({}); }
   std::unique_ptr<Database> openStore() {
     int st = -1;
-    auto db = Database::open(dir_.path(), true, st);
+    auto db = dir_.open(true, st);
     EXPECT_EQ(st, 0);
     return db;
   }
@@ -48,7 +48,7 @@ class TransactionTest : public ::testing::Test {
     EXPECT_EQ(insert(first_, "V1v1"), 0);
     EXPECT_EQ(insert(second_, "C1c1"), 0);
   }
-  testing::TempDir dir_;
+  testing::TestStore dir_;
   std::unique_ptr<Database> db_;
   Handle first_, second_;
 };

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "records/catalogue.h"
 #include "tests/support/case_file.h"
+#include "tests/support/pdf_text.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -62,6 +64,32 @@ TEST_P(EndToEnd, MatchesTheExpectedReportsAndScreens) {
     ASSERT_EQ(dump.exit_code, 0) << "dump " << r.file << ": " << dump.err;
     EXPECT_EQ(testsupport::selectFields(dump.out, r.fields), r.expected) << "records " << r.file;
   }
+  for (const auto& p : c.pdfs) {
+    // The PDFs of the reports printed one after the other, as the text copy has them.
+    testsupport::PageLines shown;
+    std::istringstream names(p.pdf);
+    for (std::string name; std::getline(names, name, ',');) {
+      ASSERT_TRUE(fs::exists(inst.companyDir() / name)) << name;
+      for (auto& page : testsupport::pdfPages(inst.companyDir() / name)) shown.push_back(std::move(page));
+    }
+    const auto printed = testsupport::printedPages(readFile(inst.companyDir() / p.text), p.form_lines);
+    EXPECT_EQ(shown.size(), printed.size()) << p.pdf << ": pages";
+    EXPECT_EQ(shown, printed) << p.pdf;
+  }
+  for (const auto& w : c.pdf_words) {
+    std::ostringstream placed;
+    for (const auto& word : testsupport::pdfWords(inst.companyDir() / w.pdf, w.pitch)) {
+      EXPECT_LT(std::abs(word.column_offset), 0.05) << word.text << " is off the column grid";
+      EXPECT_TRUE(word.on_page) << word.text << " runs off the page";
+      placed << word.page << " " << word.line << " " << word.column << " " << word.text << "\n";
+    }
+    // Every expected word stands at its place among the words of the file.
+    std::istringstream expected(w.expected);
+    for (std::string line; std::getline(expected, line);) {
+      if (line.empty()) continue;
+      EXPECT_NE(("\n" + placed.str()).find("\n" + line + "\n"), std::string::npos) << w.pdf << ": " << line;
+    }
+  }
   const auto snapshots = testsupport::transcriptScreens(readFile(screens));
   for (const auto& [which, expected] : c.screens) {
     ASSERT_FALSE(snapshots.empty());
@@ -106,6 +134,20 @@ TEST(Settings, AProgramRefusesABadSettingsFileWithOneLineAndStatusTwo) {
 }  // namespace
 
 namespace {
+
+// The directory failure screen keeps its text; standard error says where to look.
+TEST(DirectoryFailure, TheLineOnStandardErrorNamesTheHostFolderAndItsSetting) {
+  testsupport::Installation inst;
+  fs::create_directories(inst.systemDir());  // the company's directory is missing
+  const fs::path keys = inst.root() / "keys.txt";
+  std::ofstream(keys) << "<Enter>";
+  auto env = inst.env();
+  env["AP_KEYS"] = keys.string();
+  const auto r = testsupport::runProcess({(fs::path(AP_BIN_DIR) / "MASTERS").string()}, "", env, inst.root());
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "MASTERS: the directory C:\\AP\\ACME is the folder " + inst.companyDir().string() +
+                       ", which does not exist (drive C is drives.C in " + inst.settingsFile().string() + ")\n");
+}
 
 TEST(ProgramChain, TheNextProgramGoesOnWithTheSameKeysAndTranscript) {
   testsupport::Installation inst;

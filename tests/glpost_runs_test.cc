@@ -3,7 +3,9 @@
 // with pre-paid netting to zero and the discount credited once; a crash or a failed
 // write at every write point of a run leaves the books as before it, and the run
 // after it posts exactly what one clean run posts; a full journal, files on two
-// drives and unusable run parameters stop the run with nothing written.
+// drives and unusable run parameters stop the run with nothing written. On a
+// database server, the server ending the connection at any row the run writes
+// leaves the books as before it too.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/env/testenv.h"
 #include "tests/support/fault_walk.h"
 #include "tests/support/process.h"
 
@@ -253,6 +256,62 @@ TEST(PostingCrash, ACrashOrFailureAtAnyWriteLeavesTheBooksAsBeforeAndTheNextRunP
         EXPECT_EQ(clean.books(), after);
       }
     }
+  }
+}
+
+// Every row the store writes on the server passes a trigger that counts it and, at
+// the row whose number ap_test.end_at holds, has the server end the writer's
+// connection in the middle of its statement, as an administrator's
+// pg_terminate_backend or a server restart would. Only the record files' tables
+// are watched, whatever their names: every table outside the server's own schemas.
+constexpr const char* kEndTheConnectionAtARow = R"SQL(
+CREATE SCHEMA ap_test;
+CREATE SEQUENCE ap_test.row_writes;
+CREATE TABLE ap_test.end_at (n bigint NOT NULL);
+INSERT INTO ap_test.end_at VALUES (0);
+CREATE FUNCTION ap_test.count_write() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF nextval('ap_test.row_writes') = (SELECT n FROM ap_test.end_at) THEN
+    PERFORM pg_terminate_backend(pg_backend_pid());
+  END IF;
+  RETURN NULL;
+END $$;
+DO $$
+DECLARE t record;
+BEGIN
+  FOR t IN SELECT s.nspname, c.relname FROM pg_class c JOIN pg_namespace s ON s.oid = c.relnamespace
+           WHERE c.relkind = 'r' AND s.nspname NOT IN ('pg_catalog', 'information_schema', 'ap_test')
+             AND s.nspname NOT LIKE 'pg_toast%'
+  LOOP
+    EXECUTE format('CREATE TRIGGER ap_test_count AFTER INSERT OR UPDATE OR DELETE ON %I.%I '
+                   'FOR EACH ROW EXECUTE FUNCTION ap_test.count_write()', t.nspname, t.relname);
+  END LOOP;
+END $$;
+)SQL";
+
+TEST(PostingOnAServer, TheServerEndingTheConnectionAtAnyRowLeavesTheBooksAsBeforeAndTheNextRunPostsOnce) {
+  if (!testenv::onPostgres()) GTEST_SKIP() << "only a database server ends a program's connection";
+  Ledger clean;
+  loadSmallRun(clean);
+  const std::string conninfo = clean.installation().conninfo();
+  testenv::query(conninfo, kEndTheConnectionAtARow);
+  clean.snapshot();
+  const std::string before = clean.books();
+  ASSERT_EQ(clean.post(), 0) << clean.lastError();
+  const std::string after = clean.books();
+  const long rows = std::stol(testenv::query(conninfo, "SELECT last_value FROM ap_test.row_writes").at(0));
+  ASSERT_GT(rows, 10) << "the posting's rows were not seen";
+
+  for (long n = 1; n <= rows; ++n) {
+    SCOPED_TRACE("row " + std::to_string(n));
+    clean.restore();
+    testenv::query(conninfo, "UPDATE ap_test.end_at SET n = " + std::to_string(n));
+    EXPECT_EQ(clean.post(), 1) << clean.lastError();
+    EXPECT_NE(clean.screens().find("Btrieve Error -  20 on "), std::string::npos) << "the record manager's screen";
+    EXPECT_EQ(clean.books(), before);
+    testenv::query(conninfo, "UPDATE ap_test.end_at SET n = 0");
+    ASSERT_EQ(clean.post(), 0) << clean.lastError();
+    EXPECT_EQ(clean.books(), after);
   }
 }
 

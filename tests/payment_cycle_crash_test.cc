@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/fault_walk.h"
+#include "tests/support/payables_company.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -95,32 +96,11 @@ class Company {
     if (status != 0) problems_ += std::string(name(p)) + " ended with " + std::to_string(status) + ": " + last_err_ + "\n";
   }
 
-  // Three vendors. ACME SUPPLY: 000010 of 1,000.00 with 20.00 discount until 07/20/89
-  // and 000020 of 100.00 with a part payment of 40.00, on one check; BAKER PAPER:
-  // 000030 of 300.00 paid on its own check (recurring "B"); CARTER OIL: 000040 of
-  // 50.00, due after today, not selected. One distribution line each.
+  // The payables company (tests/support/payables_company.h), one distribution line
+  // a voucher.
   void load() {
     apdata({"init"});
-    apdata({"load", "APNAME", "--replace"},
-           R"({"RecordKey": "ONEREC", "CompanyName": "ACME WIDGET COMPANY", "AccountingMethod": "A"})" "\n");
-    apdata({"load", "APACCTS", "--replace"},
-           R"({"RecordKey": "ONEREC", "AccountNo1": "1010", "AccountTitle1": "OPERATING CASH", )"
-           R"("AccountNo5": "2000", "AccountTitle5": "ACCOUNTS PAYABL", "AccountNo6": "4900", )"
-           R"("AccountTitle6": "PURCH DISCOUNTS", "AccountNo7": "1300", "AccountTitle7": "PREPAID EXPENSE"})" "\n");
-    apdata({"load", "NAMEGL", "--replace"},
-           R"({"RecordKey": "ONEREC", "PeriodEndDate": "073189", "JournalSource": "AP"})" "\n");
-    apdata({"load", "CHKXREF"},
-           R"({"CompanyCode": "ACME", "XrefCashAccount": "1010", "XrefCashSub": "0000", "CheckBookId": "BANK1"})" "\n");
-    apdata({"load", "CHKACCT"}, R"({"CheckBookId": "BANK1", "CheckBookBalance": 5000.0})" "\n");
-    apdata({"load", "VENDOR"}, R"({"VendorKey": "00100", "VendorName": "ACME SUPPLY CO"})" "\n"
-                               R"({"VendorKey": "00200", "VendorName": "BAKER PAPER"})" "\n"
-                               R"({"VendorKey": "00300", "VendorName": "CARTER OIL"})" "\n");
-    apdata({"load", "INVOICE"},
-           R"({"VendorKey": "00100", "VoucherNo": "000010", "DueDate": "890701", "InvoiceNo": "A-1", "InvoiceAmount": 1000.0, "InvoiceDate": "890601", "DiscountDate": "890720", "DiscountAmount": 20.0, "CashAccount": "1", "CheckDate": "000000"})" "\n"
-           R"({"VendorKey": "00100", "VoucherNo": "000020", "DueDate": "890705", "InvoiceNo": "A-2", "InvoiceAmount": 100.0, "InvoiceDate": "890602", "DiscountDate": "000000", "PartialPayAmount": 40.0, "CashAccount": "1", "CheckDate": "000000"})" "\n"
-           R"({"VendorKey": "00200", "VoucherNo": "000030", "DueDate": "890710", "InvoiceNo": "B-1", "InvoiceAmount": 300.0, "InvoiceDate": "890603", "DiscountDate": "000000", "CashAccount": "1", "CheckDate": "000000", "Recurring": "B"})" "\n"
-           R"({"VendorKey": "00300", "VoucherNo": "000040", "DueDate": "890815", "InvoiceNo": "C-1", "InvoiceAmount": 50.0, "InvoiceDate": "890710", "DiscountDate": "000000", "CashAccount": "1", "CheckDate": "000000"})" "\n");
-    apdata({"load", "INVDESC"}, R"({"VoucherNo": "000020", "VoucherDescription": "PARTS"})" "\n");
+    for (const auto& l : testsupport::payablesCompany("A")) apdata(l.args, l.input);
     apdata({"load", "APDISTR"},
            R"({"VoucherNo": "000010", "DistAccount": "6100", "DistSub": "0000", "DistAmount": 1000.0})" "\n"
            R"({"VoucherNo": "000020", "DistAccount": "6100", "DistSub": "0000", "DistAmount": 100.0})" "\n"
@@ -129,10 +109,7 @@ class Company {
   }
 
   // The store as another company left it: a copy of its folders.
-  void copyFrom(const Company& other) {
-    fs::remove_all(inst_.root() / "c");
-    fs::copy(other.inst_.root() / "c", inst_.root() / "c", fs::copy_options::recursive);
-  }
+  void copyFrom(const Company& other) { inst_.copyDrivesFrom(other.inst_); }
 
   // What the cycle changes, as apdata shows it, and the register PAYLOG printed.
   std::string books() {

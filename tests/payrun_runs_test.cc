@@ -13,6 +13,7 @@
 #include <map>
 #include <sstream>
 #include <thread>
+#include <atomic>
 
 #include <nlohmann/json.hpp>
 #include <set>
@@ -35,7 +36,8 @@ const char* kReprintAll =
 // A company with the check-book link on, its cash account 1 behind BANK1.
 class CheckBook {
  public:
-  explicit CheckBook(const std::string& company = "ACME") : inst_(company, "checkbook_link = true") {}
+  explicit CheckBook(const std::string& company = "ACME", const std::string& settings = "checkbook_link = true")
+      : inst_(company, settings) {}
 
   std::string apdata(std::vector<std::string> args, const std::string& input = "",
                      const fs::path& settings = {}) {
@@ -434,8 +436,9 @@ std::string screenRow(const std::string& screen, int row) {
 // Three checks: ACME SUPPLY 10.00, BAKER PAPER's void check (its 50.00 invoice and
 // 50.00 credit net 0.00) and CARTER TOOLS' own check of 40.00. The bank account
 // BANK1 holds check 1005 of another company; voucher 000090 of cash account 1 was
-// paid with check 1010. Check 1011 of another bank account and check 1012 of cash
-// account 2 are no concern of this run.
+// paid with check 1010; check 1007 of cash account 1 was voided, so no voucher
+// carries its number. Check 1011 of another bank account, check 1012 of cash account
+// 2 and the void of its check 1013 are no concern of this run.
 void usedNumbersRun(CheckBook& b) {
   b.apdata({"init"});
   b.company("ACME");
@@ -453,6 +456,9 @@ void usedNumbersRun(CheckBook& b) {
   b.apdata({"load", "CHKTRAN"},
            R"({"CheckBookId": "BANK1", "TranDate": "89 701", "TranCheckNo": "    1005", "CompanyCode": "OTHER "})" "\n"
            R"({"CheckBookId": "BANK2", "TranDate": "89 701", "TranCheckNo": "    1011", "CompanyCode": "ACME  "})" "\n");
+  b.apdata({"load", "VOIDCHK"},
+           R"({"VoidCashAccount": "1", "CheckNo": "001007", "CheckDate": "890701", "VoidDate": "890705"})" "\n"
+           R"({"VoidCashAccount": "2", "CheckNo": "001013", "CheckDate": "890701", "VoidDate": "890705"})" "\n");
   b.apdata({"load", "CHKFILE.1"}, R"({"BatchCount": 5})" "\n" R"({"BatchVoucherNo": "000010"})" "\n"
                                   R"({"BatchVoucherNo": "000020"})" "\n" R"({"BatchVoucherNo": "000030"})" "\n"
                                   R"({"BatchVoucherNo": "000040"})" "\n");
@@ -460,25 +466,27 @@ void usedNumbersRun(CheckBook& b) {
 
 // A starting number is refused when any number of the run is used on the bank
 // account: its last (1003: 1005 for the own check), the void check's (1004: 1005
-// for BAKER PAPER), its first (1005), or one carried by a voucher of the cash
-// account (1008: 1010). Each refusal names the number and the first start from
-// which all three are free, below the prompt; 1011 prints 1011, 1012 and 1013.
+// for BAKER PAPER), its first (1005), a voided check's (1006: 1007), or one carried
+// by a voucher of the cash account (1008: 1010). Each refusal names the number and
+// the first start from which all three are free, below the prompt; 1011 prints
+// 1011, 1012 and 1013.
 TEST(CheckNumbers, AStartingNumberIsRefusedWhenTheRunWouldPrintANumberTheBankAccountHasUsed) {
   CheckBook b;
   usedNumbersRun(b);
   // Nine keys up to the starting number, then five keys a try.
-  const std::string keys = "1<Enter>N<Enter><Enter>N<Enter>N<Enter>1003<Enter>1004<Enter>1005<Enter>1008<Enter>"
-                           "1011<Enter>D<Enter>CHECKS<Enter>Y<Enter>2<Enter>";
+  const std::string keys = "1<Enter>N<Enter><Enter>N<Enter>N<Enter>1003<Enter>1004<Enter>1005<Enter>1006<Enter>"
+                           "1008<Enter>1011<Enter>D<Enter>CHECKS<Enter>Y<Enter>2<Enter>";
   ASSERT_EQ(b.payrun(keys), 0) << b.err();
   const std::string transcript = readFile(b.inst().root() / "screens.txt");
   const struct {
     int key;
     const char* row17;
   } refusals[] = {
-      {14, "              Check 1005 is already used. Next free starting number: 1006"},
-      {19, "              Check 1005 is already used. Next free starting number: 1006"},
-      {24, "              Check 1005 is already used. Next free starting number: 1006"},
-      {29, "              Check 1010 is already used. Next free starting number: 1011"},
+      {14, "              Check 1005 is already used. Next free starting number: 1011"},
+      {19, "              Check 1005 is already used. Next free starting number: 1011"},
+      {24, "              Check 1005 is already used. Next free starting number: 1011"},
+      {29, "              Check 1007 is already used. Next free starting number: 1011"},
+      {34, "              Check 1010 is already used. Next free starting number: 1011"},
   };
   for (const auto& r : refusals) {
     const std::string screen = screenAfterKey(transcript, r.key);
@@ -522,6 +530,158 @@ TEST(CheckNumbers, ARestartAndAReprintTakeTheRunsOwnNumbersAgain) {
     checks += v["CheckNo"].get<std::string>() + " ";
   }
   EXPECT_EQ(checks, "001001 001002 001002 001003 001010 001012 ");
+}
+
+
+// Positive pay on, in the folder BANKFILES of the installation.
+const char* kPositivePay = "checkbook_link = true\n[positive_pay]\nfolder = \"BANKFILES\"\n";
+const char* kBankFile = "POSPAY-1-890715-101530.csv";
+// The checks of smallRun as the bank gets them: 1001 of 980.00 + 40.00 to ACME
+// SUPPLY, 1002 of 300.00 to BAKER PAPER, on BANK1, dated 07/15/89.
+const char* kSmallRunBankFile =
+    "account,check_number,issue_date,amount,payee,status\r\n"
+    "BANK1,1001,1989-07-15,1020.00,ACME SUPPLY CO,I\r\n"
+    "BANK1,1002,1989-07-15,300.00,BAKER PAPER,I\r\n";
+
+std::set<std::string> filesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+  return names;
+}
+
+TEST(PositivePay, AConfirmedRunLeavesOneFileOfItsChecksAndEachRunItsOwn) {
+  CheckBook b("ACME", kPositivePay);
+  smallRun(b);
+  const fs::path folder = b.inst().root() / "BANKFILES";
+  fs::create_directory(folder);
+  ASSERT_EQ(b.payrun(kFullRun), 0) << b.err();
+  EXPECT_EQ(filesIn(folder), std::set<std::string>{kBankFile});
+  EXPECT_EQ(readFile(folder / kBankFile), kSmallRunBankFile);
+  EXPECT_FALSE(fs::exists(b.inst().companyDir() / "PAYPOSP1.TMP"));
+  // The rows are the checks the check book got, to the cent.
+  std::istringstream tran(b.apdata({"dump", "CHKTRAN"}));
+  std::string posted;
+  for (std::string line; std::getline(tran, line);) {
+    const auto t = nlohmann::json::parse(line);
+    posted += t["TranCheckNo"].get<std::string>() + " " + std::to_string(std::lround(-t["TranAmount"].get<double>() * 100)) + "\n";
+  }
+  EXPECT_EQ(posted, "    1001 102000\n    1002 30000\n");
+
+  // A second batch of the cash account printed in the same second (the settings fix
+  // the time): a file of its own beside the first.
+  b.apdata({"load", "INVOICE"},
+           R"({"VendorKey": "00200", "VoucherNo": "000040", "InvoiceNo": "B-2", "InvoiceAmount": 12.5, "InvoiceDate": "890603", "DiscountDate": "000000", "CashAccount": "1", "CheckDate": "000000"})" "\n");
+  b.apdata({"load", "CHKFILE.1"}, R"({"BatchCount": 2})" "\n" R"({"BatchVoucherNo": "000040"})" "\n");
+  const std::string from_1003 = std::string(kFullRun).replace(std::string(kFullRun).find("1001"), 4, "1003");
+  ASSERT_EQ(b.payrun(from_1003), 0) << b.err();
+  EXPECT_EQ(filesIn(folder), (std::set<std::string>{kBankFile, "POSPAY-1-890715-101530-2.csv"}));
+  EXPECT_EQ(readFile(folder / "POSPAY-1-890715-101530-2.csv"),
+            "account,check_number,issue_date,amount,payee,status\r\n"
+            "BANK1,1003,1989-07-15,12.50,BAKER PAPER,I\r\n");
+  EXPECT_EQ(readFile(folder / kBankFile), kSmallRunBankFile);
+}
+
+// Without the check book the account is the cash account's digit; a void check of
+// net 0.00 is no check the bank may pay and has no row.
+TEST(PositivePay, WithoutTheCheckBookTheAccountIsTheCashAccountAndAVoidCheckHasNoRow) {
+  CheckBook b("ACME", "[positive_pay]\nfolder = \"BANKFILES\"\n");
+  usedNumbersRun(b);
+  fs::create_directory(b.inst().root() / "BANKFILES");
+  ASSERT_EQ(b.payrun("1<Enter>N<Enter><Enter>N<Enter>N<Enter>1020<Enter>D<Enter>CHECKS<Enter>Y<Enter>2<Enter>"), 0)
+      << b.err();
+  EXPECT_EQ(readFile(b.inst().root() / "BANKFILES" / kBankFile),
+            "account,check_number,issue_date,amount,payee,status\r\n"
+            "1,1020,1989-07-15,10.00,ACME SUPPLY CO,I\r\n"
+            "1,1022,1989-07-15,40.00,CARTER TOOLS,I\r\n");
+}
+
+TEST(PositivePay, AMissingFolderStopsTheRunBeforeAnythingPrints) {
+  CheckBook b("ACME", kPositivePay);
+  smallRun(b);
+  const std::string before = b.books();
+  ASSERT_EQ(b.payrun("<Enter>"), 0) << b.err();
+  const std::string screens = readFile(b.inst().root() / "screens.txt");
+  EXPECT_NE(screens.find("          The positive pay folder cannot be used: it does not exist.\n"), std::string::npos)
+      << screens;
+  EXPECT_EQ(screens.find("Enter Cash Account No."), std::string::npos) << "the run went on";
+  EXPECT_FALSE(fs::exists(b.inst().companyDir() / "CHECKS.OUT"));
+  EXPECT_EQ(b.books(), before);
+}
+
+// A kill at every write from the confirmation on, and the restart: the books of the
+// clean run and its one bank file, whole, never a second one.
+TEST(PositivePay, AKillAtAnyWriteOfTheStepAndTheRestartLeaveTheSameOneFile) {
+  CheckBook clean("ACME", kPositivePay);
+  smallRun(clean);
+  fs::create_directory(clean.inst().root() / "BANKFILES");
+  const fs::path printing = clean.inst().root() / "printing.txt", count = clean.inst().root() / "writes.txt";
+  const std::string to_confirmation = std::string(kFullRun).substr(0, std::string(kFullRun).size() - 16) + "<Esc>";
+  ASSERT_EQ(clean.payrun(to_confirmation, testsupport::countWritesInto(printing)), 0) << clean.err();
+  CheckBook whole("ACME", kPositivePay);
+  smallRun(whole);
+  fs::create_directory(whole.inst().root() / "BANKFILES");
+  ASSERT_EQ(whole.payrun(kFullRun, testsupport::countWritesInto(count)), 0) << whole.err();
+  const std::string after = whole.books();
+  const long first = testsupport::countedWrites(printing) + 1, total = testsupport::countedWrites(count);
+  ASSERT_LT(first, total);
+  testsupport::forEachWrite(first, total, [&](long n) {
+    CheckBook b("ACME", kPositivePay);
+    smallRun(b);
+    const fs::path folder = b.inst().root() / "BANKFILES";
+    fs::create_directory(folder);
+    EXPECT_EQ(b.payrun(kFullRun, testsupport::faultAt(n)), 128 + 9) << "write " << n;
+    const bool journal = !b.apdata({"dump", "PAYSTEP"}).empty();
+    const bool consumed = b.apdata({"dump", "CHKFILE.1"}).rfind(R"({"BatchCount":0})", 0) == 0;
+    const std::string keys = journal ? "1<Enter><Enter><Esc>" : consumed ? "1<Enter><Esc>" : kReprintAll;
+    EXPECT_EQ(b.payrun(keys), 0) << "write " << n << ": " << b.err();
+    EXPECT_EQ(b.books(), after) << "after a crash at write " << n;
+    EXPECT_EQ(filesIn(folder), std::set<std::string>{kBankFile}) << "after a crash at write " << n;
+    EXPECT_EQ(readFile(folder / kBankFile), kSmallRunBankFile) << "after a crash at write " << n;
+    EXPECT_FALSE(fs::exists(b.inst().companyDir() / "PAYPOSP1.TMP")) << "after a crash at write " << n;
+  });
+}
+
+
+// No screen of the check run waits with a store held for writing. The run stands at
+// "Cannot lock checking account record." in the middle of its step (the vouchers
+// recorded, no check posted yet) while another program holds the account; a second
+// workstation, its own settings file on the same store, meanwhile writes to the
+// company's store (where the recording was) and to the system store (where the
+// posting goes), and is done while the first still waits; the run then ends as
+// ever.
+TEST(CheckRunWaits, ASecondWorkstationWritesBothStoresWhileTheCheckRunWaitsAtAScreenOfItsStep) {
+  CheckBook b;
+  smallRun(b);
+  const fs::path desk2 = b.inst().root() / "desk2.toml";
+  fs::copy_file(b.inst().settingsFile(), desk2);
+  std::atomic<bool> held{true};
+  std::thread holder([&] {
+    b.apdata({"lock", "hold", "BANK1", "8"});
+    held = false;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::string keys = std::string(kFullRun).substr(0, std::string(kFullRun).size() - 8);
+  for (int i = 0; i < 40; ++i) keys += "<Enter>";
+  int first = -1;
+  std::thread first_run([&] { first = b.payrun(keys + "2<Enter>", {}, {}, "first"); });
+  const fs::path screens = b.inst().root() / "screensfirst.txt";
+  for (int i = 0; i < 240 && readFile(screens).find("Cannot lock checking account record.") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  ASSERT_NE(readFile(screens).find("Cannot lock checking account record."), std::string::npos)
+      << "the first run never reached the posting";
+
+  b.apdata({"load", "VENDOR"}, R"({"VendorKey": "00900", "VendorName": "SECOND DESK"})" "\n", desk2);
+  b.apdata({"load", "CHKXREF"},
+           R"({"CompanyCode": "ACME", "XrefCashAccount": "1020", "XrefCashSub": "0000", "CheckBookId": "BANK2"})" "\n",
+           desk2);
+  EXPECT_TRUE(held) << "the second workstation's writes waited for the first run's screen";
+
+  first_run.join();
+  holder.join();
+  EXPECT_EQ(first, 0) << b.err();
+  EXPECT_EQ(b.apdata({"dump", "CHKACCT"}), R"({"CheckBookId":"BANK1","CheckBookName":"","CheckBookBalance":3680.0})" "\n");
+  EXPECT_NE(b.apdata({"dump", "VENDOR"}).find("SECOND DESK"), std::string::npos);
+  EXPECT_NE(b.apdata({"dump", "CHKXREF"}).find("BANK2"), std::string::npos);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "frame/keyboard.h"
 #include "frame/message.h"
 #include "frame/program_end.h"
+#include "frame/report/pdf_sink.h"
+#include "frame/dates.h"
 #include "frame/screen_text.h"
 #include "settings/settings.h"
 
@@ -97,8 +99,28 @@ void sendSetup(ProgramContext& ctx, const settings::Printer& printer) {
   ShowMessage(ctx, {.text = std::string(80, ' '), .row = 18, .column = 1});
   ShowMessage(ctx, {.text = "Printing", .row = 18, .blink = true});
   const std::string& setup = ctx.report.PaperType == 'W' ? printer.setup_wide : printer.setup;
-  if (!setup.empty()) send(ctx.report, setup);
-  ctx.report.column = 1;  // set-up codes take no place on the paper
+  ReportChannel& r = ctx.report;
+  if (!setup.empty() && r.sink) guarded(r, r.OutputKind == 1, [&] { r.sink->writeSetup(setup); });
+  r.column = 1;  // set-up codes take no place on the paper
+}
+
+// A PDF printer's report, named by program, working date and time of day, and
+// the plain file that keeps its printed text as well when the printer has one. A
+// folder or file that cannot be written is a printer that is not ready.
+std::unique_ptr<OutputSink> openPdfPrinter(ProgramContext& ctx, const settings::Printer& p) {
+  PdfReport report{.folder = p.device,
+                   .name = pdfReportName(ctx.ProgramName, ctx.WorkingDate, TimeOfDay(ctx)),
+                   .wide = ctx.report.PaperType == 'W',
+                   .form_lines = ctx.report.FormLines,
+                   .command = p.command,
+                   .command_folder = ctx.settings.file.parent_path()};
+  try {
+    auto pdf = openPdfSink(report);
+    if (p.text.empty()) return pdf;
+    return openBothSinks(std::move(pdf), openFileSink(p.text, FileMode::Append, false));
+  } catch (const std::system_error& e) {
+    throw ProgramFailure(error::kDeviceFault, 0, e.what());
+  }
 }
 
 // Opens logical printer n; false when its port type refuses the choice.
@@ -113,6 +135,9 @@ bool openPrinter(ProgramContext& ctx, int n) {
     case settings::PrinterType::Captured:
       r.CaptureActive = true;
       withRetry(ctx, true, [&] { r.sink = openSpoolSink(p.command, ctx.settings.file.parent_path()); });
+      break;
+    case settings::PrinterType::Pdf:
+      withRetry(ctx, true, [&] { r.sink = openPdfPrinter(ctx, p); });
       break;
     case settings::PrinterType::Parallel:
     case settings::PrinterType::Serial: {

@@ -14,6 +14,7 @@
 #include "frame/data_files.h"
 #include "frame/error_trap.h"
 #include "frame/frame_fixture.h"
+#include "tests/support/pdf_text.h"
 
 namespace frame {
 namespace {
@@ -148,6 +149,49 @@ TEST(ErrorTrap, ThePrinterScreenAndEsc) {
   EXPECT_EQ(out, "");
   EXPECT_EQ(f.row(13), centred("Your printer is not ready"));
   EXPECT_EQ(f.row(15), centred("Prepare the printer and press ENTER or press ESC to return to the menu."));
+}
+
+const char* kPdfPrinter = R"(
+[printer.1]
+type = "pdf"
+device = "pdf"
+text = "lpt1.prn"
+setup = "N1"
+setup_wide = "\\e\\x0fW1"
+)";
+
+TEST(PdfPrinter, AReportIsAPdfNamedByProgramDateAndTimeAndTheTextCopyKeepsTheSetUp) {
+  FrameFixture f("ACME", kPdfPrinter);
+  f.createFiles();
+  std::filesystem::create_directories(f.install().root() / "pdf");
+  f.run("<F10>", [&](ProgramContext& ctx) {
+    ctx.ProgramName = "VOUCHRPT";
+    ctx.report.PaperType = 'W';
+    ChooseDestination(ctx);
+    PrintFromColumn(ctx.report, 125, "Page 1");
+    PrintLine(ctx.report);
+    PrintFormFeed(ctx.report);
+    EndReport(ctx);
+  });
+  const auto pdf = f.install().root() / "pdf" / "VOUCHRPT-890715-101530.pdf";
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  EXPECT_EQ(testsupport::pdfPages(pdf), (testsupport::PageLines{{"Page 1"}}));  // no set-up string on paper
+  const auto words = testsupport::pdfWords(pdf, 17);  // condensed for the wide report
+  ASSERT_EQ(words.size(), 2u);
+  EXPECT_EQ(words[0].column, 125);
+  EXPECT_TRUE(words[1].on_page);
+  EXPECT_EQ(slurp(f.install().root() / "lpt1.prn"), "\x1b\x0fW1" + std::string(124, ' ') + "Page 1\r\n\f");
+}
+
+TEST(PdfPrinter, AFolderThatIsNotThereIsAPrinterThatIsNotReady) {
+  FrameFixture f("ACME", kPdfPrinter);
+  f.createFiles();
+  const int code = f.run("<F10><Esc>", [&](ProgramContext& ctx) {
+    ctx.ProgramName = "PAYLOG";
+    ChooseDestination(ctx);
+  });
+  EXPECT_EQ(code, kExitFatal);
+  EXPECT_EQ(f.row(13), centred("Your printer is not ready"));
 }
 
 TEST(ErrorTrap, ADiskFullOffersRecoveryUntilEnterOrEsc) {

@@ -21,6 +21,7 @@ struct ReportChannel {
   int OutputKind = 0;         // 0 none, 1 printer or serial port, 2 screen, 3 disk file
   int LinesPerPage = 60;       // the line count at which reports start a new page
   int PageLength = 66;         // the physical page, to which a report may fill a disk file's last page
+  int FormLines = 0;           // a check form's length, each form a page of its own on a PDF printer
   bool CaptureActive = false;
   int ScreenPauseCount = 5000;
   bool Aborted = false;       // the operator quit the report with Esc

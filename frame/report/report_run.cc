@@ -5,8 +5,10 @@
 
 namespace frame {
 
-ReportOutcome RunReport(ProgramContext& ctx, char paper_type, const std::function<void()>& body) {
+ReportOutcome RunReport(ProgramContext& ctx, char paper_type, const std::function<void()>& body,
+                        int form_lines) {
   ctx.report.PaperType = paper_type;
+  ctx.report.FormLines = form_lines;
   ChooseDestination(ctx);
   try {
     body();

@@ -14,7 +14,9 @@ namespace frame {
 enum class ReportOutcome { Finished, Abandoned };
 
 // `paper_type` is the suggestion of the dialogue: 'W' wide, 'S' special, anything
-// else letter size.
-ReportOutcome RunReport(ProgramContext& ctx, char paper_type, const std::function<void()>& body);
+// else letter size. `form_lines` is the length of the form a report prints on
+// continuous forms (a check run), each form a page; 0 for pages ended by form feeds.
+ReportOutcome RunReport(ProgramContext& ctx, char paper_type, const std::function<void()>& body,
+                        int form_lines = 0);
 
 }  // namespace frame

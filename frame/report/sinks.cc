@@ -83,22 +83,7 @@ class SpoolSink : public OutputSink {
   void close() override {
     if (fd_ < 0) return;
     if (lseek(fd_, 0, SEEK_SET) < 0) fail(errno, "cannot read the printer spool");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fd_, 0);
-    const std::string script = "cd \"$1\" && exec /bin/sh -c \"$2\"";
-    const std::string dir = folder_.string();
-    char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"), const_cast<char*>(script.c_str()),
-                    const_cast<char*>("sh"), const_cast<char*>(dir.c_str()), const_cast<char*>(command_.c_str()),
-                    nullptr};
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) fail(rc, "cannot start the printer command");
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fail(EIO, "the printer command failed: " + command_);
+    runPrinterCommand(command_, folder_, fd_);
     ::close(fd_);
     fd_ = -1;
   }
@@ -107,6 +92,27 @@ class SpoolSink : public OutputSink {
   std::string command_;
   std::filesystem::path folder_;
   int fd_ = -1;
+};
+
+class BothSinks : public OutputSink {
+ public:
+  BothSinks(std::unique_ptr<OutputSink> first, std::unique_ptr<OutputSink> second)
+      : first_(std::move(first)), second_(std::move(second)) {}
+  void write(std::string_view bytes) override {
+    first_->write(bytes);
+    second_->write(bytes);
+  }
+  void writeSetup(std::string_view bytes) override {
+    first_->writeSetup(bytes);
+    second_->writeSetup(bytes);
+  }
+  void close() override {
+    first_->close();
+    second_->close();
+  }
+
+ private:
+  std::unique_ptr<OutputSink> first_, second_;
 };
 
 void setSerialLine(int fd) {
@@ -142,6 +148,30 @@ std::unique_ptr<OutputSink> openScreenSink(console::Screen& screen) { return std
 
 std::unique_ptr<OutputSink> openSpoolSink(const std::string& command, const std::filesystem::path& folder) {
   return std::make_unique<SpoolSink>(command, folder);
+}
+
+std::unique_ptr<OutputSink> openBothSinks(std::unique_ptr<OutputSink> first, std::unique_ptr<OutputSink> second) {
+  return std::make_unique<BothSinks>(std::move(first), std::move(second));
+}
+
+void runPrinterCommand(const std::string& command, const std::filesystem::path& folder, int input,
+                       const std::string& argument) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, input, 0);
+  const std::string script = "cd \"$1\" && shift && exec /bin/sh -c \"$1\" sh \"$2\"";
+  const std::string dir = folder.string();
+  char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"), const_cast<char*>(script.c_str()),
+                  const_cast<char*>("sh"), const_cast<char*>(dir.c_str()), const_cast<char*>(command.c_str()),
+                  const_cast<char*>(argument.c_str()), nullptr};
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) fail(rc, "cannot start the printer command");
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fail(EIO, "the printer command failed: " + command);
 }
 
 }  // namespace frame

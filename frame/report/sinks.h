@@ -17,6 +17,8 @@ class OutputSink {
  public:
   virtual ~OutputSink() = default;
   virtual void write(std::string_view bytes) = 0;
+  // A printer's set-up string: bytes for the printer itself, never for the paper.
+  virtual void writeSetup(std::string_view bytes) { write(bytes); }
   virtual void close() = 0;
 };
 
@@ -30,5 +32,13 @@ std::unique_ptr<OutputSink> openScreenSink(console::Screen& screen);
 // Collects the report; close() hands it to `command` (run by /bin/sh in `folder`) on
 // its standard input, and throws when the command fails.
 std::unique_ptr<OutputSink> openSpoolSink(const std::string& command, const std::filesystem::path& folder);
+// Writes to both sinks and closes both, `first` first.
+std::unique_ptr<OutputSink> openBothSinks(std::unique_ptr<OutputSink> first, std::unique_ptr<OutputSink> second);
+
+// Runs a printer's command through /bin/sh in `folder` with `input` (a readable
+// descriptor at its start) as its standard input and `argument` as "$1"; throws
+// std::system_error when it cannot start or fails.
+void runPrinterCommand(const std::string& command, const std::filesystem::path& folder, int input,
+                       const std::string& argument = "");
 
 }  // namespace frame

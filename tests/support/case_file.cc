@@ -57,6 +57,18 @@ CaseFile readCaseFile(const std::string& path) {
       r.expected = body;
       c.records.push_back(std::move(r));
     }
+    else if (section == "pdf") {
+      std::istringstream words(argument);
+      CaseFile::Pdf p;
+      words >> p.pdf >> p.text >> p.form_lines;
+      c.pdfs.push_back(p);
+    } else if (section == "pdfwords") {
+      std::istringstream words(argument);
+      CaseFile::PdfWords w;
+      words >> w.pdf >> w.pitch;
+      w.expected = body;
+      c.pdf_words.push_back(w);
+    }
     else throw std::runtime_error(path + ": unknown section " + section);
   };
   for (const std::string& line : lines) {

@@ -26,6 +26,14 @@
 //   === attributes last|N        the expected attribute rows of a snapshot, one letter per
 //                                cell as the transcript writes them, each row without its
 //                                trailing "n" (normal) cells; trailing empty rows may be left out
+//   === pdf PDF TEXT [FORM]      a PDF printer's file in the company directory reads back as
+//                                the printed text of the printer's text copy TEXT there: the
+//                                same pages (of FORM lines each for a check run, else ended by
+//                                form feeds), each with the same lines, blank lines left out and
+//                                runs of blanks closed up
+//   === pdfwords PDF PITCH       words of the PDF at their printed places, one a line:
+//                                "PAGE LINE COLUMN WORD" on the grid of 6 lines and PITCH
+//                                characters an inch
 
 #include <string>
 #include <utility>
@@ -50,6 +58,17 @@ struct CaseFile {
   };
   std::vector<Records> records;
   std::vector<std::pair<std::string, std::string>> attributes;  // "last" or a number, expected rows
+  struct Pdf {
+    std::string pdf, text;
+    int form_lines = 0;
+  };
+  std::vector<Pdf> pdfs;
+  struct PdfWords {
+    std::string pdf;
+    double pitch = 10;
+    std::string expected;  // "PAGE LINE COLUMN WORD" lines
+  };
+  std::vector<PdfWords> pdf_words;
 };
 
 // The lines of an `apdata dump`, each cut down to `fields` in their order (all of

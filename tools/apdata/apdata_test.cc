@@ -7,7 +7,8 @@
 #include <iterator>
 
 #include "records/catalogue.h"
-#include "store/database.h"
+#include "settings/installation.h"
+#include "store/installation_store.h"
 #include "store/work_file.h"
 #include "tests/support/process.h"
 
@@ -75,7 +76,8 @@ TEST(Apdata, InitGivesAnExistingFileTheKeysItLacks) {
   std::filesystem::create_directories(inst.systemDir());
   {
     int st = -1;
-    auto db = store::Database::open(inst.systemDir(), true, st);
+    const settings::Settings settings = settings::readSettings(inst.settingsFile());
+    auto db = store::openStore(settings::Installation(settings), inst.systemDir(), true, st);
     ASSERT_TRUE(db);
     store::FileSpec old = records::findRecordFile("CHKTRAN")->fileSpec();
     old.keys.resize(1);
@@ -256,6 +258,34 @@ TEST(Apdata, ABadSettingsFileIsNamed) {
   auto r = apdata(inst, {"init"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.err, "apdata: " + inst.settingsFile().string() + ": company: missing\n");
+}
+
+// Where to look when the installation is wrong: the settings file that is not there,
+// and a drive whose folder is missing, named with its setting and both ways out.
+TEST(Apdata, AMissingSettingsFileOrDriveFolderSaysWhereToLook) {
+  Installation inst;
+  auto env = inst.env();
+  env.erase("AP_SYSTEM");
+  std::filesystem::create_directories(inst.root() / "elsewhere");
+  auto r = runProcess({APDATA_PATH, "dump", "VENDOR"}, "", env, inst.root() / "elsewhere");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "apdata: apsystem.toml: cannot be read (AP_SYSTEM is not set, and this folder has no apsystem.toml)\n");
+  env["AP_SYSTEM"] = (inst.root() / "none.toml").string();
+  r = runProcess({APDATA_PATH, "dump", "VENDOR"}, "", env);
+  EXPECT_EQ(r.err, "apdata: " + env["AP_SYSTEM"] + ": cannot be read (the settings file AP_SYSTEM names)\n");
+
+  const auto root = inst.root() / "c";
+  r = apdata(inst, {"dump", "VENDOR"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "apdata: VENDOR: the folder " + root.string() + " of drive C (drives.C in " +
+                       inst.settingsFile().string() + ") does not exist: set drives.C to the folder that holds the " +
+                       "data, or run apdata init to make an empty installation there\n");
+  std::filesystem::create_directories(root);
+  r = apdata(inst, {"dump", "CHKACCT"});
+  EXPECT_EQ(r.err, "apdata: CHKACCT: the directory " + inst.systemDir().string() + " does not exist: check drives.C, " +
+                       "start_directory and company in " + inst.settingsFile().string() +
+                       ", or run apdata init to make an empty installation there\n");
+  EXPECT_FALSE(std::filesystem::exists(inst.systemDir()));  // nothing was made
 }
 
 }  // namespace

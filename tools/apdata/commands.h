@@ -23,6 +23,9 @@ void runLoad(const settings::Installation& inst, const std::string& file, bool r
              std::istream& in);
 void runDump(const settings::Installation& inst, const std::string& file, int key_number, bool hex,
              Format format, std::ostream& out);
+// Checks every store of the installation, or only record file `file`, writing one
+// line for each fault found; returns false when it found any.
+bool runCheck(const settings::Installation& inst, const std::string& file, std::ostream& out);
 // Returns false when any call gave a status other than 0.
 bool runOps(const settings::Installation& inst, const std::string& file, std::istream& in, std::ostream& out);
 // The check-book locks held now, one line each: the lock id and its holder.

@@ -1,9 +1,12 @@
 // `apdata dump` on a damaged store stops with one line and status 1, never running
-// round the same records or ending short as if the file were whole.
+// round the same records or ending short as if the file were whole; `apdata check`
+// names each fault with the file, the key and the record.
 
 #include <gtest/gtest.h>
 
+#include "records/catalogue.h"
 #include "store/damage_support.h"
+#include "tests/env/testenv.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -27,11 +30,25 @@ void loadVouchers(const Installation& inst) {
 }
 
 TEST(ApdataDamagedStore, ADumpOnADamagedIndexStopsWithOneLine) {
+  if (testenv::onPostgres()) GTEST_SKIP() << "the damage is made in the SQLite database file and its indexes";
   struct Case {
     const char* what;
     const char* key;
     std::function<void(const std::filesystem::path&)> damage;
     const char* err;
+  };
+  // What `apdata check` says of each, its lines without the database's path.
+  const char* checks[] = {
+      "INVOICE: table: record \"000300\" (row 3): the table's copy fails its checksum\n"
+      "INVOICE: key 0: record \"000300\" (row 3): the row's value of the key is not the record's\n"
+      "INVOICE: key 0: record \"000300\" (row 3): the index files the record under another key than its own\n"
+      "INVOICE: key 1: record \"000300\" (row 3): the index's copy fails its checksum\n"
+      "INVOICE: key 2: record \"000300\" (row 3): the index's copy fails its checksum\n"
+      "INVOICE: key 3: record \"000300\" (row 3): the index's copy fails its checksum\n",
+      "INVOICE: key 1: record \"000400\" (row 4): SQLite's own check: row 4 missing from index i_INVOICE_1\n"
+      "INVOICE: key 1: SQLite's own check: wrong # of entries in index i_INVOICE_1\n"
+      "INVOICE: key 1: the index has 3 entries for the table's 4 records\n",
+      "INVOICE: key 1: the index cannot be read to the end (status 2)",
   };
   const Case cases[] = {
       // The third record says it is voucher 000001: as a position, that would send
@@ -48,15 +65,18 @@ TEST(ApdataDamagedStore, ADumpOnADamagedIndexStopsWithOneLine) {
        [](const auto& dir) {
          store::testing::changeBehindIndex(
              dir, "i_INVOICE_1",
-             "INSERT INTO \"f_INVOICE\" SELECT 4, CAST(substr(rec, 1, 5) || '000400' || substr(rec, 12) AS BLOB), "
-             "CAST('000400' AS BLOB), k1, 4, k2, 4, k3, 4 FROM \"f_INVOICE\" WHERE id = 3");
+             "INSERT INTO \"f_INVOICE\" SELECT 4, r, CAST('000400' AS BLOB), k1, 4, k2, 4, k3, 4, "
+             "table_copy_checksum(r), index_copy_checksum(r, k1, 4), index_copy_checksum(r, k2, 4), "
+             "index_copy_checksum(r, k3, 4) FROM (SELECT CAST(substr(rec, 1, 5) || '000400' || substr(rec, 12) "
+             "AS BLOB) AS r, k1, k2, k3 FROM \"f_INVOICE\" WHERE id = 3)");
        },
        "apdata: INVOICE: the record store is damaged (status 2): key 1 reaches 3 of its 4 records\n"},
       {"a corrupt index page", "1",
        [](const auto& dir) { store::testing::corruptIndexPage(dir, "i_INVOICE_1"); },
        "apdata: INVOICE: the record store is damaged or unreadable (status 2); the dump stopped after 0 records\n"},
   };
-  for (const Case& c : cases) {
+  for (size_t n = 0; n < std::size(cases); ++n) {
+    const Case& c = cases[n];
     Installation inst;
     loadVouchers(inst);
     c.damage(inst.companyDir());
@@ -64,7 +84,33 @@ TEST(ApdataDamagedStore, ADumpOnADamagedIndexStopsWithOneLine) {
     EXPECT_EQ(d.exit_code, 1) << c.what;
     EXPECT_EQ(d.err, c.err) << c.what;
     EXPECT_LE(std::count(d.out.begin(), d.out.end(), '\n'), 3) << c.what;
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"check"}, {"check", "INVOICE"}}) {
+      auto check = apdata(inst, args);
+      EXPECT_EQ(check.exit_code, 1) << c.what;
+      EXPECT_EQ(check.err, "apdata: the record store is damaged (status 2): see the lines above\n") << c.what;
+      std::string lines = check.out;
+      const std::string prefix = (inst.companyDir() / "RECORDS.DB").string() + ": ";
+      for (size_t at; (at = lines.find(prefix)) != std::string::npos;) lines.erase(at, prefix.size());
+      if (n + 1 < std::size(cases))
+        EXPECT_EQ(lines, checks[n]) << c.what << ", " << args.size();
+      else  // the page's own faults, as SQLite words them, come first
+        EXPECT_NE(lines.find(checks[n]), std::string::npos) << c.what << ": " << lines;
+    }
   }
+}
+
+TEST(ApdataCheck, AWholeInstallationAndAWholeFileExitZeroAndAFileOfNoStoreIsRefused) {
+  Installation inst;
+  loadVouchers(inst);
+  const auto all = apdata(inst, {"check"});
+  EXPECT_EQ(all.exit_code, 0) << all.err;
+  EXPECT_EQ(all.out, "whole: " + std::to_string(records::recordFiles().size()) + " record files in 2 stores\n");
+  const auto one = apdata(inst, {"check", "INVOICE"});
+  EXPECT_EQ(one.exit_code, 0) << one.err;
+  EXPECT_EQ(one.out, "whole: 1 record file in 1 store\n");
+  const auto other = apdata(inst, {"check", "NOFILE"});
+  EXPECT_EQ(other.exit_code, 1);
+  EXPECT_EQ(other.err, "apdata: NOFILE: not a record file of this system\n");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "records/catalogue.h"
 #include "records/company_layouts.h"
 #include "store/handle.h"
+#include "store/installation_store.h"
 #include "store/transaction.h"
 #include "tools/apdata/commands.h"
 
@@ -42,7 +43,7 @@ void runInit(const settings::Installation& inst, std::ostream& out) {
     std::filesystem::create_directories(dir, ec);
     if (ec) throw CommandError("cannot create " + dir.string() + ": " + ec.message());
     int st = 0;
-    auto db = store::Database::open(dir, true, st);
+    auto db = store::openStore(inst, dir, true, st);
     if (!db) throw CommandError(dir.string() + ": cannot open the record store (status " + std::to_string(st) + ")");
     if (auto had = db->describe(std::string(file.name))) {
       // An existing file keeps its records; it only gets the keys this version added.

@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
   dump->add_flag("--csv", csv, "write CSV rows under a header row of field names instead");
   auto* ops = app.add_subcommand("ops", "run record-manager calls, one JSON array per line, on one open handle");
   ops->add_option("FILE", file, "record file")->required();
+  auto* check = app.add_subcommand("check", "check every copy of every record and every index, or those of one file");
+  check->add_option("FILE", file, "record file, e.g. VENDOR (default: every file of every directory)");
   auto* lock = app.add_subcommand("lock", "show who holds a check-book lock, or hold one for a time");
   lock->require_subcommand(1);
   auto* lock_show = lock->add_subcommand("show", "list the check-book locks held now and their holders");
@@ -54,6 +56,11 @@ int main(int argc, char** argv) {
     if (*dump) apdata::runDump(inst, file, key_number, hex, format, std::cout);
     if (*lock_show) apdata::runLockShow(inst, std::cout);
     if (*lock_hold) apdata::runLockHold(inst, check_book_id, seconds, std::cout);
+    if (*check && !apdata::runCheck(inst, file, std::cout)) {
+      std::cout.flush();
+      std::cerr << "apdata: the record store is damaged (status 2): see the lines above\n";
+      return 1;
+    }
     if (*ops && !apdata::runOps(inst, file, std::cin, std::cout)) {
       std::cout.flush();
       std::cerr << "apdata: " << file << ": a call returned a status other than 0\n";

@@ -1,0 +1,12 @@
+#include "store/integrity_check.h"
+
+#include <stdexcept>
+
+namespace store {
+
+IntegrityReport checkIntegrity(const Location& where, const std::string& only) {
+  if (where.engine == kEmbeddedEngine) return checkSqliteIntegrity(where.directory, only);
+  throw std::runtime_error("the check of a store kept by " + where.engine + " is not in this build");
+}
+
+}  // namespace store

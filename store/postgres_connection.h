@@ -1,0 +1,93 @@
+#pragma once
+// One libpq connection to the database server, as the server engine uses it: every
+// statement with parameters is prepared once per connection and run with binary
+// parameters and results, so a record-manager call costs one round trip and no
+// parsing. A connection that the server or the network has lost is never made
+// again behind the caller's back: every later call gives status 20.
+
+#include <libpq-fe.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace store::pg {
+
+// A statement's result, owned.
+class Result {
+ public:
+  Result() = default;
+  explicit Result(PGresult* r) : r_(r) {}
+  ~Result() { PQclear(r_); }
+  Result(Result&& o) noexcept : r_(o.r_) { o.r_ = nullptr; }
+  Result& operator=(Result&& o) noexcept;
+  Result(const Result&) = delete;
+  Result& operator=(const Result&) = delete;
+
+  bool ok() const;
+  // The SQLSTATE of an error ("" when none).
+  std::string_view sqlState() const;
+  std::string message() const;
+  int rows() const { return r_ ? PQntuples(r_) : 0; }
+  std::string_view bytes(int row, int column) const;
+  int64_t integer(int row, int column) const;  // a binary int8 column
+  long affected() const;                       // rows an INSERT, UPDATE or DELETE changed
+  std::string_view command() const;            // the command tag: "COMMIT", "ROLLBACK", ...
+
+ private:
+  PGresult* r_ = nullptr;
+};
+
+// The parameters of one statement, in binary form.
+class Params {
+ public:
+  Params& bytes(std::string_view value);
+  Params& integer(int64_t value);
+  Params& text(std::string_view value);
+  void clear();
+
+ private:
+  friend class Connection;
+  std::vector<std::string> values_;
+  std::vector<Oid> types_;
+  std::vector<int> formats_;
+};
+
+class Connection {
+ public:
+  // Connects with `conninfo`; nullptr and the error text when the server cannot be reached.
+  static std::unique_ptr<Connection> open(const std::string& conninfo, std::string& error);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // A statement without parameters (several may be joined by ';'), text results.
+  Result exec(const std::string& sql);
+  // A statement with parameters, prepared on its first use; binary results.
+  Result run(const std::string& sql, const Params& params);
+  // True once the connection is gone.
+  bool lost();
+  PGconn* raw() { return conn_; }
+
+ private:
+  explicit Connection(PGconn* conn) : conn_(conn) {}
+  PGconn* conn_;
+  std::unordered_map<std::string, std::string> prepared_;  // SQL -> statement name
+};
+
+// The record manager's status for a failed result: 5 a unique key repeated, 85 a
+// lock not had in time (or a deadlock, a serialization failure), 20 a lost
+// connection, 2 anything else.
+int statusOf(const Result& r, Connection& c);
+// True for the failures that are worth trying again when nothing was returned yet.
+bool worthRetrying(const Result& r);
+
+// A quoted SQL identifier.
+std::string identifier(std::string_view name);
+// A quoted SQL string literal.
+std::string literal(std::string_view text);
+
+}  // namespace store::pg

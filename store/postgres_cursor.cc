@@ -1,0 +1,295 @@
+#include "store/postgres_cursor.h"
+
+#include <algorithm>
+
+#include "store/damage_checks.h"
+#include "store/layout.h"
+#include "store/record_checksum.h"
+
+namespace store {
+
+namespace {
+
+// A walk's first batch is small, since a program often reads a few records of a
+// key and stops; each later one doubles, up to a size whose rows cost far more
+// than the round trip.
+constexpr int kFirstBatch = 16, kLargestBatch = 1024;
+
+// Makes `to` a copy of `bytes`, reusing its storage when it has the size already.
+void copyInto(std::string& to, std::string_view bytes) {
+  if (to.size() == bytes.size())
+    std::copy(bytes.begin(), bytes.end(), to.begin());
+  else
+    to.assign(bytes);
+}
+
+// How often a single-call write is tried when the server gives it up over a conflict.
+constexpr int kWriteAttempts = 3;
+
+}  // namespace
+
+PostgresCursor::PostgresCursor(PostgresDatabase& db, PgTable& table) : db_(&db), table_(&table) {
+  sequences_.assign(table.spec.keys.size(), 0);
+  found_sequences_.assign(table.spec.keys.size(), 0);
+}
+
+int PostgresCursor::call(Op op, std::string& data, std::string& key, int key_number) {
+  switch (op) {
+    case Op::Insert: return insert(data, key, key_number);
+    case Op::Update: return update(data, key, key_number);
+    case Op::Delete: return remove();
+    default: return get(op, data, key, key_number);
+  }
+}
+
+// The columns of every read on key k: the row id, the record, every duplicate
+// key's sequence, then the key value as the index holds it and the record's
+// checksum, which takeRow checks against the record.
+std::string PostgresCursor::selectSql(size_t k, const std::string& where, bool forward) const {
+  const std::string kc = keyColumn(k), sc = seqColumn(k);
+  const bool dup = table_->spec.keys[k].duplicates;
+  const std::string order = dup ? (forward ? kc + ", " + sc : kc + " DESC, " + sc + " DESC") : (forward ? kc : kc + " DESC");
+  return "SELECT " + table_->read_columns + ", " + kc + ", " + tableChecksumColumn() + " FROM " + table_->table + (where.empty() ? "" : " WHERE " + where) +
+         " ORDER BY " + order;
+}
+
+int PostgresCursor::takeRow(Op op, const pg::Result& r, int row, std::string& data, std::string& key, int key_number) {
+  const FileSpec& spec = table_->spec;
+  const size_t kn = static_cast<size_t>(key_number);
+  const KeySpec& ks = spec.keys[kn];
+  const std::string_view record = r.bytes(row, 1);
+  if (static_cast<int>(record.size()) != spec.record_length) return status::kIoError;
+  int col = 2;
+  for (size_t k = 0; k < spec.keys.size(); ++k) found_sequences_[k] = spec.keys[k].duplicates ? r.integer(row, col++) : 0;
+  const std::string_view found = r.bytes(row, col);
+  if constexpr (kDamageChecks) {
+    // A record that fails its checksum, an index entry that disagrees with its
+    // record, or a step that does not move on in the key's order, is a damaged
+    // store: taken as a position, the last two could send a walk round the same
+    // records for ever.
+    if (r.integer(row, col + 1) != tableCopyChecksum(record)) return status::kIoError;
+    if (!ks.matches(found, record)) return status::kIoError;
+    if (op == Op::GetNext || op == Op::GetPrevious) {
+      const int order = ks.compare(found, record_);
+      const int64_t found_seq = found_sequences_[kn], seq = sequences_[kn];
+      const bool moved_on = op == Op::GetNext ? order > 0 || (order == 0 && found_seq > seq)
+                                              : order < 0 || (order == 0 && found_seq < seq);
+      if (!moved_on) return status::kIoError;
+    }
+  }
+  row_ = r.integer(row, 0);
+  sequences_.swap(found_sequences_);
+  copyInto(record_, record);
+  positioned_ = current_exists_ = true;
+  copyInto(key, found);
+  if (data.size() < record.size()) {
+    data.assign(record.substr(0, data.size()));
+    return status::kDataBufferTooShort;
+  }
+  copyInto(data, record);
+  return status::kOk;
+}
+
+int PostgresCursor::get(Op op, std::string& data, std::string& key, int key_number) {
+  if (int st = db_->enterRead(); st != status::kOk) return st;
+  if (op == Op::GetNext || op == Op::GetPrevious) return step(op, data, key, key_number);
+  batch_held_ = false;
+  const size_t k = static_cast<size_t>(key_number);
+  const KeySpec& ks = table_->spec.keys[k];
+  const std::string kc = keyColumn(k);
+  pg::Params p;
+  std::string sql;
+  switch (op) {
+    case Op::GetFirst: sql = selectSql(k, "", true); break;
+    case Op::GetLast: sql = selectSql(k, "", false); break;
+    case Op::GetEqual: sql = selectSql(k, kc + " = $1", true); break;
+    case Op::GetGreaterOrEqual: sql = selectSql(k, kc + " >= $1", true); break;
+    case Op::GetGreater: sql = selectSql(k, kc + " > $1", true); break;
+    default: return status::kInvalidOperation;
+  }
+  if (op == Op::GetEqual || op == Op::GetGreater || op == Op::GetGreaterOrEqual) p.bytes(ks.normalise(key));
+  pg::Result r;
+  if (int st = db_->run(sql + " LIMIT 1", p, r); st != status::kOk) return st;
+  if (r.rows() == 0) return op == Op::GetEqual ? status::kKeyNotFound : status::kEndOfFile;
+  return takeRow(op, r, 0, data, key, key_number);
+}
+
+int PostgresCursor::step(Op op, std::string& data, std::string& key, int key_number) {
+  if (!positioned_) return status::kInvalidPositioning;
+  const size_t k = static_cast<size_t>(key_number);
+  const bool forward = op == Op::GetNext;
+  const bool batch_valid = batch_held_ && batch_key_ == k && batch_forward_ == forward && batch_epoch_ == db_->epoch();
+  if (batch_valid && batch_next_ >= batch_.rows() && batch_.rows() < batch_asked_) return status::kEndOfFile;
+  if (!batch_valid || batch_next_ >= batch_.rows()) {
+    batch_held_ = false;
+    const bool still = db_->rowsHeldStill();
+    if (!still || !batch_valid) next_batch_size_ = kFirstBatch;
+    const int asked = still ? next_batch_size_ : 1;
+    const KeySpec& ks = table_->spec.keys[k];
+    const std::string kc = keyColumn(k), sc = seqColumn(k);
+    const char* past = forward ? " > " : " < ";
+    pg::Params p;
+    p.bytes(positionKey(k));
+    std::string where;
+    if (ks.duplicates) {
+      where = "(" + kc + ", " + sc + ")" + past + "($1, $2)";
+      p.integer(sequences_[k]);
+    } else {
+      where = kc + past + "$1";
+    }
+    p.integer(asked);
+    const std::string limit = ks.duplicates ? " LIMIT $3" : " LIMIT $2";
+    pg::Result r;
+    if (int st = db_->run(selectSql(k, where, forward) + limit, p, r); st != status::kOk) return st;
+    if (r.rows() == 0) return status::kEndOfFile;
+    batch_ = std::move(r);
+    batch_next_ = 0;
+    batch_asked_ = asked;
+    batch_key_ = k;
+    batch_forward_ = forward;
+    batch_epoch_ = db_->epoch();
+    batch_held_ = still;
+    if (still) next_batch_size_ = std::min(next_batch_size_ * 2, kLargestBatch);
+  }
+  const int st = takeRow(op, batch_, batch_next_++, data, key, key_number);
+  if (st == status::kIoError) batch_held_ = false;  // the position stayed where it was
+  return st;
+}
+
+template <typename Write>
+int PostgresCursor::write(Write attempt) {
+  batch_held_ = false;
+  int st = status::kOk;
+  for (int tries = 0; tries < kWriteAttempts; ++tries) {
+    if ((st = db_->beginWrite()) != status::kOk) return st;
+    st = attempt();
+    if (st != status::kOk) {
+      const bool retry = st == status::kFileLocked && !db_->inTransaction() && db_->lastFailureWorthRetrying();
+      db_->rollbackWrite();
+      if (retry) continue;
+      return st;
+    }
+    return db_->commitWrite();
+  }
+  return st;
+}
+
+int PostgresCursor::insert(std::string& data, std::string& key, int key_number) {
+  const FileSpec& spec = table_->spec;
+  if (static_cast<int>(data.size()) < spec.record_length) return status::kDataBufferTooShort;
+  const std::string record = data.substr(0, static_cast<size_t>(spec.record_length));
+  // The row id and every duplicate key's sequence are the file's next number.
+  std::string names = "id, rec, " + tableChecksumColumn(), values = "v, $1, $2";
+  pg::Params p;
+  p.bytes(record).integer(tableCopyChecksum(record));
+  int param = 3;
+  for (size_t k = 0; k < spec.keys.size(); ++k) {
+    names += ", " + keyColumn(k);
+    values += ", $" + std::to_string(param++);
+    p.bytes(spec.keys[k].extract(record));
+  }
+  for (size_t k = 0; k < spec.keys.size(); ++k)
+    if (spec.keys[k].duplicates) {
+      names += ", " + seqColumn(k);
+      values += ", v";
+    }
+  const std::string sql = "INSERT INTO " + table_->table + " (" + names + ") SELECT " + values + " FROM nextval(" +
+                          pg::literal(table_->sequence) + ") AS v RETURNING id";
+  int64_t id = 0;
+  const int st = write([&] {
+    pg::Result r;
+    if (int s = db_->run(sql, p, r); s != status::kOk) return s;
+    id = r.integer(0, 0);
+    return status::kOk;
+  });
+  if (st != status::kOk) return st;
+  row_ = id;
+  record_ = record;
+  for (size_t k = 0; k < spec.keys.size(); ++k) sequences_[k] = spec.keys[k].duplicates ? id : 0;
+  positioned_ = current_exists_ = true;
+  key = positionKey(static_cast<size_t>(key_number));
+  return status::kOk;
+}
+
+int PostgresCursor::update(std::string& data, std::string& key, int key_number) {
+  const FileSpec& spec = table_->spec;
+  if (!current_exists_) return status::kInvalidPositioning;
+  if (static_cast<int>(data.size()) < spec.record_length) return status::kDataBufferTooShort;
+  const std::string record = data.substr(0, static_cast<size_t>(spec.record_length));
+  std::vector<int64_t> seqs;
+  const int st = write([&] {
+    // The stored keys, not our copy, decide which duplicate keys changed: a record
+    // whose duplicate key changes goes to the end of its new duplicate chain.
+    pg::Params by_id;
+    by_id.integer(row_);
+    pg::Result stored;
+    if (int s = db_->run("SELECT " + table_->read_columns + ", " + tableChecksumColumn() + " FROM " + table_->table +
+                             " WHERE id = $1",
+                         by_id, stored);
+        s != status::kOk)
+      return s;
+    if (stored.rows() == 0) return status::kInvalidPositioning;
+    const std::string_view old_record = stored.bytes(0, 1);
+    seqs.assign(spec.keys.size(), 0);
+    int col = 2;
+    for (size_t k = 0; k < spec.keys.size(); ++k) seqs[k] = spec.keys[k].duplicates ? stored.integer(0, col++) : 0;
+    // A stored row that fails its checksum is damaged: nothing is written over it.
+    if (stored.integer(0, col) != tableCopyChecksum(old_record)) return status::kIoError;
+    std::string sets = "rec = $2, " + tableChecksumColumn() + " = $3";
+    pg::Params p;
+    p.integer(row_).bytes(record).integer(tableCopyChecksum(record));
+    int param = 4;
+    bool fresh_needed = false;
+    for (size_t k = 0; k < spec.keys.size(); ++k) {
+      std::string value = spec.keys[k].extract(record);
+      if (value == spec.keys[k].extract(old_record)) continue;
+      sets += ", " + keyColumn(k) + " = $" + std::to_string(param++);
+      p.bytes(value);
+      if (spec.keys[k].duplicates) {
+        sets += ", " + seqColumn(k) + " = fresh.v";
+        fresh_needed = true;
+      }
+    }
+    const std::string from = fresh_needed ? " FROM (SELECT nextval(" + pg::literal(table_->sequence) + ") AS v) fresh" : "";
+    std::string returning;
+    for (size_t k = 0; k < spec.keys.size(); ++k)
+      if (spec.keys[k].duplicates) returning += std::string(returning.empty() ? "" : ", ") + seqColumn(k);
+    pg::Result r;
+    const std::string sql = "UPDATE " + table_->table + " SET " + sets + from + " WHERE id = $1" +
+                            (returning.empty() ? "" : " RETURNING " + returning);
+    if (int s = db_->run(sql, p, r); s != status::kOk) return s;
+    if (r.affected() == 0) return status::kInvalidPositioning;
+    col = 0;
+    for (size_t k = 0; k < spec.keys.size(); ++k)
+      if (spec.keys[k].duplicates) seqs[k] = r.integer(0, col++);
+    return status::kOk;
+  });
+  if (st != status::kOk) return st;
+  record_ = record;
+  sequences_ = std::move(seqs);
+  key = positionKey(static_cast<size_t>(key_number));
+  return status::kOk;
+}
+
+int PostgresCursor::remove() {
+  if (!current_exists_) return status::kInvalidPositioning;
+  pg::Params p;
+  p.integer(row_);
+  const int st = write([&] {
+    pg::Result r;
+    if (int s = db_->run("DELETE FROM " + table_->table + " WHERE id = $1", p, r); s != status::kOk) return s;
+    return r.affected() == 0 ? status::kInvalidPositioning : status::kOk;
+  });
+  if (st == status::kOk) current_exists_ = false;
+  return st;
+}
+
+int PostgresCursor::countRecords(long& count) {
+  if (int st = db_->enterRead(); st != status::kOk) return st;
+  pg::Result r;
+  if (int st = db_->run("SELECT count(*) FROM " + table_->table, pg::Params(), r); st != status::kOk) return st;
+  count = static_cast<long>(r.integer(0, 0));
+  return status::kOk;
+}
+
+}  // namespace store

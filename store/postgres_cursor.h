@@ -1,0 +1,65 @@
+#pragma once
+// The server engine's part of a handle: one open record file of a server store with
+// its own position, the same position as on the embedded engine (the row, and for
+// every key its value and duplicate sequence).
+//
+// A Get Next or Get Previous where the rows cannot change under it (inside a
+// snapshot, or inside the program's own transaction, which holds the write lock)
+// fetches the records ahead in one batch on the key's order from the position, and
+// the following steps take them from the batch: a walk costs a round trip a batch,
+// not a record. The batch is dropped at any write of the store and whenever the
+// snapshot or transaction ends. Elsewhere each step reads the latest state.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "store/database.h"
+#include "store/postgres_database.h"
+
+namespace store {
+
+class PostgresCursor final : public Cursor {
+ public:
+  PostgresCursor(PostgresDatabase& db, PgTable& table);
+
+  const FileSpec& spec() const override { return table_->spec; }
+  int call(Op op, std::string& data, std::string& key, int key_number) override;
+  int countRecords(long& count) override;
+
+ private:
+  int get(Op op, std::string& data, std::string& key, int key_number);
+  int step(Op op, std::string& data, std::string& key, int key_number);
+  int insert(std::string& data, std::string& key, int key_number);
+  int update(std::string& data, std::string& key, int key_number);
+  int remove();
+  // A single-call write, tried again when the server gave it up over a conflict
+  // before it changed anything.
+  template <typename Write>
+  int write(Write attempt);
+  // Takes row `row` of `r`, read on key `key_number`, as the new position; 2 for
+  // a row a whole store cannot give.
+  int takeRow(Op op, const pg::Result& r, int row, std::string& data, std::string& key, int key_number);
+  std::string selectSql(size_t k, const std::string& where, bool forward) const;
+  std::string positionKey(size_t k) const { return table_->spec.keys[k].extract(record_); }
+
+  PostgresDatabase* db_;
+  PgTable* table_;
+  bool positioned_ = false;      // a position exists (possibly of a deleted record)
+  bool current_exists_ = false;  // the positioned record has not been deleted
+  int64_t row_ = 0;
+  std::string record_;
+  std::vector<int64_t> sequences_;
+  std::vector<int64_t> found_sequences_;
+  // The records fetched ahead of the position: the rest of `batch_` from
+  // `batch_next_`, on key `batch_key_` in one direction, valid while the store's
+  // epoch is `batch_epoch_`. A batch shorter than asked ends the file.
+  pg::Result batch_;
+  int batch_next_ = 0, batch_asked_ = 0;
+  size_t batch_key_ = 0;
+  bool batch_forward_ = true, batch_held_ = false;
+  uint64_t batch_epoch_ = 0;
+  int next_batch_size_ = 0;
+};
+
+}  // namespace store

@@ -1,0 +1,109 @@
+#pragma once
+// The server engine: the store of one DOS directory is one schema of a PostgreSQL
+// database, named from the directory's DOS path, so every workstation that names
+// the same directory shares the same record files. Each record file is a table of
+// whole records with a column for each key's value (bytea: compared byte by byte)
+// and each duplicate key's sequence, from the file's own sequence, so duplicates
+// stay in insertion order without a counter row every writer would lock.
+//
+// One writer at a time per directory's store, as on the embedded engine: Begin
+// Transaction and every single-call write take the store's advisory transaction
+// lock, waiting up to kBusyTimeoutMs (then status 85). So inside a program's own
+// transaction only its own writes change the files, and a walk there may fetch
+// ahead. A call inside a transaction runs in a savepoint, since one failed
+// statement (a repeated unique key) would otherwise abort the whole transaction.
+//
+// Snapshot reads are one REPEATABLE READ READ ONLY transaction, taken at the first
+// Get and given up at the same points as on the embedded engine.
+//
+// A connection lost mid-call gives status 20 and the server rolls back what was
+// open; nothing reconnects: every later call of this store gives 20 as well.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/database.h"
+#include "store/postgres_connection.h"
+
+namespace store {
+
+// The server's shape of one record file, shared by every handle that has it open:
+// its names and the columns every read returns.
+struct PgTable {
+  FileSpec spec;
+  std::string table, sequence;  // quoted, schema-qualified
+  std::string read_columns;     // id, rec, the duplicate keys' sequences
+};
+
+class PostgresDatabase final : public Database {
+ public:
+  static std::unique_ptr<PostgresDatabase> open(const Location& where, bool create, int& result);
+  ~PostgresDatabase() override;
+
+  int createFile(const FileSpec& spec) override;
+  int addKeys(const FileSpec& wanted) override;
+  std::optional<FileSpec> describe(const std::string& name) override;
+  std::vector<std::string> fileNames() override;
+  std::unique_ptr<Cursor> openCursor(const std::string& name, int& result) override;
+
+  int beginTransaction() override;
+  int abortTransaction() override;
+  bool inTransaction() const override { return in_transaction_; }
+
+  void setSnapshotReads(bool on) override;
+  bool snapshotReads() const override { return snapshot_reads_; }
+  void releaseSnapshot() override;
+
+  // Called by every Get before it reads: takes the snapshot when one is wanted.
+  int enterRead();
+  // Whether nothing but this store's own writes can change the files under a
+  // fetched batch: inside a snapshot, or inside its own transaction (which holds
+  // the write lock).
+  bool rowsHeldStill() const { return snapshot_held_ || in_transaction_; }
+  // Changes whenever what a fetched batch showed may have changed: every write of
+  // this store, every begin and end of a snapshot or transaction.
+  uint64_t epoch() const { return epoch_; }
+
+  // A write of one call: its own transaction under the write lock outside a user
+  // transaction, a savepoint inside one, so a failed call changes nothing.
+  int beginWrite();
+  int commitWrite();
+  void rollbackWrite();
+  // Runs a statement of a read or write; on failure gives the status, else 0.
+  int run(const std::string& sql, const pg::Params& params, pg::Result& result);
+  bool lost() { return lost_ || (lost_ = connection_->lost()); }
+  // Whether the last failed statement was given up over a conflict with another
+  // workstation (a deadlock, a serialization failure) and may simply be tried again.
+  bool lastFailureWorthRetrying() const { return retryable_; }
+
+  PgTable* table(const std::string& name, int& result);
+  const std::string& schema() const { return schema_; }
+
+ private:
+  PostgresDatabase(std::unique_ptr<pg::Connection> connection, std::string schema);
+  int commitTransaction() override;
+  int execStatus(const std::string& sql);
+  int lockForWriting();  // inside a begun transaction
+  int setUp(bool create);
+
+  std::unique_ptr<pg::Connection> connection_;
+  std::string schema_;       // quoted
+  std::string schema_name_;  // as the server names it
+  int64_t lock_key_;
+  bool lost_ = false, retryable_ = false;
+  bool in_transaction_ = false, in_write_ = false, commit_failed_ = false;
+  bool snapshot_reads_ = false, snapshot_held_ = false;
+  uint64_t epoch_ = 0;
+  std::map<std::string, std::unique_ptr<PgTable>> tables_;
+};
+
+// The schema that keeps the record files of DOS directory `dos_directory`: its
+// path as written, or, when longer than the server's names allow, its start and a
+// hash of the whole, so two directories never share one.
+std::string schemaName(const std::string& dos_directory);
+
+}  // namespace store
