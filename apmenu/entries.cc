@@ -16,6 +16,7 @@ const std::vector<Entry>& menuEntries() {
       {"Vendor profile", Action::Start, "PROFILE", {}},
       {"Post to general ledger", Action::Start, "GLPOST", {}},
       {"Void a recorded check", Action::Start, "CHKVOID", {}},
+      {"Voucher entry", Action::Start, "VOUCHENT", {}},
       {"Change the working date", Action::ChangeDate, "", {}},
       {"Change the company", Action::ChangeCompany, "", {}},
       {"Leave the menu", Action::Leave, "", {}},

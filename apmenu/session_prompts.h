@@ -10,7 +10,8 @@
 
 namespace apmenu {
 
-inline constexpr int kPromptRow = 21;
+// The row under the last entry of the menu.
+inline constexpr int kPromptRow = 22;
 
 // MM/DD/YY, checked against the calendar as at every date prompt (asked again while
 // it is no day of it); a bare Enter gives the working date; nothing after Esc.

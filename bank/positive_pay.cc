@@ -39,6 +39,8 @@ void syncFolder(const fs::path& folder) {
 
 }  // namespace
 
+bool bankIsToldOf(records::Cents net) { return net > records::Cents(0) && net <= records::Cents(99999999); }
+
 std::string positivePayStamp(const std::string& working_date, const std::string& time) {
   std::string stamp = working_date.substr(6, 2) + working_date.substr(0, 2) + working_date.substr(3, 2) + "-" +
                       time.substr(0, 2) + time.substr(3, 2) + time.substr(6, 2);

@@ -25,6 +25,10 @@ struct PositivePayRow {
   char status = 'I';       // 'I' issued, 'V' void
 };
 
+// The bank is told of a check of a net above zero that carries its amount in words:
+// one above 999,999.99 prints the void text, and the bank is not to pay it.
+bool bankIsToldOf(records::Cents net);
+
 // The file in the CSV layout: a header, then a row per check.
 std::string positivePayCsv(const std::vector<PositivePayRow>& rows);
 

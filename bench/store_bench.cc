@@ -27,6 +27,7 @@
 
 #include "bench/counting_vfs.h"
 #include "records/catalogue.h"
+#include "bench/server_bench.h"
 #include "records/voucher_layouts.h"
 #include "store/handle.h"
 #include "store/sqlite_database.h"
@@ -454,6 +455,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
   }
 
+  // A benchmark's time ("Name/size"), or -1 when it was not run.
+  double secondsOf(const std::string& name) const {
+    auto it = seconds_.find(name);
+    return it == seconds_.end() ? -1.0 : it->second;
+  }
+
  private:
   std::map<std::string, double> seconds_, cpu_seconds_;
   std::map<std::string, benchmark::UserCounters> counters_;
@@ -491,6 +498,17 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("StoreUpdate", StoreUpdate)->Arg(size)->Unit(benchmark::kMicrosecond)->Iterations(2000);
     benchmark::RegisterBenchmark("Fdatasync", Fdatasync)->Arg(size)->Unit(benchmark::kMicrosecond)->Iterations(2000);
   }
+  // AP_BENCH_ENGINE=postgresql measures the store on the server of AP_BENCH_PG_CONNINFO too.
+  const char* engine = std::getenv("AP_BENCH_ENGINE");
+  const bool server = engine && std::string(engine) == store::kServerEngine;
+  if (server) {
+    const char* conninfo = std::getenv("AP_BENCH_PG_CONNINFO");
+    if (!conninfo || !*conninfo) {
+      std::fprintf(stderr, "AP_BENCH_ENGINE=postgresql needs the server in AP_BENCH_PG_CONNINFO\n");
+      return 2;
+    }
+    bench::registerServerBenchmarks(sizes, conninfo, {[](long n) { return makeRecord(n, 0); }, voucherNo});
+  }
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -498,6 +516,8 @@ int main(int argc, char** argv) {
   reporter.printScans(sizes);
   reporter.printWrites(sizes);
   reporter.printTargets(sizes.back());
+  if (server)
+    for (long size : sizes) bench::printServerTargets(size, [&](const std::string& name) { return reporter.secondsOf(name); });
   for (auto& [size, f] : g_fixtures) {
     sqlite3_close_v2(f->raw);
     sqlite3_close_v2(f->raw_mapped);

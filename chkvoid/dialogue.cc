@@ -76,6 +76,11 @@ void say(frame::ProgramContext& ctx, const std::string& text) {
 
 std::string amountText(Cents amount) { return frame::printUsing("###,###.##-", {amount}); }
 
+std::string trimmed(const std::string& s) {
+  const size_t first = s.find_first_not_of(' ');
+  return first == std::string::npos ? "" : frame::TrimRight(s.substr(first));
+}
+
 std::string fitted(std::string s, size_t width) {
   s.resize(width, ' ');
   return s;
@@ -212,8 +217,7 @@ std::string outcomeText(const RecordedCheck& c, const VoidDone& done, const std:
   const std::string check = "Check " + c.check_no + " is void";
   switch (done.check_book) {
     case CheckBookResult::Posted:
-      return check + ": " + frame::TrimRight(amountText(c.net).substr(amountText(c.net).find_first_not_of(' '))) +
-             " back in check book " +
+      return check + ": " + trimmed(amountText(c.net)) + " back in check book " +
              frame::TrimRight(check_book_id) + ".";
     case CheckBookResult::NoAccount:
       return check + "; check book " + frame::TrimRight(check_book_id) + " has no account record.";

@@ -405,7 +405,8 @@ bool checkInCheckBook(frame::ProgramContext& ctx, const std::string& check_book_
 VoidDone voidCheck(frame::ProgramContext& ctx, const VoidRequest& request, CheckBookAccess& access) {
   VoidDone done;
   const char state = initialCheckBookState(ctx, request, access);
-  const char positive_pay = ctx.settings.positive_pay_folder && !request.check.net.isZero() ? 'W' : 'N';
+  // The bank hears of the void of a check it was told of.
+  const char positive_pay = ctx.settings.positive_pay_folder && bank::bankIsToldOf(request.check.net) ? 'W' : 'N';
   const std::string check_book_id = access.linked ? access.check_book_id : std::string(15, ' ');
   const auto all = [&] {
     return finishVoid(ctx, recordVoid(ctx, request, state, positive_pay, check_book_id, done.reversal_waits));

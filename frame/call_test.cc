@@ -71,7 +71,11 @@ TEST(DataFiles, OpensCompanyAndSystemFilesWithTheProgressLineGrowing) {
 
 TEST(CallRecordManager, AMissingFileEndsOnTheErrorScreen) {
   FrameFixture f("ABC");
-  std::filesystem::create_directories(f.install().companyDir());  // a directory whose store has no files
+  f.createFiles();
+  std::filesystem::remove_all(f.install().companyDir());
+  std::filesystem::create_directories(f.install().companyDir());
+  // On a server the company's files are its directory's schema.
+  if (testenv::onPostgres()) testenv::query(f.install().conninfo(), "DROP SCHEMA \"C:\\AP\\ABC\" CASCADE");
   bool returned = false;
   const int code = f.run("<Enter>", [&](ProgramContext& ctx) {
     OpenRecordFile(ctx, 2, "VENDOR");
@@ -89,7 +93,7 @@ TEST(CallRecordManager, AMissingFileEndsOnTheErrorScreen) {
 }
 
 TEST(CallRecordManager, ADamagedStoreAddsTheCheckLineAndPayrunHasItsOwnWording) {
-  if (testenv::onPostgres()) GTEST_SKIP() << "a store that is no database is a damaged SQLite file";
+  if (testenv::onPostgres()) GTEST_SKIP() << "a database file of garbage exists only on the embedded engine";
   FrameFixture f("ABC", "", kPayrunWording);
   std::filesystem::create_directories(f.install().companyDir());
   std::ofstream(f.install().companyDir() / store::kDatabaseFileName)

@@ -1,5 +1,8 @@
 #include "payrun/check_numbers.h"
 
+#include <vector>
+
+#include "console/screen.h"
 #include "frame/call.h"
 #include "frame/data_files.h"
 #include "frame/loaders.h"
@@ -46,7 +49,17 @@ bool voided(frame::ProgramContext& ctx, char cash_account, long number) {
 }  // namespace
 
 CheckNumbersInUse::CheckNumbersInUse(CheckRun& run) : run_(run) {
+  // The open shows its progress on the status line, which belongs to the start-up
+  // screen: the dialogue's screen is kept as it is.
+  console::Screen& screen = run.ctx.screen();
+  std::vector<console::Cell> status_line;
+  for (int c = 1; c <= 80; ++c) status_line.push_back(screen.at(25, c));
+  const bool cursor = screen.cursorVisible();
   frame::OpenRecordFile(run.ctx, files::kVoidChecks, "VOIDCHK");
+  for (int c = 1; c <= 80; ++c)
+    screen.write(25, c, std::string(1, static_cast<char>(status_line[static_cast<size_t>(c - 1)].ch)),
+                 status_line[static_cast<size_t>(c - 1)].attr);
+  screen.showCursor(cursor);
 }
 
 CheckNumbersInUse::~CheckNumbersInUse() { frame::CloseDataFile(run_.ctx, files::kVoidChecks); }

@@ -18,8 +18,6 @@ namespace {
 
 constexpr int kRunIdLength = 16;
 constexpr int kStampLength = 13;  // YYMMDD-HHMMSS
-// A check above this prints the void text: the bank is not told to pay it.
-constexpr records::Cents kHighestPrintedAmount(99999999);
 
 void centred(frame::ProgramContext& ctx, const std::string& text, int row) {
   frame::ShowMessage(ctx, {.text = text.substr(0, 80), .row = row});
@@ -33,7 +31,7 @@ std::vector<bank::PositivePayRow> bankRows(frame::ProgramContext& ctx, const Ste
   if (account.empty()) account = std::string(1, step.cash_account);
   std::vector<bank::PositivePayRow> rows;
   for (const TransferRecord& t : stepChecks(ctx, step))
-    if (t.net > records::Cents(0) && t.net <= kHighestPrintedAmount)
+    if (bank::bankIsToldOf(t.net))
       rows.push_back({account, std::stol(t.check_no), step.check_date, t.net, t.payee, 'I'});
   return rows;
 }

@@ -32,7 +32,7 @@ inline constexpr Field kVoidCheckFields[] = {
     {"ReversalState",   106,  1, Enc::Flag},
     {"ReversalStamp",   107,  8, Enc::Text},   // run stamp of the posting that reversed it
     // "W" the void's positive pay file is still to be written, "P" written, "N" no
-    // positive pay (none set up, or a check of 0.00).
+    // positive pay (none set up, or a check the bank was never told of).
     {"PositivePayState", 115, 1, Enc::Flag},
     {"PositivePayStamp", 116, 13, Enc::Text},  // YYMMDD-HHMMSS that names the file
 };

@@ -240,16 +240,16 @@ Refusal readEntry(const TypedVoucher& t, bool single_fund, VoucherEntry& entry) 
   v.InvoiceNo = padded(trimmedRight(t.invoice_no), 10);
 
   const auto invoice_date = readEntryDate(t.invoice_date);
-  if (!invoice_date) return refuse(F::InvoiceDate, "The invoice date is not a day (MMDDYY).");
+  if (!invoice_date) return refuse(F::InvoiceDate, "The invoice date is not a day of the calendar.");
   v.InvoiceDate = *invoice_date;
   const auto due_date = readEntryDate(t.due_date);
-  if (!due_date) return refuse(F::DueDate, "The due date is not a day (MMDDYY).");
+  if (!due_date) return refuse(F::DueDate, "The due date is not a day of the calendar.");
   v.DueDate = *due_date;
   if (trimmed(t.discount_date).empty()) {
     v.DiscountDate = "000000";
   } else {
     const auto discount_date = readEntryDate(t.discount_date);
-    if (!discount_date) return refuse(F::DiscountDate, "The discount date is not a day (MMDDYY).");
+    if (!discount_date) return refuse(F::DiscountDate, "The discount date is not a day of the calendar.");
     v.DiscountDate = *discount_date;
   }
 
@@ -314,27 +314,42 @@ Refusal readEntry(const TypedVoucher& t, bool single_fund, VoucherEntry& entry) 
   return {};
 }
 
-Refusal checkAgainstFiles(EntryFiles& files, VoucherEntry& entry, bool single_fund) {
+Refusal checkAgainstFiles(EntryFiles& files, FileFacts& facts, VoucherEntry& entry, bool single_fund) {
   Voucher& v = entry.voucher;
-  std::string vendor = kVendorLayout.blankRecord(), key = v.VendorKey;
-  if (files.call(EntryFile::Vendors, Op::GetEqual, vendor, key, 0) != st::kOk)
-    return refuse(EntryField::Vendor, "Vendor " + trimmedRight(v.VendorKey) + " is not on file.");
-  if (trimmed(v.CashAccount).empty())
-    v.CashAccount = std::string(trimmed(getText(vendor, kVendorLayout.field("VendorCashAccount"))));
-  if (holdsAny(files, EntryFile::Chart, kChartLayout))
+  auto vendor = facts.vendor_cash_account.find(v.VendorKey);
+  if (vendor == facts.vendor_cash_account.end()) {
+    std::string record = kVendorLayout.blankRecord(), key = v.VendorKey;
+    std::optional<std::string> cash;
+    if (files.call(EntryFile::Vendors, Op::GetEqual, record, key, 0) == st::kOk)
+      cash = std::string(trimmed(getText(record, kVendorLayout.field("VendorCashAccount"))));
+    vendor = facts.vendor_cash_account.emplace(v.VendorKey, cash).first;
+  }
+  if (!vendor->second) return refuse(EntryField::Vendor, "Vendor " + trimmedRight(v.VendorKey) + " is not on file.");
+  if (trimmed(v.CashAccount).empty()) v.CashAccount = *vendor->second;
+  if (!facts.chart_holds_accounts) facts.chart_holds_accounts = holdsAny(files, EntryFile::Chart, kChartLayout);
+  if (*facts.chart_holds_accounts)
     for (size_t i = 0; i < entry.lines.size(); ++i) {
       const EntryLine& l = entry.lines[i];
-      if (!onFile(files, EntryFile::Chart, kChartLayout, l.DistAccount + l.DistSub))
+      const std::string account = l.DistAccount + l.DistSub;
+      if (facts.accounts.contains(account)) continue;
+      if (!onFile(files, EntryFile::Chart, kChartLayout, account))
         return refuse(EntryField::Account,
                       "Account " + l.DistAccount + "-" + l.DistSub + " is not in the chart of accounts.",
                       static_cast<int>(i));
+      facts.accounts.insert(account);
     }
-  if (single_fund && holdsAny(files, EntryFile::Companies, kCompanyListLayout))
-    for (size_t i = 0; i < entry.lines.size(); ++i)
-      if (!onFile(files, EntryFile::Companies, kCompanyListLayout, padded(entry.lines[i].CompanyCode, 6)))
+  if (!single_fund) return {};
+  if (!facts.list_holds_companies) facts.list_holds_companies = holdsAny(files, EntryFile::Companies, kCompanyListLayout);
+  if (*facts.list_holds_companies)
+    for (size_t i = 0; i < entry.lines.size(); ++i) {
+      const std::string code = padded(entry.lines[i].CompanyCode, 6);
+      if (facts.companies.contains(code)) continue;
+      if (!onFile(files, EntryFile::Companies, kCompanyListLayout, code))
         return refuse(EntryField::PropertyCompany,
                       "Property/company " + entry.lines[i].CompanyCode + " is not in the company list.",
                       static_cast<int>(i));
+      facts.companies.insert(code);
+    }
   return {};
 }
 
@@ -386,15 +401,25 @@ std::optional<std::string> nextVoucherNo(EntryFiles& files, bool single_fund) {
   return std::string(5 - number.size(), '0') + number + "0";
 }
 
-std::optional<std::string> addVoucher(EntryFiles& files, VoucherEntry& entry, bool single_fund) {
+std::optional<std::string> addVoucher(EntryFiles& files, FileFacts& facts, VoucherEntry& entry, bool single_fund) {
   for (;;) {
-    const auto number = nextVoucherNo(files, single_fund);
+    std::optional<std::string> number;
+    if (!facts.last_number) {
+      number = nextVoucherNo(files, single_fund);
+    } else if (*facts.last_number < 99999) {
+      const std::string digits = std::to_string(*facts.last_number + 1);
+      number = std::string(5 - digits.size(), '0') + digits + "0";
+    }
     if (!number) return std::nullopt;
     entry.voucher.VoucherNo = *number;
     std::string record = writeVoucher(entry.voucher, single_fund), key = *number;
     const int status = files.call(EntryFile::Vouchers, Op::Insert, record, key, 0);
-    if (status == st::kDuplicateKey) continue;  // another workstation has just taken it
+    if (status == st::kDuplicateKey) {
+      facts.last_number.reset();  // another workstation has just taken it: look again
+      continue;
+    }
     expectOk(status, "writing the voucher");
+    facts.last_number = std::stoi(number->substr(0, 5));
     break;
   }
   if (!single_fund) {

@@ -89,11 +89,22 @@ class EntryFiles {
   virtual int call(EntryFile file, store::Op op, std::string& data, std::string& key, int key_number) = 0;
 };
 
+// What the saves of one act have read of the files (one save on the screen, a whole
+// import), so that an import of many vouchers reads each vendor, account and fact once
+// and numbers its vouchers without a search each: inside its transaction nobody else
+// writes them.
+struct FileFacts {
+  std::map<std::string, std::optional<std::string>> vendor_cash_account;  // nothing: not on file
+  std::optional<bool> chart_holds_accounts, list_holds_companies;
+  std::set<std::string> accounts, companies;  // found on file
+  std::optional<int> last_number;             // the five digits of the last voucher added
+};
+
 // The files' part of the checks: the vendor on file (a blank cash account takes the
 // vendor's own), each account and sub-account in CHART when CHART holds any
 // account, and in a single-fund company each line's property/company in the company
 // list when it holds any.
-Refusal checkAgainstFiles(EntryFiles& files, VoucherEntry& entry, bool single_fund);
+Refusal checkAgainstFiles(EntryFiles& files, FileFacts& facts, VoucherEntry& entry, bool single_fund);
 
 // The invoice numbers each vendor has on file, read once a vendor by its key and
 // kept up to date with the vouchers saved through it, so an import of many vouchers
@@ -114,10 +125,11 @@ class InvoiceNumbers {
 // on an empty file. Nothing when 99999 is taken.
 std::optional<std::string> nextVoucherNo(EntryFiles& files, bool single_fund);
 
-// Gives the voucher the next number and writes it with its description and lines;
-// a number another workstation took meanwhile is passed over. Returns the number, or
-// nothing when no number is left (nothing written).
-std::optional<std::string> addVoucher(EntryFiles& files, VoucherEntry& entry, bool single_fund);
+// Gives the voucher the next number (the one after facts.last_number once the act has
+// added one) and writes it with its description and lines; a number another
+// workstation took meanwhile is passed over. Returns the number, or nothing when no
+// number is left (nothing written).
+std::optional<std::string> addVoucher(EntryFiles& files, FileFacts& facts, VoucherEntry& entry, bool single_fund);
 // Rewrites the voucher on file under entry.voucher.VoucherNo (the current record of
 // the voucher file is not needed), its description, and its lines: the old lines
 // are deleted and the new inserted, each keeping the carried fields (DistFlag,

@@ -78,7 +78,7 @@ TEST(ReadEntry, NamesTheFieldAndTheLineItRefuses) {
     const char* message;
   } cases[] = {
       {[](TypedVoucher& t) { t.vendor = ""; }, EntryField::Vendor, -1, "The vendor key is blank."},
-      {[](TypedVoucher& t) { t.due_date = "023189"; }, EntryField::DueDate, -1, "The due date is not a day (MMDDYY)."},
+      {[](TypedVoucher& t) { t.due_date = "023189"; }, EntryField::DueDate, -1, "The due date is not a day of the calendar."},
       {[](TypedVoucher& t) { t.discount_amount = "151"; }, EntryField::DiscountAmount, -1,
        "The discount is more than the invoice amount."},
       {[](TypedVoucher& t) { t.cash_account = "7"; }, EntryField::CashAccount, -1, "The cash account is not 1 to 4."},

@@ -6,6 +6,7 @@ namespace store {
 
 IntegrityReport checkIntegrity(const Location& where, const std::string& only) {
   if (where.engine == kEmbeddedEngine) return checkSqliteIntegrity(where.directory, only);
+  if (where.engine == kServerEngine) return checkPostgresIntegrity(where, only);
   throw std::runtime_error("the check of a store kept by " + where.engine + " is not in this build");
 }
 

@@ -23,7 +23,9 @@ struct Damage {
 };
 
 struct IntegrityReport {
-  int layout_version = 0;
+  std::string store;             // what the lines name: the database file, or the server's schema
+  bool copies_have_checksums = true;  // false for a store of a layout before the checksums
+  int layout_version = 0;        // of the engine that keeps the store
   std::vector<std::string> files;  // the record files checked
   std::vector<Damage> damages;
 };
@@ -34,5 +36,6 @@ IntegrityReport checkIntegrity(const Location& where, const std::string& only = 
 
 // The same for each engine.
 IntegrityReport checkSqliteIntegrity(const std::filesystem::path& directory, const std::string& only);
+IntegrityReport checkPostgresIntegrity(const Location& where, const std::string& only);
 
 }  // namespace store

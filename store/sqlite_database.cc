@@ -140,7 +140,7 @@ int setUpStore(sqlite3* db) {
   while ((rc = sqlite3_exec(db, "PRAGMA journal_mode = WAL;", nullptr, nullptr, nullptr)) == SQLITE_BUSY &&
          std::chrono::steady_clock::now() < give_up)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA synchronous = FULL;", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA synchronous = FULL; PRAGMA cache_size = -16384;", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return rc;
   bool has_catalogue = false;
   auto found = [](void* flag, int, char**, char**) {

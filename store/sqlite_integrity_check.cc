@@ -224,6 +224,7 @@ IntegrityReport checkSqliteIntegrity(const std::filesystem::path& directory, con
   }
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   IntegrityReport report;
+  report.store = (directory / kDatabaseFileName).string();
   try {
     // One read transaction, held to the end: one state of the store.
     if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -231,6 +232,7 @@ IntegrityReport checkSqliteIntegrity(const std::filesystem::path& directory, con
     {
       Statement version(db, "PRAGMA user_version");
       if (version.step() == SQLITE_ROW) report.layout_version = static_cast<int>(version.columnInt(0));
+      report.copies_have_checksums = hasChecksums(report.layout_version);
     }
     Checker checker(db, report);
     std::vector<FileSpec> files;

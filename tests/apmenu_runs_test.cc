@@ -43,8 +43,8 @@ TEST(ApmenuAlone, ProgramsNotBuiltAreDimmedAndSaySoWhenChosen) {
   fs::create_directories(alone);
   fs::copy_file(kBin / "APMENU", alone / "APMENU");
 
-  // Up from the first entry wraps to the last (15); eight more reach entry 7.
-  std::ofstream(inst.root() / "keys.txt") << "1<Up><Up><Up><Up><Up><Up><Up><Up><Up><Enter><Esc>";
+  // Up from the first entry wraps to the last (16); nine more reach entry 7.
+  std::ofstream(inst.root() / "keys.txt") << "1<Up><Up><Up><Up><Up><Up><Up><Up><Up><Up><Enter><Esc>";
   env["AP_KEYS"] = (inst.root() / "keys.txt").string();
   env["AP_SCREEN"] = (inst.root() / "screens.txt").string();
   env["AP_SCREEN_ATTRS"] = "1";
@@ -61,11 +61,11 @@ TEST(ApmenuAlone, ProgramsNotBuiltAreDimmedAndSaySoWhenChosen) {
 
   const auto colours = rows(attributes.back());
   const std::string dimmed = std::string(21, 'n') + std::string(36, 'x');
-  for (int entry = 1; entry <= 12; ++entry) {
+  for (int entry = 1; entry <= 13; ++entry) {
     const std::string expected = entry == 7 ? std::string(21, 'n') + std::string(36, 'r') : dimmed;
     EXPECT_EQ(colours[static_cast<size_t>(4 + entry)], expected) << "entry " << entry;
   }
-  for (int entry = 13; entry <= 15; ++entry)
+  for (int entry = 14; entry <= 16; ++entry)
     EXPECT_EQ(colours[static_cast<size_t>(4 + entry)], "") << "entry " << entry << " starts no program and is never dimmed";
 }
 
@@ -92,7 +92,7 @@ TEST(ApmenuSession, TheDateAndCompanyChosenReachTheMenuAndThePrograms) {
   const std::string settings_before = readFile(inst.settingsFile());
 
   // BETA typed in lower case, then July 31, then the company screen of MASTERS.
-  std::ofstream(inst.root() / "keys.txt") << "14<Enter>beta<Enter>13<Enter>073189<Enter>3<Enter><Esc><Esc>";
+  std::ofstream(inst.root() / "keys.txt") << "15<Enter>beta<Enter>14<Enter>073189<Enter>3<Enter><Esc><Esc>";
   env["AP_KEYS"] = (inst.root() / "keys.txt").string();
   env["AP_SCREEN"] = (inst.root() / "screens.txt").string();
   const auto r = runProcess({(kBin / "APMENU").string()}, "", env, inst.root());

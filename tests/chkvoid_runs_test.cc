@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -83,9 +84,11 @@ class Company {
     EXPECT_EQ(run(program, keys), 0) << program << ": " << last_err_;
   }
 
-  void load() {
+  // `more` runs before the cycle: vouchers of a test's own.
+  void load(const std::function<void(Company&)>& more = {}) {
     apdata({"init"});
     for (const auto& l : testsupport::payablesCompany(method_)) apdata(l.args, l.input);
+    if (more) more(*this);
     apdata({"load", "APDISTR"},
            R"({"VoucherNo": "000010", "DistAccount": "6100", "DistSub": "0000", "DistAmount": 1000.0})" "\n"
            R"({"VoucherNo": "000020", "DistAccount": "6100", "DistSub": "0000", "DistAmount": 60.0})" "\n"
@@ -245,7 +248,9 @@ TEST_F(CheckVoid, ACheckOfTwoVouchersWithADiscountAndAPartOpensBothAndJoinsThePa
 // 300.00, 6300 50.00; cash 1010 -1,320.00; discount 4900 -20.00; A/P 2000 -110.00
 // (-1,450.00 booked, +1,340.00 paid). The void of check 1001 reverses its payment on
 // 07/20/89: cash +1,020.00, discount +20.00, A/P -1,040.00; so the ledger holds what
-// it would without check 1001: A/P -1,150.00 open, cash -300.00.
+// it would without check 1001: A/P -1,150.00 open, cash -300.00. The invoices and
+// their payments were posted in one run, where no A/P entry of 000010 stands; the
+// reversal's A/P credit opens the payable all the same.
 TEST_F(CheckVoid, APostedPaymentIsReversedOnceByTheNextPostingAsIfTheCheckWasNeverPrinted) {
   Company c;
   c.copyFrom(*accrual_);
@@ -274,6 +279,36 @@ TEST_F(CheckVoid, APostedPaymentIsReversedOnceByTheNextPostingAsIfTheCheckWasNev
   const size_t entries = c.lines("JOURTRAN").size();
   c.operatorRun("GLPOST", "x");
   EXPECT_EQ(c.lines("JOURTRAN").size(), entries) << "a reversal is posted once";
+}
+
+// Accrual, a payment made before its invoice date: CARTER OIL's 000050 of 200.00,
+// dated 08/05/89, due 07/10/89, is paid on check 1002 on 07/15/89 (the vendors'
+// checks print before BAKER PAPER's check of its own, now 1003). The posting of
+// July puts it into pre-paid expense (1300 +200.00, cash -200.00; the voucher "C",
+// its invoice not booked); the void takes it out again (1300 -200.00, cash +200.00),
+// so pre-paid expense nets to nothing and the invoice waits for its own period.
+TEST_F(CheckVoid, APaymentPostedToPrepaidExpenseIsTakenOutOfItAgain) {
+  Company c;
+  c.load([](Company& co) {
+    co.apdata({"load", "INVOICE"},
+              R"({"VendorKey": "00300", "VoucherNo": "000050", "DueDate": "890710", "InvoiceNo": "C-2", )"
+              R"("InvoiceAmount": 200.0, "InvoiceDate": "890805", "DiscountDate": "000000", "CashAccount": "1", )"
+              R"("CheckDate": "000000"})" "\n");
+    co.apdata({"load", "APDISTR"},
+              R"({"VoucherNo": "000050", "DistAccount": "6300", "DistSub": "0000", "DistAmount": 200.0})" "\n");
+  });
+  ASSERT_EQ(c.records("INVOICE", "VoucherNo")["000050"]["CheckNo"], "001002");
+  c.operatorRun("GLPOST", "x");
+  EXPECT_EQ(c.records("INVOICE", "VoucherNo")["000050"]["PaymentPosted"], "C");
+  EXPECT_EQ(c.journal()["1300"], 20000);
+  c.operatorRun("CHKVOID", voidKeys("1002"));
+  auto v = c.records("INVOICE", "VoucherNo");
+  EXPECT_EQ(v["000050"]["PaymentPosted"], "");
+  EXPECT_EQ(v["000050"]["InvoicePosted"], "");
+  c.operatorRun("GLPOST", "x");
+  EXPECT_EQ(c.journal("Void check 001002"), (std::map<std::string, long>{{"1010", 20000}, {"1300", -20000}}));
+  EXPECT_EQ(c.journal()["1300"], 0);
+  EXPECT_EQ(sum(c.journal()), 0);
 }
 
 // A payment voided before any posting has nothing to reverse: the first posting

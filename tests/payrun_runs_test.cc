@@ -492,6 +492,7 @@ TEST(CheckNumbers, AStartingNumberIsRefusedWhenTheRunWouldPrintANumberTheBankAcc
     const std::string screen = screenAfterKey(transcript, r.key);
     EXPECT_EQ(screenRow(screen, 16), "              Enter starting check number :   ......") << screen;
     EXPECT_EQ(screenRow(screen, 17), r.row17) << screen;
+    EXPECT_EQ(screenRow(screen, 25), "") << "the status line is the start-up's: " << screen;
   }
   EXPECT_EQ(b.apdata({"dump", "INVOICE"}).find(R"("CheckNo":"001003")"), std::string::npos);
   std::istringstream vouchers(b.apdata({"dump", "INVOICE"}));

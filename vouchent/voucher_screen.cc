@@ -389,9 +389,10 @@ class VoucherScreen {
     return lineField(line - top_, columnOfField(r.field));
   }
 
+  // The typing stays on the form, and so does the changed flag.
   void refuse(const records::Refusal& r) {
     start_field_ = fieldOf(r);
-    form_.showMessage(r.message);
+    form_.showRefusal(r.message);
   }
 
   // Asks a (Y/N) question on row 25; true for Y.
@@ -422,7 +423,8 @@ class VoucherScreen {
   std::optional<records::VoucherEntry> checkedEntry() {
     records::VoucherEntry e;
     records::Refusal r = records::readEntry(typed(), single_fund_, e);
-    if (!r.refused()) r = records::checkAgainstFiles(files_, e, single_fund_);
+    records::FileFacts facts;
+    if (!r.refused()) r = records::checkAgainstFiles(files_, facts, e, single_fund_);
     if (r.refused()) {
       refuse(r);
       return std::nullopt;
@@ -453,9 +455,11 @@ class VoucherScreen {
     std::optional<std::string> number;
     {
       frame::RecordTransaction transaction(ctx_, kVoucherFile);
-      if (const records::Refusal r = records::checkAgainstFiles(files_, *entry, single_fund_); r.refused())
+      // Read again inside the transaction: a vendor deleted since is not written to.
+      records::FileFacts facts;
+      if (const records::Refusal r = records::checkAgainstFiles(files_, facts, *entry, single_fund_); r.refused())
         return refuse(r);
-      number = records::addVoucher(files_, *entry, single_fund_);
+      number = records::addVoucher(files_, facts, *entry, single_fund_);
       if (!number) return form_.showMessage(kNoNumberLeft);
       transaction.commit();
     }
@@ -526,7 +530,8 @@ class VoucherScreen {
     mode_ = protect ? Mode::Protected : why_.empty() ? Mode::Open : Mode::PaymentOnly;
     if (mode_ == Mode::Protected) form_.showMessage("This voucher is " + why_ + ": it cannot be changed or deleted.");
     if (mode_ == Mode::PaymentOnly)
-      form_.showMessage("This voucher is " + why_ + ": only its pay status and partial payment change.");
+      form_.showMessage(static_cast<char>(std::toupper(static_cast<unsigned char>(why_[0]))) + why_.substr(1) +
+                        ": only the pay status and partial payment change.");
   }
 
   // Inside the save's transaction: the voucher is still as it was shown.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -17,7 +18,8 @@ namespace {
 
 [[noreturn]] void fail(int err, const std::string& what) { throw std::system_error(err, std::generic_category(), what); }
 
-void writeAll(int fd, std::string_view bytes, const std::string& what) {
+// Writes `bytes` whole; on a throw they hold what is still unwritten.
+void writeAll(int fd, std::string_view& bytes, const std::string& what) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
@@ -28,15 +30,25 @@ void writeAll(int fd, std::string_view bytes, const std::string& what) {
   }
 }
 
+// A report's file or device. A disk file collects its lines and writes them a block
+// at a time, since a system call a line costs a long report more than the report
+// itself; a printer or serial line gets each line as it ends. A block that fails
+// stays collected, unwritten part first, so the retry of the line that wanted room
+// writes it once and the line after it.
 class FileSink : public OutputSink {
  public:
-  FileSink(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+  FileSink(int fd, std::string name, bool collect) : fd_(fd), name_(std::move(name)), collect_(collect) {}
   ~FileSink() override {
     if (fd_ >= 0) ::close(fd_);
   }
-  void write(std::string_view bytes) override { writeAll(fd_, bytes, "cannot write to " + name_); }
+  void write(std::string_view bytes) override {
+    if (!collect_) return writeAll(fd_, bytes, "cannot write to " + name_);
+    if (pending_.size() + bytes.size() > kBlock) writePending();
+    pending_ += bytes;
+  }
   void close() override {
     if (fd_ < 0) return;
+    writePending();
     const int fd = fd_;
     fd_ = -1;
     if (fsync(fd) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTTY) {
@@ -48,8 +60,22 @@ class FileSink : public OutputSink {
   }
 
  private:
+  static constexpr size_t kBlock = 64 * 1024;
+
+  void writePending() {
+    std::string_view rest = pending_;
+    struct Keep {
+      std::string& pending;
+      std::string_view& rest;
+      ~Keep() { pending.erase(0, pending.size() - rest.size()); }  // what was written leaves, even on a throw
+    } keep{pending_, rest};
+    writeAll(fd_, rest, "cannot write to " + name_);
+  }
+
   int fd_;
   std::string name_;
+  bool collect_;
+  std::string pending_;
 };
 
 class ScreenSink : public OutputSink {
@@ -141,7 +167,9 @@ std::unique_ptr<OutputSink> openFileSink(const std::filesystem::path& path, File
       throw;
     }
   }
-  return std::make_unique<FileSink>(fd, path.string());
+  struct stat st {};
+  const bool disk_file = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && mode == FileMode::Create;
+  return std::make_unique<FileSink>(fd, path.string(), disk_file);
 }
 
 std::unique_ptr<OutputSink> openScreenSink(console::Screen& screen) { return std::make_unique<ScreenSink>(screen); }

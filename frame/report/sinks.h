@@ -25,7 +25,9 @@ class OutputSink {
 enum class FileMode { Append, Create };
 
 // A host file or device. Serial lines (ttys) are set to 1200 baud, no parity,
-// 8 data bits when `serial` is set.
+// 8 data bits when `serial` is set. A disk file made anew (`Create`, a regular file)
+// gets its lines a block at a time and all of them by close(); a printer's device
+// (`Append`) each line as it ends.
 std::unique_ptr<OutputSink> openFileSink(const std::filesystem::path& path, FileMode mode, bool serial);
 // Prints at the screen's cursor: a line end moves to the next row, which scrolls.
 std::unique_ptr<OutputSink> openScreenSink(console::Screen& screen);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -17,6 +18,9 @@ namespace testsupport {
 
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& input,
                          const std::map<std::string, std::string>& env, const std::filesystem::path& cwd) {
+  // A program may stop reading its input early (an import refusing a row): the
+  // write then fails with EPIPE, and the rest of the input is dropped.
+  std::signal(SIGPIPE, SIG_IGN);
   int in_pipe[2], out_pipe[2], err_pipe[2];
   // Close-on-exec, so a program another thread starts meanwhile holds no end of
   // these pipes: a stdin held open elsewhere would never reach its end.

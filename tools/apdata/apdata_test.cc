@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "records/catalogue.h"
-#include "settings/installation.h"
+#include "store/database.h"
 #include "store/installation_store.h"
 #include "store/work_file.h"
 #include "tests/support/process.h"
@@ -76,8 +76,8 @@ TEST(Apdata, InitGivesAnExistingFileTheKeysItLacks) {
   std::filesystem::create_directories(inst.systemDir());
   {
     int st = -1;
-    const settings::Settings settings = settings::readSettings(inst.settingsFile());
-    auto db = store::openStore(settings::Installation(settings), inst.systemDir(), true, st);
+    const settings::Settings s = settings::readSettings(inst.settingsFile());
+    auto db = store::openStore(settings::Installation(s), inst.systemDir(), true, st);
     ASSERT_TRUE(db);
     store::FileSpec old = records::findRecordFile("CHKTRAN")->fileSpec();
     old.keys.resize(1);

@@ -43,8 +43,8 @@ bool runCheck(const settings::Installation& inst, const std::string& file, std::
     } catch (const std::exception& e) {
       throw CommandError(e.what());
     }
-    const auto database = dir / store::kDatabaseFileName;
-    if (!store::hasChecksums(report.layout_version))
+    const std::filesystem::path database = report.store;
+    if (!report.copies_have_checksums)
       out << database.string() << ": layout " << report.layout_version
           << ", whose copies carry no checksums yet: the next program to open it adds them\n";
     for (const store::Damage& d : report.damages) out << damageLine(database, d) << "\n";

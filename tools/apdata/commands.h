@@ -23,6 +23,9 @@ void runLoad(const settings::Installation& inst, const std::string& file, bool r
              std::istream& in);
 void runDump(const settings::Installation& inst, const std::string& file, int key_number, bool hex,
              Format format, std::ostream& out);
+// Enters the vouchers of a spreadsheet's CSV rows by the voucher entry's rules, all
+// or none, and prints the voucher numbers given, one a line.
+void runImportVouchers(const settings::Installation& inst, std::istream& in, std::ostream& out);
 // Checks every store of the installation, or only record file `file`, writing one
 // line for each fault found; returns false when it found any.
 bool runCheck(const settings::Installation& inst, const std::string& file, std::ostream& out);

@@ -30,7 +30,7 @@ void loadVouchers(const Installation& inst) {
 }
 
 TEST(ApdataDamagedStore, ADumpOnADamagedIndexStopsWithOneLine) {
-  if (testenv::onPostgres()) GTEST_SKIP() << "the damage is made in the SQLite database file and its indexes";
+  if (testenv::onPostgres()) GTEST_SKIP() << "the damage is made in the embedded engine's database file";
   struct Case {
     const char* what;
     const char* key;

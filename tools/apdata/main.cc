@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
   dump->add_option("--key", key_number, "key number giving the order (default 0)");
   dump->add_flag("--hex", hex, "add each record's bytes as \"_hex\"");
   dump->add_flag("--csv", csv, "write CSV rows under a header row of field names instead");
+  auto* import_vouchers = app.add_subcommand(
+      "import-vouchers", "enter vouchers from CSV rows on standard input, one row a distribution line, all or none");
   auto* ops = app.add_subcommand("ops", "run record-manager calls, one JSON array per line, on one open handle");
   ops->add_option("FILE", file, "record file")->required();
   auto* check = app.add_subcommand("check", "check every copy of every record and every index, or those of one file");
@@ -54,6 +56,7 @@ int main(int argc, char** argv) {
     const auto format = csv ? apdata::Format::Csv : apdata::Format::JsonLines;
     if (*load) apdata::runLoad(inst, file, replace, format, std::cin);
     if (*dump) apdata::runDump(inst, file, key_number, hex, format, std::cout);
+    if (*import_vouchers) apdata::runImportVouchers(inst, std::cin, std::cout);
     if (*lock_show) apdata::runLockShow(inst, std::cout);
     if (*lock_hold) apdata::runLockHold(inst, check_book_id, seconds, std::cout);
     if (*check && !apdata::runCheck(inst, file, std::cout)) {
