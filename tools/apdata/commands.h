@@ -36,6 +36,10 @@ void runLockShow(const settings::Installation& inst, std::ostream& out);
 // Holds the check-book lock of `check_book_id` for `seconds`; refused when another holds it.
 void runLockHold(const settings::Installation& inst, const std::string& check_book_id, double seconds,
                  std::ostream& out);
+// Copies every record file and work file of installation `source` into `target`,
+// all or nothing; refused when the target holds records, unless `replace`.
+void runCopy(const settings::Installation& target, const settings::Installation& source, bool replace,
+             std::ostream& out);
 // The home directory the check-book lock names first: system drive and start directory.
 std::string homeDirectory(const settings::Installation& inst);
 

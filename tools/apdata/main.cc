@@ -33,6 +33,10 @@ int main(int argc, char** argv) {
   ops->add_option("FILE", file, "record file")->required();
   auto* check = app.add_subcommand("check", "check every copy of every record and every index, or those of one file");
   check->add_option("FILE", file, "record file, e.g. VENDOR (default: every file of every directory)");
+  auto* copy = app.add_subcommand("copy", "copy every record file and work file of another installation into this one");
+  std::string from;
+  copy->add_option("--from", from, "the settings file of the installation to copy from")->required();
+  copy->add_flag("--replace", replace, "replace the records this installation holds");
   auto* lock = app.add_subcommand("lock", "show who holds a check-book lock, or hold one for a time");
   lock->require_subcommand(1);
   auto* lock_show = lock->add_subcommand("show", "list the check-book locks held now and their holders");
@@ -57,6 +61,10 @@ int main(int argc, char** argv) {
     if (*load) apdata::runLoad(inst, file, replace, format, std::cin);
     if (*dump) apdata::runDump(inst, file, key_number, hex, format, std::cout);
     if (*import_vouchers) apdata::runImportVouchers(inst, std::cin, std::cout);
+    if (*copy) {
+      const settings::Settings other = settings::readSettings(from);
+      apdata::runCopy(inst, settings::Installation(other), replace, std::cout);
+    }
     if (*lock_show) apdata::runLockShow(inst, std::cout);
     if (*lock_hold) apdata::runLockHold(inst, check_book_id, seconds, std::cout);
     if (*check && !apdata::runCheck(inst, file, std::cout)) {
