@@ -31,6 +31,7 @@ namespace key = frame::key;
 namespace st = store::status;
 namespace fld = field;
 
+constexpr uint8_t kF3 = key::kF1 + 2, kF4 = key::kF1 + 3;
 const char* const kInvalidAction = "Invalid Action";
 const char* const kNotOnFile = "That record has not yet been added this file.";
 const char* const kChangedElsewhere = "This voucher was changed at another workstation: retrieve it again.";
@@ -340,9 +341,27 @@ class VoucherScreen {
         if (mode_ != Mode::Empty) return change();
         break;
       case key::kShiftF2: return remove();
+      case kF4: return step(true);
+      case kF3: return step(false);
       default: break;
     }
     form_.showMessage(kInvalidAction);
+  }
+
+  // F4 and F3: the voucher after or before the one shown, in number order.
+  void step(bool forward) {
+    if (mode_ == Mode::Empty)
+      return form_.showMessage("You must first retrieve a record before stepping to another record.");
+    std::string record = voucherRecordLayout().blankRecord(), k = shown_record_.substr(5, 6);
+    int status = files_.call(EntryFile::Vouchers, forward ? Op::GetGreater : Op::GetEqual, record, k, 0);
+    if (!forward && status == st::kOk) status = files_.call(EntryFile::Vouchers, Op::GetPrevious, record, k, 0);
+    // The header record is no voucher.
+    while (status == st::kOk && k == records::kHeaderVoucherNo)
+      status = files_.call(EntryFile::Vouchers, forward ? Op::GetNext : Op::GetPrevious, record, k, 0);
+    if (status == st::kEndOfFile)
+      return form_.showMessage(forward ? "This is the last record in the file." : "This is the first record in the file.");
+    if (status != st::kOk) return form_.showMessage(kInvalidAction);
+    show(record);
   }
 
   records::TypedVoucher typed() {

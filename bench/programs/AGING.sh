@@ -8,21 +8,11 @@
 keys='<Enter>N<Enter>N<Enter>K<Enter>D<Enter>BENCH<Enter>'
 bound=2
 
-as_of_day=$((334 + 15 + 89 * 365))
+# shellcheck source=/dev/null
+source "$root/bench/aged_vouchers.sh"
 plain="
-WITH aged AS (
-  SELECT vendor_key, invoice_amount - CASE WHEN check_date > '891215' THEN 0 ELSE paid_to_date END AS open,
-         $as_of_day - (CAST(substr(invoice_date, 1, 2) AS INTEGER) * 365 + CAST(substr(invoice_date, 5, 2) AS INTEGER) +
-           CASE CAST(substr(invoice_date, 3, 2) AS INTEGER) WHEN 2 THEN 31 WHEN 3 THEN 59 WHEN 4 THEN 90 WHEN 5 THEN 120
-             WHEN 6 THEN 151 WHEN 7 THEN 181 WHEN 8 THEN 212 WHEN 9 THEN 243 WHEN 10 THEN 273 WHEN 11 THEN 304
-             WHEN 12 THEN 334 ELSE 0 END) AS age
-  FROM voucher WHERE invoice_date <= '891215'
-)
-SELECT vendor_key, printf('%.2f', sum(open)),
-       printf('%.2f', sum(CASE WHEN age <= 30 THEN open ELSE 0 END)),
-       printf('%.2f', sum(CASE WHEN age > 30 AND age <= 60 THEN open ELSE 0 END)),
-       printf('%.2f', sum(CASE WHEN age > 60 AND age <= 90 THEN open ELSE 0 END)),
-       printf('%.2f', sum(CASE WHEN age > 90 THEN open ELSE 0 END))
+WITH aged AS ($aged_vouchers)
+SELECT vendor_key, printf('%.2f', sum(open)), $aged_columns
 FROM aged GROUP BY vendor_key ORDER BY vendor_key;"
 
 # Each vendor's total line: the key of its heading line (the five digits before the
