@@ -74,7 +74,7 @@ int PostgresDatabase::setUp(bool create) {
   if (!create) return status::kFileNotFound;
   // Made under the write lock: workstations that open a new directory together
   // wait for one another, and the later ones find it made.
-  if (int st = execStatus("BEGIN; SELECT pg_advisory_xact_lock(" + std::to_string(lock_key_) + ")"); st != status::kOk) {
+  if (int st = beginLocked(); st != status::kOk) {
     execStatus("ROLLBACK");
     return st;
   }
@@ -109,17 +109,17 @@ int PostgresDatabase::run(const std::string& sql, const pg::Params& params, pg::
   return st;
 }
 
-int PostgresDatabase::lockForWriting() {
-  return execStatus("SELECT pg_advisory_xact_lock(" + std::to_string(lock_key_) + ")");
+// The begin and the lock go to the server as one message: one round trip.
+int PostgresDatabase::beginLocked() {
+  return execStatus("BEGIN; SELECT pg_advisory_xact_lock(" + std::to_string(lock_key_) + ")");
 }
 
 int PostgresDatabase::beginWrite() {
   releaseSnapshot();  // a write reads and writes the latest state, never an old snapshot
   ++epoch_;
   if (in_transaction_) return execStatus("SAVEPOINT call");
-  if (int st = execStatus("BEGIN"); st != status::kOk) return st;
   in_write_ = true;
-  if (int st = lockForWriting(); st != status::kOk) {
+  if (int st = beginLocked(); st != status::kOk) {
     rollbackWrite();
     return st;
   }
@@ -156,8 +156,7 @@ void PostgresDatabase::rollbackWrite() {
 int PostgresDatabase::beginTransaction() {
   if (in_transaction_) return status::kTransactionActive;
   releaseSnapshot();
-  if (int st = execStatus("BEGIN"); st != status::kOk) return st;
-  if (int st = lockForWriting(); st != status::kOk) {
+  if (int st = beginLocked(); st != status::kOk) {
     execStatus("ROLLBACK");
     return st;
   }

@@ -87,7 +87,7 @@ class PostgresDatabase final : public Database {
   PostgresDatabase(std::unique_ptr<pg::Connection> connection, std::string schema);
   int commitTransaction() override;
   int execStatus(const std::string& sql);
-  int lockForWriting();  // inside a begun transaction
+  int beginLocked();  // begins a transaction holding the store's write lock
   int setUp(bool create);
 
   std::unique_ptr<pg::Connection> connection_;

@@ -53,6 +53,23 @@ class TransactionTest : public ::testing::Test {
   Handle first_, second_;
 };
 
+// One writer a directory's store at a time, on either engine: while one process's
+// transaction is open, another's write waits for it and, when it is not ended in
+// time, gives 85 with nothing written; its reads go on meanwhile.
+TEST_F(TransactionTest, AnOpenTransactionHoldsOffAnotherProcesssWriteWhichGivesUpWith85) {
+  Transaction tx(*db_);
+  ASSERT_EQ(tx.status(), 0);
+  changeBoth();
+  auto other = openStore();
+  Handle h;
+  ASSERT_EQ(h.open(*other, "FIRST"), 0);
+  EXPECT_EQ(insert(h, "X1x1"), status::kFileLocked);
+  EXPECT_EQ(seenFromOutside(), "FIRST:;SECOND:;");
+  ASSERT_EQ(tx.commit(), 0);
+  EXPECT_EQ(insert(h, "X1x1"), 0);
+  EXPECT_EQ(seenFromOutside(), "FIRST: V1v1 X1x1;SECOND: C1c1;");
+}
+
 TEST_F(TransactionTest, ACommitMakesTheChangesOfSeveralFilesDurableTogether) {
   Transaction tx(*db_);
   ASSERT_EQ(tx.status(), 0);
