@@ -21,6 +21,7 @@
 #include "payrun/checkbook.h"
 #include "records/catalogue.h"
 #include "records/numbers.h"
+#include "store/installation_locks.h"
 
 namespace chkvoid {
 
@@ -39,7 +40,7 @@ struct Session {
   frame::ProgramContext& ctx;
   frame::CashAccounts accounts;
   CheckBookAccess check_book;
-  std::unique_ptr<store::LocalLockService> locks;
+  std::unique_ptr<store::LockService> locks;
   std::unique_ptr<frame::BatchLock> batch_lock;
   records::Method method = records::Method::Accrual;
   char cash_account = '1';
@@ -293,9 +294,8 @@ void runCheckVoid(frame::ProgramContext& ctx) {
   openFiles(s);
   s.batch_lock = std::make_unique<frame::BatchLock>(ctx, "CHKVOID");
   if (s.check_book.linked) {
-    s.locks = std::make_unique<store::LocalLockService>(store::lockDirectory(ctx.installation.systemDirectory()),
-                                                        "CHKVOID " + ctx.CurrentCompany, kLockWait,
-                                                        store::WhileAFatalScreenWaits::Release);
+    s.locks = store::openLockService(ctx.installation, "CHKVOID " + ctx.CurrentCompany, kLockWait,
+                                     store::WhileAFatalScreenWaits::Release);
     s.check_book.locks = s.locks.get();
   }
   const std::vector<FinishedVoid> finished = finishInterruptedVoids(ctx, s.check_book);

@@ -8,6 +8,7 @@
 // The lock goes through the lock service, so it dies with its holder: a crashed
 // program never blocks the batch.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -24,13 +25,12 @@ class BatchLock {
   // Takes the lock of the batch file `batch_file` of the current company; lets go
   // of a batch held before. False when another program holds it.
   bool take(const ProgramContext& ctx, std::string_view batch_file);
-  void release() { service_.unlock(); }
+  void release() { service_->unlock(); }
   // The holder that made the last take() fail, as it described itself.
   const std::string& refusedBy() const { return refused_by_; }
 
  private:
-  std::filesystem::path directory_;
-  store::LocalLockService service_;
+  std::unique_ptr<store::LockService> service_;
   std::string refused_by_;
 };
 

@@ -8,6 +8,7 @@
 #include "payrun/files.h"
 #include "payrun/step_bank_file.h"
 #include "records/work_layouts.h"
+#include "store/installation_locks.h"
 
 namespace payrun {
 
@@ -93,9 +94,8 @@ void runCheckPrinting(frame::ProgramContext& ctx) {
   requireBankFolder(ctx);  // before anything prints or an interrupted run goes on
   run.batch_lock = std::make_unique<frame::BatchLock>(ctx, "PAYRUN");
   if (run.check_book_link)
-    run.locks = std::make_unique<store::LocalLockService>(store::lockDirectory(ctx.installation.systemDirectory()),
-                                                          "PAYRUN " + ctx.CurrentCompany, kLockWait,
-                                                          store::WhileAFatalScreenWaits::Release);
+    run.locks = store::openLockService(ctx.installation, "PAYRUN " + ctx.CurrentCompany, kLockWait,
+                                       store::WhileAFatalScreenWaits::Release);
   for (;;) {
     if (!askRunParameters(run)) continue;
     if (!printChecks(run)) continue;

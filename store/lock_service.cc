@@ -37,7 +37,7 @@ std::string contents(int fd) {
 // The services alive in this process whose locks a fatal screen lets go of, so
 // it can without knowing who took them.
 std::mutex live_services_guard;
-std::set<LocalLockService*> live_services;
+std::set<LockService*> live_services;
 
 }  // namespace
 
@@ -73,22 +73,27 @@ std::filesystem::path lockDirectory(const std::filesystem::path& system_director
 LocalLockService::LocalLockService(std::filesystem::path directory, std::string holder, std::chrono::milliseconds wait,
                                    WhileAFatalScreenWaits on_fatal_screen)
     : directory_(std::move(directory)), holder_(std::move(holder)), wait_(wait) {
-  if (on_fatal_screen != WhileAFatalScreenWaits::Release) return;
-  const std::scoped_lock guard(live_services_guard);
-  live_services.insert(this);
+  if (on_fatal_screen == WhileAFatalScreenWaits::Release) releaseBeforeAFatalScreen(this);
 }
 
 LocalLockService::~LocalLockService() {
-  {
-    const std::scoped_lock guard(live_services_guard);
-    live_services.erase(this);
-  }
+  forgetBeforeAFatalScreen(this);
   unlock();
+}
+
+void releaseBeforeAFatalScreen(LockService* service) {
+  const std::scoped_lock guard(live_services_guard);
+  live_services.insert(service);
+}
+
+void forgetBeforeAFatalScreen(LockService* service) {
+  const std::scoped_lock guard(live_services_guard);
+  live_services.erase(service);
 }
 
 void releaseLocksBeforeAFatalScreen() {
   const std::scoped_lock guard(live_services_guard);
-  for (LocalLockService* service : live_services) service->unlock();
+  for (LockService* service : live_services) service->unlock();
 }
 
 void LocalLockService::lock(LockRequestBlock& block) {

@@ -66,6 +66,10 @@ class LocalLockService : public LockService {
 // the end would let go of them anyway, and no other workstation is to wait for the
 // check book while the operator reads it.
 void releaseLocksBeforeAFatalScreen();
+// Makes `service` one whose lock releaseLocksBeforeAFatalScreen lets go of, until
+// it is forgotten (as its destructor must).
+void releaseBeforeAFatalScreen(LockService* service);
+void forgetBeforeAFatalScreen(LockService* service);
 
 // The lock folder of a system directory.
 std::filesystem::path lockDirectory(const std::filesystem::path& system_directory);

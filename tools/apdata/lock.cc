@@ -4,7 +4,7 @@
 #include <iostream>
 #include <thread>
 
-#include "store/lock_service.h"
+#include "store/installation_locks.h"
 #include "tools/apdata/commands.h"
 
 namespace apdata {
@@ -17,22 +17,21 @@ std::string homeDirectory(const settings::Installation& inst) {
 }
 
 void runLockShow(const settings::Installation& inst, std::ostream& out) {
-  for (const store::LockHolder& h : store::lockHolders(store::lockDirectory(inst.systemDirectory())))
+  for (const store::LockHolder& h : store::lockHolders(inst))
     out << h.lock_id << " " << h.holder << "\n";
 }
 
 void runLockHold(const settings::Installation& inst, const std::string& check_book_id, double seconds,
                  std::ostream& out) {
-  store::LocalLockService service(store::lockDirectory(inst.systemDirectory()), "apdata lock hold " + check_book_id,
-                                  std::chrono::milliseconds(0));
+  const auto service = store::openLockService(inst, "apdata lock hold " + check_book_id, std::chrono::milliseconds(0));
   std::string id = check_book_id;
   id.resize(15, ' ');  // the lock names the id as CHKACCT keeps it, blank-padded
   store::LockRequestBlock block = store::lockRequest(homeDirectory(inst), "CHKACCT", id);
-  service.lock(block);
+  service->lock(block);
   if (block[0] == 0) throw CommandError("the check-book lock of " + check_book_id + " is held by another program");
   out << "holding " << store::lockId(block) << std::endl;
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-  service.unlock();
+  service->unlock();
 }
 
 }  // namespace apdata

@@ -1,0 +1,28 @@
+#include "store/installation_locks.h"
+
+#include "store/location.h"
+#include "store/server_lock_service.h"
+
+namespace store {
+
+namespace {
+bool onServer(const settings::Installation& installation) {
+  return installation.settings().store.engine == kServerEngine;
+}
+}  // namespace
+
+std::unique_ptr<LockService> openLockService(const settings::Installation& installation, std::string holder,
+                                             std::chrono::milliseconds wait, WhileAFatalScreenWaits on_fatal_screen) {
+  if (onServer(installation))
+    return std::make_unique<ServerLockService>(installation.settings().store.conninfo, std::move(holder), wait,
+                                               on_fatal_screen);
+  return std::make_unique<LocalLockService>(lockDirectory(installation.systemDirectory()), std::move(holder), wait,
+                                            on_fatal_screen);
+}
+
+std::vector<LockHolder> lockHolders(const settings::Installation& installation) {
+  if (onServer(installation)) return serverLockHolders(installation.settings().store.conninfo);
+  return lockHolders(lockDirectory(installation.systemDirectory()));
+}
+
+}  // namespace store
