@@ -99,10 +99,7 @@ class Company {
     operatorRun("PRESELCT", cycleKeys("", "1001"));
   }
 
-  void copyFrom(const Company& other) {
-    fs::remove_all(inst_.root() / "c");
-    fs::copy(other.inst_.root() / "c", inst_.root() / "c", fs::copy_options::recursive);
-  }
+  void copyFrom(const Company& other) { inst_.copyDrivesFrom(other.inst_); }
 
   // The records of a file by their key fields.
   std::map<std::string, json> records(const std::string& file, const std::string& key_field) {
