@@ -43,11 +43,17 @@ class FrameFixture {
     for (const auto& f : records::recordFiles()) {
       const auto dir = inst.directoryOfRecordFile(f.name);
       std::filesystem::create_directories(dir);
-      int st = 0;
-      auto db = store::openStore(inst, dir, true, st);
+      auto db = openStore(dir, true);
       db->createFile(f.fileSpec());
     }
     std::filesystem::create_directories(inst.workFileDirectory());
+  }
+
+  // The store of one of the installation's directories on the engine of the test
+  // run, as another program (another workstation) opens it; `create` makes it.
+  std::unique_ptr<store::Database> openStore(const std::filesystem::path& directory, bool create = false) const {
+    int st = 0;
+    return store::openStore(settings::Installation(settings_), directory, create, st);
   }
 
   // Runs start-up and `dialogue` under the key script and returns the exit status.

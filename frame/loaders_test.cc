@@ -1,4 +1,3 @@
-#include "store/installation_store.h"
 #include "frame/loaders.h"
 
 #include <gtest/gtest.h>
@@ -16,19 +15,11 @@
 namespace frame {
 namespace {
 
-// The store of host folder `dir` of the test installation, on the run's engine.
-std::unique_ptr<store::Database> openTestStore(const std::filesystem::path& settings_file,
-                                               const std::filesystem::path& dir, bool create, int& st) {
-  const settings::Settings s = settings::readSettings(settings_file);
-  return store::openStore(settings::Installation(s), dir, create, st);
-}
-
 using testing::FrameFixture;
 
 // Puts `record` into record file `name` of the company directory.
 void insertRecord(FrameFixture& f, const std::string& name, std::string record) {
-  int st = 0;
-  auto db = openTestStore(f.install().settingsFile(), f.install().companyDir(), false, st);
+  auto db = f.openStore(f.install().companyDir());
   store::Handle h;
   ASSERT_EQ(h.open(*db, name), 0);
   std::string key;
@@ -37,8 +28,7 @@ void insertRecord(FrameFixture& f, const std::string& name, std::string record) 
 
 // The stored bytes of the voucher with key `voucher_no`.
 std::string storedVoucher(FrameFixture& f, const std::string& voucher_no) {
-  int st = 0;
-  auto db = openTestStore(f.install().settingsFile(), f.install().companyDir(), false, st);
+  auto db = f.openStore(f.install().companyDir());
   store::Handle h;
   EXPECT_EQ(h.open(*db, "INVOICE"), 0);
   std::string data(120, ' '), key = voucher_no;
@@ -219,8 +209,7 @@ TEST(Loaders, EachVoucherFileIsReadInItsOwnLayoutInASingleFundCompany) {
     EXPECT_EQ(read.VoucherDescription, c.single_fund_layout ? std::string("RENT FOR JULY") + std::string(12, ' ') : "") << c.file;
     // The rewrite keeps the file's layout: only the invoice number changed.
     v.InvoiceNo = "REWRITTEN";
-    int st = 0;
-    auto db = openTestStore(f.install().settingsFile(), f.install().companyDir(), false, st);
+    auto db = f.openStore(f.install().companyDir());
     store::Handle h;
     ASSERT_EQ(h.open(*db, c.file), 0);
     std::string data(c.length, ' '), key = "000120";

@@ -1,4 +1,3 @@
-#include "store/installation_store.h"
 #include "frame/record_transaction.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +9,6 @@
 
 namespace frame {
 namespace {
-
-// The store of host folder `dir` of the test installation, on the run's engine.
-std::unique_ptr<store::Database> openTestStore(const std::filesystem::path& settings_file,
-                                               const std::filesystem::path& dir, bool create, int& st) {
-  const settings::Settings s = settings::readSettings(settings_file);
-  return store::openStore(settings::Installation(s), dir, create, st);
-}
 
 using testing::centred;
 using testing::FrameFixture;
@@ -37,15 +29,14 @@ void openBoth(ProgramContext& ctx) {
 
 // How many records VENDOR and INVOICE hold, as another program finds them.
 std::string counts(FrameFixture& f) {
-  int st = 0;
-  auto db = openTestStore(f.install().settingsFile(), f.install().companyDir(), false, st);
+  auto db = f.openStore(f.install().companyDir());
   std::string seen;
   for (const char* name : {"VENDOR", "INVOICE"}) {
     store::Handle h;
     EXPECT_EQ(h.open(*db, name), 0);
     std::string data(300, ' '), key;
     int n = 0;
-    for (st = h.call(store::Op::GetFirst, data, key, 0); st == 0; st = h.call(store::Op::GetNext, data, key, 0)) ++n;
+    for (int st = h.call(store::Op::GetFirst, data, key, 0); st == 0; st = h.call(store::Op::GetNext, data, key, 0)) ++n;
     seen += std::string(name) + " " + std::to_string(n) + " ";
   }
   return seen;
@@ -96,8 +87,7 @@ TEST(RecordTransaction, ABeginOrCommitThatFailsEndsOnTheRecordManagerScreen) {
 // Another workstation's write to the directory's store, made while this program
 // waits for a key: its status.
 int writeFromAnotherWorkstation(FrameFixture& f) {
-  int st = 0;
-  auto db = openTestStore(f.install().settingsFile(), f.install().companyDir(), false, st);
+  auto db = f.openStore(f.install().companyDir());
   store::Handle h;
   EXPECT_EQ(h.open(*db, "VENDOR"), 0);
   std::string data(300, ' '), key;

@@ -1,6 +1,8 @@
 // A program reading from snapshots gives them up whenever it waits for the
 // operator: while it waits, another workstation writes and folds the log back into
-// the database without waiting for it, and the next read sees what was written.
+// the database without waiting for it (on a server: the program holds no read
+// transaction, so the server keeps no old rows for it), and the next read sees what
+// was written.
 
 #include <gtest/gtest.h>
 
@@ -8,8 +10,8 @@
 
 #include "frame/context.h"
 #include "frame/keyboard.h"
-#include "store/sqlite_database.h"
 #include "store/installation_store.h"
+#include "store/sqlite_database.h"
 #include "tests/env/testenv.h"
 #include "tests/support/process.h"
 
@@ -48,7 +50,7 @@ int writeAndTruncateLog(store::Handle& h, const std::string& record) {
 }
 
 TEST(SnapshotReads, AKeyWaitGivesUpTheSnapshotSoOthersAreNotHeldUpAndTheNextReadIsFresh) {
-  if (testenv::onPostgres()) GTEST_SKIP() << "the log checkpoint is the embedded engine's; the server's twin is below";
+  if (testenv::onPostgres()) GTEST_SKIP() << "the log and its checkpoint are an SQLite file's; the server's twin follows";
   testsupport::Installation inst;
   std::ofstream(inst.settingsFile()) << "date = \"07/15/89\"\ncompany = \"ACME\"\nsystem_drive = \"C\"\n"
                                         "start_directory = \"\\\\AP\"\n[drives]\nC = \"c\"\n";
@@ -82,27 +84,29 @@ TEST(SnapshotReads, AKeyWaitGivesUpTheSnapshotSoOthersAreNotHeldUpAndTheNextRead
   EXPECT_EQ(find("BBB"), 0);
 }
 
-// On a server a held snapshot shows as the connection's xmin, which keeps every row
-// version since from being cleaned away: the key wait clears it, and the next read
-// sees another workstation's write.
-TEST(SnapshotReads, OnAServerAKeyWaitClearsTheSnapshotsXminAndTheNextReadIsFresh) {
-  if (!testenv::onPostgres()) GTEST_SKIP() << "only a server keeps a snapshot's xmin";
+// The client connections of the store's database that hold a snapshot (their
+// backend_xmin), other than the one asking.
+std::string connectionsHoldingASnapshot(const std::string& conninfo) {
+  return testenv::query(conninfo,
+                        "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                        "AND backend_type = 'client backend' AND pid <> pg_backend_pid() AND backend_xmin IS NOT NULL")
+      .at(0);
+}
+
+TEST(SnapshotReads, OnAServerAKeyWaitEndsTheReadTransactionAndTheNextReadIsFresh) {
+  if (!testenv::onPostgres()) GTEST_SKIP() << "needs the run's PostgreSQL cluster";
   testsupport::Installation inst;
-  std::ofstream(inst.settingsFile()) << "date = \"07/15/89\"\ncompany = \"ACME\"\nsystem_drive = \"C\"\n"
-                                        "start_directory = \"\\\\AP\"\n[drives]\nC = \"c\"\n"
-                                     << inst.storeSettings();
   std::filesystem::create_directories(inst.systemDir());
   const settings::Settings s = settings::readSettings(inst.settingsFile());
   int st = 0;
   auto other = store::openStore(settings::Installation(s), inst.systemDir(), true, st);
+  ASSERT_TRUE(other) << st;
   ASSERT_EQ(other->createFile(smallFile()), 0);
   store::Handle theirs;
   ASSERT_EQ(theirs.open(*other, "SMALL"), 0);
-  auto held = [&] {
-    return testenv::query(inst.conninfo(),
-                          "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()"
-                          " AND backend_xmin IS NOT NULL AND pid <> pg_backend_pid()")
-        .at(0);
+  auto write = [&](const std::string& record) {
+    std::string data = record, key;
+    return theirs.call(store::Op::Insert, data, key, 0);
   };
 
   WaitingConsole console;
@@ -115,16 +119,21 @@ TEST(SnapshotReads, OnAServerAKeyWaitClearsTheSnapshotsXminAndTheNextReadIsFresh
     key = k0;
     return ctx.record_manager.call(store::Op::GetEqual, ours, data, key, 0);
   };
+
+  EXPECT_EQ(connectionsHoldingASnapshot(inst.conninfo()), "0");
   ASSERT_EQ(find("AAA"), store::status::kKeyNotFound);  // takes the snapshot
-  EXPECT_EQ(held(), "1");
-  std::string record = "AAAfirst";
-  ASSERT_EQ(theirs.call(store::Op::Insert, record, key, 0), 0);
-  EXPECT_EQ(find("AAA"), store::status::kKeyNotFound);  // the snapshot does not see it
+  EXPECT_EQ(connectionsHoldingASnapshot(inst.conninfo()), "1");
+  EXPECT_EQ(write("AAAfirst"), 0);                       // a writer never waits for the reader
+  EXPECT_EQ(find("AAA"), store::status::kKeyNotFound);  // and the snapshot does not see it
   std::string during_wait;
-  console.meanwhile = [&] { during_wait = held(); };
+  console.meanwhile = [&] {
+    during_wait = connectionsHoldingASnapshot(inst.conninfo());
+    EXPECT_EQ(write("BBBother"), 0);
+  };
   ReadKey(ctx);
   EXPECT_EQ(during_wait, "0");
   EXPECT_EQ(find("AAA"), 0);
+  EXPECT_EQ(find("BBB"), 0);
 }
 
 }  // namespace

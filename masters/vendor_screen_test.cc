@@ -7,7 +7,6 @@
 #include "records/catalogue.h"
 #include "settings/installation.h"
 #include "store/handle.h"
-#include "store/installation_store.h"
 
 namespace masters {
 namespace {
@@ -24,8 +23,7 @@ void createFilesWithoutSfinv(FrameFixture& fx) {
     if (f.name == "SFINV") continue;
     const auto dir = inst.directoryOfRecordFile(f.name);
     std::filesystem::create_directories(dir);
-    int st = 0;
-    auto db = store::openStore(inst, dir, true, st);
+    auto db = fx.openStore(dir, true);
     db->createFile(f.fileSpec());
     auto insert = [&](const records::Layout& layout, std::vector<std::pair<const char*, const char*>> fields) {
       std::string record = layout.blankRecord(), key;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "store/damage_support.h"
+#include "tests/env/testenv.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -26,9 +27,15 @@ TEST(DamagedStore, TheCheckRegisterEndsOnTheRecordManagerErrorScreen) {
   ASSERT_EQ(load.exit_code, 0) << load.err;
   // The second voucher's check number changes to 000500 in the record but not in
   // the index of the check-number key: taken as a position, it sends the register
-  // back before the first check.
-  store::testing::runSql(inst.companyDir(), "UPDATE \"f_INVOICE\" SET rec = CAST(substr(rec, 1, 64) || '000500' || "
-                                            "substr(rec, 71) AS BLOB) WHERE id = 2");
+  // back before the first check. On a server the record column changes behind the
+  // key columns in the same way.
+  if (testenv::onPostgres())
+    testenv::query(inst.conninfo(), R"(UPDATE "C:\AP\ACME"."f_INVOICE" SET rec = overlay(rec placing '000500'::bytea )"
+                                    R"(from 65 for 6) WHERE id = (SELECT id FROM "C:\AP\ACME"."f_INVOICE" ORDER BY id )"
+                                    R"(OFFSET 1 LIMIT 1))");
+  else
+    store::testing::runSql(inst.companyDir(), "UPDATE \"f_INVOICE\" SET rec = CAST(substr(rec, 1, 64) || '000500' || "
+                                              "substr(rec, 71) AS BLOB) WHERE id = 2");
   const fs::path keys = inst.root() / "keys.txt", screens = inst.root() / "screens.txt";
   std::ofstream(keys) << "<Enter>120189<Enter>123189<Enter>D<Enter>ALL<Enter><Enter>";
   auto env = inst.env();

@@ -109,10 +109,7 @@ class Company {
   }
 
   // The store as another company left it: a copy of its folders.
-  void copyFrom(const Company& other) {
-    fs::remove_all(inst_.root() / "c");
-    fs::copy(other.inst_.root() / "c", inst_.root() / "c", fs::copy_options::recursive);
-  }
+  void copyFrom(const Company& other) { inst_.copyDrivesFrom(other.inst_); }
 
   // What the cycle changes, as apdata shows it, and the register PAYLOG printed.
   std::string books() {

@@ -177,6 +177,11 @@ void restoreDatabase(const std::string& conninfo) {
   copyDatabase(c.get(), name + "_kept", name);
 }
 
+void copyDatabase(const std::string& from, const std::string& to) {
+  Connection c = maintenance();
+  copyDatabase(c.get(), databaseOf(from), databaseOf(to));
+}
+
 std::vector<std::string> query(const std::string& conninfo, const std::string& sql) {
   Connection c = connect(conninfo);
   Result r = run(c.get(), sql);

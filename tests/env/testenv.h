@@ -30,6 +30,8 @@ std::string storeSettingsToml(const std::string& conninfo);
 // connected to it at either moment; a connection left by a killed program is ended.
 void keepDatabase(const std::string& conninfo);
 void restoreDatabase(const std::string& conninfo);
+// Makes the database `to` names a copy of the one `from` names, under its own name.
+void copyDatabase(const std::string& from, const std::string& to);
 
 // Runs one SQL statement on the database `conninfo` names and returns the first
 // column of its rows, for tests that look at the server itself (pg_stat_activity).

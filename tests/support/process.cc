@@ -116,6 +116,12 @@ void Installation::restoreDrives() const {
   if (!conninfo_.empty()) testenv::restoreDatabase(conninfo_);
 }
 
+void Installation::copyDrivesFrom(const Installation& other) const {
+  std::filesystem::remove_all(root_ / "c");
+  std::filesystem::copy(other.root_ / "c", root_ / "c", std::filesystem::copy_options::recursive);
+  if (!conninfo_.empty()) testenv::copyDatabase(other.conninfo_, conninfo_);
+}
+
 Installation::~Installation() {
   std::error_code ec;
   std::filesystem::remove_all(root_, ec);

@@ -48,6 +48,9 @@ class Installation {
   // points.
   void keepDrives() const;
   void restoreDrives() const;
+  // Makes every drive (and the store's database) a copy of `other`'s, so one set-up
+  // serves several tests of the same company.
+  void copyDrivesFrom(const Installation& other) const;
 
  private:
   std::filesystem::path root_;

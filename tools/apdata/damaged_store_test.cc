@@ -100,6 +100,7 @@ TEST(ApdataDamagedStore, ADumpOnADamagedIndexStopsWithOneLine) {
 }
 
 TEST(ApdataCheck, AWholeInstallationAndAWholeFileExitZeroAndAFileOfNoStoreIsRefused) {
+  if (testenv::onPostgres()) GTEST_SKIP() << "apdata check reads SQLite's own files; a server's store has no such check";
   Installation inst;
   loadVouchers(inst);
   const auto all = apdata(inst, {"check"});
