@@ -111,6 +111,26 @@ TEST_F(ServerLocks, AHolderKilledInTheMiddleOfAStatementLetsGoWithinAMinute) {
   EXPECT_EQ(serverLockHolders(conninfo_)[0].holder, "PAYRUN OTHER pid " + std::to_string(getpid()));
 }
 
+// A fatal screen lets go of the server locks made to be released while it waits,
+// and of no other.
+TEST_F(ServerLocks, AFatalScreenFreesOnlyTheServerLocksMadeToBeReleased) {
+  ServerLockService checks(conninfo_, "PAYRUN ACME", 0ms, WhileAFatalScreenWaits::Release);
+  ServerLockService batch(conninfo_, "PAYRUN ACME", 0ms);
+  LockRequestBlock a = kBook, b = kBatch;
+  checks.lock(a);
+  batch.lock(b);
+  ASSERT_EQ(a[0], 1);
+  ASSERT_EQ(b[0], 1);
+  releaseLocksBeforeAFatalScreen();
+  const auto held = serverLockHolders(conninfo_);
+  ASSERT_EQ(held.size(), 1u);
+  EXPECT_EQ(held[0].lock_id, lockId(kBatch));
+  ServerLockService other(conninfo_, "CHKVOID ACME", 0ms);
+  a[0] = 12;
+  other.lock(a);
+  EXPECT_EQ(a[0], 1) << "the check book is free while the screen waits";
+}
+
 TEST(ServerLockKeepalives, AreAddedToBothFormsOfConnectionString) {
   EXPECT_EQ(withKeepalives("dbname=ap host=/run/pg"),
             "dbname=ap host=/run/pg keepalives=1 keepalives_idle=20 keepalives_interval=5 keepalives_count=4");

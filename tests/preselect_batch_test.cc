@@ -86,10 +86,19 @@ class Company {
     auto env = inst_.env();
     env["AP_KEYS"] = script.string();
     env["AP_SCREEN"] = (inst_.root() / ("screens" + workstation + ".txt")).string();
+    // A workstation reads a settings file of its own that names the same drives and
+    // the same store: two desks share the books and their locks, not one settings file.
+    if (!workstation.empty()) env["AP_SYSTEM"] = workstationSettings(workstation).string();
     env.merge(extra);
     const auto r = runProcess({program.string()}, "", env, inst_.root());
     if (workstation.empty()) last_err_ = r.err;
     return r.exit_code;
+  }
+
+  fs::path workstationSettings(const std::string& workstation) const {
+    const fs::path own = inst_.root() / ("apsystem-" + workstation + ".toml");
+    if (!fs::exists(own)) fs::copy_file(inst_.settingsFile(), own);
+    return own;
   }
 
   Installation inst_;
