@@ -5,6 +5,15 @@
 # a user's build with another compiler or mode must not fail on a new warning.
 option(AP_WERROR "Treat compiler warnings as errors" OFF)
 
+# The suite's second build (scripts/test-sanitizers): AddressSanitizer, with its
+# leak check, and UndefinedBehaviorSanitizer over every target, each report ending
+# the program that made it, so the test that ran it fails.
+option(AP_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(AP_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 function(ap_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
     -Wconversion -Wno-sign-conversion -Wno-missing-field-initializers)

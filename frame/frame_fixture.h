@@ -59,6 +59,7 @@ class FrameFixture {
   // Runs start-up and `dialogue` under the key script and returns the exit status.
   int run(const std::string& keys, const std::function<void(ProgramContext&)>& dialogue,
           const std::string& title = " Test Program ") {
+    ctx_.reset();  // its end hands the console back, so it goes before the console it was given
     console_ = std::make_unique<WatchedConsole>(console::parseKeyScript(keys, "keys"), "", false);
     ctx_ = std::make_unique<ProgramContext>(*wording_, title, settings_, *console_);
     return runProgram(*ctx_, dialogue);

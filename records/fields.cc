@@ -6,7 +6,10 @@
 
 namespace records {
 
-const Field* Layout::find(std::string_view field_name) const { return findConstant(field_name); }
+const Field* Layout::find(std::string_view field_name) const {
+  const int i = indexOf(field_name);
+  return i < 0 ? nullptr : &fields[static_cast<size_t>(i)];
+}
 
 std::string Layout::blankRecord() const {
   std::string record(static_cast<size_t>(length), ' ');

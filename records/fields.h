@@ -40,12 +40,16 @@ struct Layout {
   // The field of that name, looked up when the code is built: a name the table
   // lacks is not a constant expression, so a misspelt field fails to compile.
   consteval const Field& field(std::string_view field_name) const {
-    if (const Field* f = findConstant(field_name)) return *f;
-    throw "no field of this name in the layout";  // reached only while compiling
+    const int i = indexOf(field_name);
+    if (i < 0) throw "no field of this name in the layout";  // reached only while compiling
+    return fields[static_cast<size_t>(i)];
   }
   // The same for a field one of the layouts sharing code has and another lacks.
-  consteval const Field* fieldIfAny(std::string_view field_name) const { return findConstant(field_name); }
-  consteval bool hasField(std::string_view field_name) const { return findConstant(field_name) != nullptr; }
+  consteval const Field* fieldIfAny(std::string_view field_name) const {
+    const int i = indexOf(field_name);
+    return i < 0 ? nullptr : &fields[static_cast<size_t>(i)];
+  }
+  consteval bool hasField(std::string_view field_name) const { return indexOf(field_name) >= 0; }
   // Lookup by a name known only at run time (the data tool's JSON field names).
   const Field* find(std::string_view field_name) const;
   // A record of this layout with every field at its empty value: blank text,
@@ -53,10 +57,13 @@ struct Layout {
   std::string blankRecord() const;
 
  private:
-  constexpr const Field* findConstant(std::string_view field_name) const {
-    for (const Field& f : fields)
-      if (f.enc != Enc::Filler && f.name == field_name) return &f;
-    return nullptr;
+  // The place of the field of that name in the table, or -1: a place and not a
+  // pointer, since GCC cannot evaluate while compiling the checks that
+  // -fsanitize=undefined adds to a pointer's test for null.
+  constexpr int indexOf(std::string_view field_name) const {
+    for (size_t i = 0; i < fields.size(); ++i)
+      if (fields[i].enc != Enc::Filler && fields[i].name == field_name) return static_cast<int>(i);
+    return -1;
   }
 };
 

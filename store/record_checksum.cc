@@ -1,5 +1,8 @@
 #include "store/record_checksum.h"
 
+// Inlined: every step of a walk hashes the record it steps onto, and the shared
+// library's copy costs a call that cannot be fitted to a record's length.
+#define XXH_INLINE_ALL
 #include <xxhash.h>
 
 #include <bit>

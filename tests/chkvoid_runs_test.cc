@@ -6,6 +6,7 @@
 // restart leave the books either before or after the void.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -465,11 +466,13 @@ TEST_F(CheckVoid, AKillAtAnyWriteOfAVoidAndTheRestartLeaveTheBooksBeforeOrAfterI
   const std::string books_before = before.books();
   Company clean("A", true);
   clean.copyFrom(before);
-  const fs::path count = fs::path(testing::TempDir()) / "chkvoid-writes.txt";
+  // The process's own name, so two suites running at once count apart.
+  const fs::path count = fs::path(testing::TempDir()) / ("chkvoid-writes-" + std::to_string(getpid()) + ".txt");
   fs::remove(count);
   ASSERT_EQ(clean.run("CHKVOID", voidKeys("1001"), testsupport::countWritesInto(count)), 0);
   const std::string books_after = clean.books();
   const long writes = testsupport::countedWrites(count);
+  fs::remove(count);
   ASSERT_GE(writes, 8);
   std::vector<std::string> faults(static_cast<size_t>(writes + 1));
   const std::string file = "== POSPAY-1-890715-101530.csv\n"

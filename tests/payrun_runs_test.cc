@@ -398,10 +398,14 @@ TEST(CheckRunConcurrency, TwoCompaniesPostingToOneCheckBookAtOnceLeaveItsBalance
 
   // A check-book lock held past its wait by the other run (a slow disk under load)
   // is retried with Enter, as an operator would; keys not needed are left unread.
+  // The two companies share the bank account, so they share its check numbers:
+  // BETA prints from 2001, clear of ACME's 1001-1040 whichever run posts first.
   std::string keys = kFullRun;
   for (int i = 0; i < 20; ++i) keys += "<Enter>";
+  std::string beta_keys = keys;
+  beta_keys.replace(beta_keys.find("1001"), 4, "2001");
   int acme = -1, beta_status = -1;
-  std::thread other([&] { beta_status = b.payrun(keys, {}, beta, "beta"); });
+  std::thread other([&] { beta_status = b.payrun(beta_keys, {}, beta, "beta"); });
   acme = b.payrun(keys);
   other.join();
   EXPECT_EQ(acme, 0);

@@ -61,4 +61,28 @@ TEST(Apfuzz, ReportsEveryKindOfFaultAndKeepsTheRun) {
   EXPECT_TRUE(fs::exists(work / "findings" / "1" / "inst" / "c" / "AP" / "DEMO" / "RECORDS.DB"));
 }
 
+// A program whose report on a damaged copy differs from the undamaged store's for
+// the same keys, with exit 0, passes damage off as whole: the stand-in reports the
+// bytes of both stores, which every flip changes.
+TEST(Apfuzz, AReportThatDiffersFromTheUndamagedStoresWithExitZeroIsAFinding) {
+  store::testing::TempDir dir;
+  const fs::path bin = dir.path() / "bin", work = dir.path() / "work";
+  fs::create_directories(bin);
+  standIn(bin, "GLPOST", "cat c/AP/RECORDS.DB c/AP/DEMO/RECORDS.DB | cksum > c/AP/DEMO/REPORT.OUT");
+  const auto r = testsupport::runProcess({APFUZZ_PATH, "--bin", bin.string(), "--tools", APDATA_DIR, "--runs", "0",
+                                          "--flips", "1", "--timeout", "10", "--work", work.string()},
+                                         "");
+  EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+  EXPECT_EQ(linesStartingWith(r.out, "FOUND GLPOST (damaged store): a damaged store passed off as whole: exit 0 with "
+                                     "another report than the undamaged store's for the same keys "
+                                     "(c/AP/DEMO/REPORT.OUT) (").size(),
+            1u)
+      << r.out;
+  EXPECT_EQ(linesStartingWith(r.out, "FOUND apdata dump").size(), 0u) << r.out;
+  EXPECT_EQ(linesStartingWith(r.out, "program runs with exit 0 on a damaged copy: 1 compared with the undamaged "
+                                     "store's report of the same keys, 1 differing, 0 not comparable").size(),
+            1u)
+      << r.out;
+}
+
 }  // namespace

@@ -1,9 +1,10 @@
 // apfuzz: drives every built program with random key scripts on a copy of the
 // demo company, and runs the programs and `apdata dump` on copies of a small store
 // with random bits flipped; each run under a time limit. It reports every crash,
-// hang, exit status outside the contract (0-3 for a program, 0-1 for apdata) and
-// file written outside the places a program may write, keeps the run's folder to
-// replay it, and exits 1 when it found anything.
+// hang, exit status outside the contract (0-3 for a program, 0-1 for apdata), file
+// written outside the places a program may write, and damaged store passed off as
+// whole (a dump or a program's report with exit 0 that differs from the undamaged
+// store's), keeps the run's folder to replay it, and exits 1 when it found anything.
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "records/catalogue.h"
@@ -52,6 +54,10 @@ struct Workspace {
   fs::path harness;  // keys, screens, standard output and error of the run
 };
 
+// What a program's run showed and wrote, by part: "screens", "exit", and the path
+// of each file it wrote.
+using Report = std::map<std::string, std::string>;
+
 class Fuzzer {
  public:
   Fuzzer(Options options, std::vector<std::string> programs)
@@ -62,14 +68,14 @@ class Fuzzer {
     makeDemoInstallation(pristine_, o_.tools, o_.work / "records");
     if (o_.flips == 0) return;
     // The records each dump of the whole store gives, to tell a damaged copy whose
-    // dump ended with status 0 yet gave another number of records.
-    Workspace ws{{o_.work / "count" / "inst"}, o_.work / "count" / "run"};
+    // dump ended with status 0 yet gave other records.
+    Workspace ws{{o_.work / "whole-dumps" / "inst"}, o_.work / "whole-dumps" / "run"};
     fs::create_directories(ws.harness);
     copyInstallation(pristine_.root, ws.inst.root);
     for (const auto& [file, key] : dumps()) {
       const Outcome o = runChild(childRun(ws, dumpCommand(file, key)));
       if (o.exit_code != 0) throw std::runtime_error("the undamaged store cannot be dumped: " + file);
-      whole_counts_[{file, key}] = lineCount(ws.harness / "stdout");
+      whole_dumps_[{file, key}] = readWhole(ws.harness / "stdout");
     }
   }
 
@@ -81,12 +87,14 @@ class Fuzzer {
     std::vector<std::thread> workers;
     for (int w = 0; w < o_.jobs; ++w)
       workers.emplace_back([&, w] {
-        Workspace ws{{o_.work / ("worker" + std::to_string(w)) / "inst"}, o_.work / ("worker" + std::to_string(w)) / "run"};
+        const fs::path own = o_.work / ("worker" + std::to_string(w));
+        Workspace ws{{own / "inst"}, own / "run"}, whole{{own / "whole"}, own / "whole-run"};
         fs::create_directories(ws.harness);
+        fs::create_directories(whole.harness);
         for (size_t t; (t = next++) < tasks;) {
           try {
             if (t < key_tasks) keyRun(ws, t);
-            else flipRun(ws, t - key_tasks);
+            else flipRun(ws, whole, t - key_tasks);
           } catch (const std::exception& e) {
             std::lock_guard lock(mutex_);
             std::cerr << "apfuzz: task " << t << ": " << e.what() << "\n";
@@ -108,8 +116,11 @@ class Fuzzer {
     }
     out << "damaged copies: " << damaged_ << " of " << o_.flips << " fail the integrity check; " << dumped_whole_
         << " of those dumped every file and key with exit 0\n";
-    out << "dumps with exit 0 but another number of records than the undamaged store: " << miscounted_dumps_
-        << " (in " << miscounted_copies_ << " copies)\n";
+    out << "dumps with exit 0 but other records than the undamaged store: " << altered_dumps_ << " (in "
+        << altered_copies_ << " copies)\n";
+    out << "program runs with exit 0 on a damaged copy: " << compared_reports_ << " compared with the undamaged "
+        << "store's report of the same keys, " << altered_reports_ << " differing, " << uncompared_reports_
+        << " not comparable (the undamaged store's two runs differed)\n";
     out << "findings: " << findings_ << "\n";
   }
 
@@ -133,31 +144,75 @@ class Fuzzer {
     return run;
   }
 
-  // Runs one program or tool and reports what breaks the contract.
+  // Runs one program or tool and reports what breaks the contract. With `report`,
+  // also gives what the run showed and wrote (see reportOf).
   Outcome check(const Workspace& ws, const std::string& what, std::vector<std::string> argv, int highest_status,
-             const std::string& context) {
+                const std::string& context, Report* report = nullptr) {
     fs::remove(ws.harness / "screens.txt");
     const Snapshot before = takeSnapshot(ws.inst.root);
     const Outcome outcome = runChild(childRun(ws, std::move(argv)));
-    const auto writes = forbiddenChanges(before, takeSnapshot(ws.inst.root));
+    const Snapshot after = takeSnapshot(ws.inst.root);
+    if (report) *report = reportOf(ws, before, after);
     std::vector<std::string> faults;
     if (outcome.timed_out) faults.push_back("hang: no end within " + std::to_string(o_.timeout) + " s");
     else if (outcome.signal == SIGXFSZ) faults.push_back("output without end (file size limit reached)");
     else if (outcome.signal) faults.push_back("crash: " + outcome.describe());
     else if (outcome.exit_code < 0 || outcome.exit_code > highest_status)
       faults.push_back("status outside the contract: " + outcome.describe());
-    for (const auto& w : writes) faults.push_back("outside the company directory: " + w);
+    for (const auto& w : forbiddenChanges(before, after)) faults.push_back("outside the company directory: " + w);
 
     std::lock_guard lock(mutex_);
     ++tallies_[what][outcome.describe()];
-    for (const auto& fault : faults) {
-      const fs::path kept = o_.work / "findings" / std::to_string(++findings_);
-      fs::create_directories(kept);
-      fs::copy(ws.inst.root, kept / "inst", fs::copy_options::recursive);
-      fs::copy(ws.harness, kept / "run", fs::copy_options::recursive);
-      std::cout << "FOUND " << what << ": " << fault << " (" << context << "); kept in " << kept.string() << "\n";
-    }
+    for (const auto& fault : faults) keepFinding(ws, what, fault, context);
     return outcome;
+  }
+
+  // Keeps the run's installation and harness files for a replay and prints the
+  // finding. The caller holds the mutex.
+  void keepFinding(const Workspace& ws, const std::string& what, const std::string& fault, const std::string& context) {
+    const fs::path kept = o_.work / "findings" / std::to_string(++findings_);
+    fs::create_directories(kept);
+    fs::copy(ws.inst.root, kept / "inst", fs::copy_options::recursive);
+    fs::copy(ws.harness, kept / "run", fs::copy_options::recursive);
+    std::cout << "FOUND " << what << ": " << fault << " (" << context << "); kept in " << kept.string() << "\n";
+  }
+
+  // What a program's run showed and wrote: its screens and every file it wrote or
+  // changed but the stores, by path.
+  static Report reportOf(const Workspace& ws, const Snapshot& before, const Snapshot& after) {
+    Report report;
+    report["screens"] = readWhole(ws.harness / "screens.txt");
+    for (const auto& [path, state] : after) {
+      if (path.find("RECORDS.DB") != std::string::npos) continue;
+      if (auto it = before.find(path); it == before.end() || !(it->second == state))
+        report[path] = readWhole(ws.inst.root / path);
+    }
+    return report;
+  }
+
+  // The report the undamaged store gives for `program` with `keys`, run twice on
+  // fresh copies: nothing when the two runs differ, as a program that prints the
+  // time of day does, since then no report can be compared with it.
+  std::optional<Report> wholeReport(const Workspace& whole, const std::string& program, const std::vector<Key>& keys) {
+    const auto id = std::make_pair(program, scriptText(keys));
+    {
+      std::lock_guard lock(mutex_);
+      if (auto it = whole_reports_.find(id); it != whole_reports_.end()) return it->second;
+    }
+    Report runs[2];
+    for (Report& r : runs) {
+      copyInstallation(pristine_.root, whole.inst.root);
+      writeKeys(whole, keys);
+      fs::remove(whole.harness / "screens.txt");
+      const Snapshot before = takeSnapshot(whole.inst.root);
+      const Outcome o = runChild(childRun(whole, {programPath(program)}));
+      r = reportOf(whole, before, takeSnapshot(whole.inst.root));
+      r["exit"] = o.describe();
+    }
+    std::optional<Report> result;
+    if (runs[0] == runs[1]) result = runs[0];
+    std::lock_guard lock(mutex_);
+    return whole_reports_.emplace(id, result).first->second;
   }
 
   std::string programPath(const std::string& name) const { return (o_.bin / name).string(); }
@@ -172,9 +227,9 @@ class Fuzzer {
   std::vector<std::string> dumpCommand(const std::string& file, size_t key) const {
     return {(o_.tools / "apdata").string(), "dump", file, "--key", std::to_string(key)};
   }
-  static size_t lineCount(const fs::path& file) {
+  static std::string readWhole(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
-    return static_cast<size_t>(std::count(std::istreambuf_iterator<char>(in), {}, '\n'));
+    return {std::istreambuf_iterator<char>(in), {}};
   }
 
   void writeKeys(const Workspace& ws, const std::vector<Key>& keys) const {
@@ -192,8 +247,9 @@ class Fuzzer {
           std::string(from_case ? "a mutated case script" : "a random script") + ", key task " + std::to_string(task));
   }
 
-  // Every dump of every key and every program on one damaged copy.
-  void flipRun(const Workspace& ws, size_t n) {
+  // Every dump of every key and every program on one damaged copy; `whole` is the
+  // worker's folder for the undamaged store's runs of the same keys.
+  void flipRun(const Workspace& ws, const Workspace& whole, size_t n) {
     Rng rng = rngFor(2, n);
     copyInstallation(pristine_.root, ws.inst.root);
     const bool system_store = rng() % 5 == 0;
@@ -204,24 +260,57 @@ class Fuzzer {
     where += ", copy " + std::to_string(n);
     const std::string verdict = integrityVerdictOfCopy(ws, store);
     bool every_dump_ok = true;
-    int miscounted = 0;
+    int altered = 0;
     for (const auto& [file, key] : dumps()) {
-      const Outcome dump = check(ws, "apdata dump", dumpCommand(file, key), 1,
-                                 where + ": dump " + file + " --key " + std::to_string(key));
-      if (dump.exit_code != 0) every_dump_ok = false;
-      else if (lineCount(ws.harness / "stdout") != whole_counts_.at({file, key})) ++miscounted;
+      const std::string context = where + ": dump " + file + " --key " + std::to_string(key);
+      const Outcome dump = check(ws, "apdata dump", dumpCommand(file, key), 1, context);
+      if (dump.exit_code != 0) {
+        every_dump_ok = false;
+      } else if (readWhole(ws.harness / "stdout") != whole_dumps_.at({file, key})) {
+        ++altered;
+        std::lock_guard lock(mutex_);
+        keepFinding(ws, "apdata dump", "a damaged store passed off as whole: exit 0 with other records than the "
+                                       "undamaged store's", context);
+      }
     }
+    // Each program starts from the damaged copy as the flips left it, as the
+    // undamaged store's runs start from the pristine one.
+    const fs::path damaged_copy = whole.inst.root.parent_path() / "damaged";
+    copyInstallation(ws.inst.root, damaged_copy);
     for (const auto& program : programs_) {
-      writeKeys(ws, seeds_.empty() ? randomScript(rng) : seeds_[rng() % seeds_.size()]);
-      check(ws, program + " (damaged store)", {programPath(program)}, 3, where);
+      const std::vector<Key> keys = seeds_.empty() ? randomScript(rng) : seeds_[rng() % seeds_.size()];
+      writeKeys(ws, keys);
+      Report report;
+      const Outcome o = check(ws, program + " (damaged store)", {programPath(program)}, 3, where, &report);
+      if (o.exit_code != 0 || o.signal || o.timed_out) {
+        copyInstallation(damaged_copy, ws.inst.root);
+        continue;
+      }
+      report["exit"] = o.describe();
+      const std::optional<Report> expected = wholeReport(whole, program, keys);
+      copyInstallation(damaged_copy, ws.inst.root);
+      std::lock_guard lock(mutex_);
+      if (!expected) {
+        ++uncompared_reports_;
+      } else if (++compared_reports_, report != *expected) {
+        ++altered_reports_;
+        std::string differing;
+        for (const auto& [part, text] : report)
+          if (auto it = expected->find(part); it == expected->end() || it->second != text) differing += " " + part;
+        for (const auto& [part, text] : *expected)
+          if (!report.count(part)) differing += " " + part;
+        keepFinding(ws, program + " (damaged store)",
+                    "a damaged store passed off as whole: exit 0 with another report than the undamaged store's "
+                    "for the same keys (" + differing.substr(1) + ")", where);
+      }
     }
     std::lock_guard lock(mutex_);
     if (verdict != "ok") {
       ++damaged_;
       if (every_dump_ok) ++dumped_whole_;
     }
-    miscounted_dumps_ += miscounted;
-    if (miscounted) ++miscounted_copies_;
+    altered_dumps_ += altered;
+    if (altered) ++altered_copies_;
   }
 
   // The integrity check of the flipped file, made on a copy so that SQLite's own
@@ -239,8 +328,10 @@ class Fuzzer {
   std::vector<std::vector<Key>> seeds_;
   InstallationDirs pristine_;
   std::mutex mutex_;
-  int findings_ = 0, damaged_ = 0, dumped_whole_ = 0, miscounted_dumps_ = 0, miscounted_copies_ = 0;
-  std::map<std::pair<std::string, size_t>, size_t> whole_counts_;
+  int findings_ = 0, damaged_ = 0, dumped_whole_ = 0, altered_dumps_ = 0, altered_copies_ = 0;
+  int compared_reports_ = 0, altered_reports_ = 0, uncompared_reports_ = 0;
+  std::map<std::pair<std::string, size_t>, std::string> whole_dumps_;
+  std::map<std::pair<std::string, std::string>, std::optional<Report>> whole_reports_;
   std::map<std::string, std::map<std::string, int>> tallies_;
 };
 
