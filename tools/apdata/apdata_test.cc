@@ -11,17 +11,14 @@
 #include "store/installation_store.h"
 #include "store/work_file.h"
 #include "tests/support/process.h"
+#include "tools/apdata/apdata_run.h"
 
 namespace {
 
 using testsupport::Installation;
 using testsupport::runProcess;
 
-testsupport::ProcessResult apdata(const Installation& inst, std::vector<std::string> args,
-                                  const std::string& input = "") {
-  args.insert(args.begin(), APDATA_PATH);
-  return runProcess(args, input, inst.env());
-}
+using apdatatest::apdata;
 
 TEST(Apdata, InitCreatesEveryFileOnceAndTheOneRecordFilesGetTheirRecord) {
   Installation inst;

@@ -9,19 +9,14 @@
 
 #include "tests/support/fault_walk.h"
 #include "tests/support/process.h"
+#include "tools/apdata/apdata_run.h"
 
 namespace {
 
 using testsupport::Installation;
 using testsupport::runProcess;
 
-testsupport::ProcessResult apdata(const Installation& inst, std::vector<std::string> args,
-                                  const std::string& input = "", testsupport::Environment fault = {}) {
-  args.insert(args.begin(), APDATA_PATH);
-  auto env = inst.env();
-  env.merge(fault);
-  return runProcess(args, input, env);
-}
+using apdatatest::apdata;
 
 void fill(const Installation& inst, const std::string& name, const std::string& check_book) {
   ASSERT_EQ(apdata(inst, {"init"}).exit_code, 0);

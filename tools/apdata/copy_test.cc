@@ -13,6 +13,7 @@
 #include "store/work_file.h"
 #include "tests/env/testenv.h"
 #include "tests/support/process.h"
+#include "tools/apdata/apdata_run.h"
 
 namespace {
 
@@ -21,11 +22,7 @@ using testsupport::Installation;
 using testsupport::readFile;
 using testsupport::runProcess;
 
-testsupport::ProcessResult apdata(const Installation& inst, std::vector<std::string> args,
-                                  const std::string& input = "") {
-  args.insert(args.begin(), APDATA_PATH);
-  return runProcess(args, input, inst.env());
-}
+using apdatatest::apdata;
 
 testsupport::ProcessResult copyFrom(const Installation& target, const Installation& source, bool replace = false) {
   std::vector<std::string> args = {"copy", "--from", source.settingsFile().string()};

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "tests/support/process.h"
+#include "tools/apdata/apdata_run.h"
 
 namespace {
 
@@ -15,11 +16,7 @@ using testsupport::Installation;
 using testsupport::readFile;
 using testsupport::runProcess;
 
-testsupport::ProcessResult apdata(const Installation& inst, std::vector<std::string> args,
-                                  const std::string& input = "") {
-  args.insert(args.begin(), APDATA_PATH);
-  return runProcess(args, input, inst.env());
-}
+using apdatatest::apdata;
 
 const char* const kOneRecordFiles[] = {"APNAME", "APACCTS", "NAMEGL"};
 const char* const kDemoFiles[] = {"APNAME", "APACCTS", "NAMEGL", "CHART",   "LORNFILE", "CHKACCT",

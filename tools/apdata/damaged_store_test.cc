@@ -8,16 +8,13 @@
 #include "store/damage_support.h"
 #include "tests/env/testenv.h"
 #include "tests/support/process.h"
+#include "tools/apdata/apdata_run.h"
 
 namespace {
 
 using testsupport::Installation;
 
-testsupport::ProcessResult apdata(const Installation& inst, std::vector<std::string> args,
-                                  const std::string& input = "") {
-  args.insert(args.begin(), APDATA_PATH);
-  return testsupport::runProcess(args, input, inst.env());
-}
+using apdatatest::apdata;
 
 // Vouchers 000100, 000200, 000300 inserted in that order: rows 1, 2, 3.
 void loadVouchers(const Installation& inst) {

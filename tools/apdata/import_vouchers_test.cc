@@ -6,17 +6,14 @@
 #include <string>
 
 #include "tests/support/process.h"
+#include "tools/apdata/apdata_run.h"
 
 namespace {
 
 using testsupport::Installation;
 using testsupport::runProcess;
 
-testsupport::ProcessResult apdata(const Installation& inst, std::vector<std::string> args,
-                                  const std::string& input = "") {
-  args.insert(args.begin(), APDATA_PATH);
-  return runProcess(args, input, inst.env());
-}
+using apdatatest::apdata;
 
 const std::string kHeader =
     "vendor,invoice_no,invoice_date,amount,due_date,discount_date,discount_amount,cash_account,po,description,"

@@ -8,19 +8,14 @@
 
 #include "tests/support/fault_walk.h"
 #include "tests/support/process.h"
+#include "tools/apdata/apdata_run.h"
 
 namespace {
 
 using testsupport::Installation;
 using testsupport::runProcess;
 
-testsupport::ProcessResult apdata(const Installation& inst, std::vector<std::string> args,
-                                  const std::string& input = "", std::map<std::string, std::string> fault = {}) {
-  args.insert(args.begin(), APDATA_PATH);
-  auto env = inst.env();
-  env.merge(fault);
-  return runProcess(args, input, env);
-}
+using apdatatest::apdata;
 
 const std::string kBefore = "{\"VendorKey\":\"00001\",\"VendorName\":\"OLD NAME\"}\n";
 // Three inserts, one of which meets the existing vendor and is replaced: insert
