@@ -47,7 +47,7 @@ inline void rewriteRecordBehindItsKeys(const std::filesystem::path& directory, c
   sqlite3_close(db);
   for (size_t k = 0; k < keys.size(); ++k)
     if (keys[k].duplicates)
-      sums += ", " + indexChecksumColumn(k) + " = index_copy_checksum(rec, " + keyColumn(k) + ", " + seqColumn(k) + ")";
+      sums += ", " + indexChecksumColumn(k) + " = index_copy_checksum(rec, " + seqColumn(k) + ")";
   runSql(directory, "UPDATE " + tableName(file) + " SET rec = CAST(X'" + [&] {
     std::string hex;
     char byte[3];

@@ -23,7 +23,7 @@ void KeySpec::extractInto(std::string_view record, std::string& key) const {
   for (const auto& s : segments) key.append(record.substr(static_cast<size_t>(s.position - 1), static_cast<size_t>(s.length)));
 }
 
-bool KeySpec::matches(std::string_view key, std::string_view record) const {
+bool KeySpec::matchesSegments(std::string_view key, std::string_view record) const {
   size_t at = 0;
   for (const auto& s : segments) {
     const std::string_view part = record.substr(static_cast<size_t>(s.position - 1), static_cast<size_t>(s.length));
@@ -33,7 +33,7 @@ bool KeySpec::matches(std::string_view key, std::string_view record) const {
   return at == key.size();
 }
 
-int KeySpec::compare(std::string_view key, std::string_view record) const {
+int KeySpec::compareSegments(std::string_view key, std::string_view record) const {
   size_t at = 0;
   for (const auto& s : segments) {
     const std::string_view part = record.substr(static_cast<size_t>(s.position - 1), static_cast<size_t>(s.length));

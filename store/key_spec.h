@@ -25,12 +25,25 @@ struct KeySpec {
   // for every key longer than a string holds in place.
   void extractInto(std::string_view record, std::string& key) const;
   // True when `key` is exactly the key value of `record`, compared in place.
-  bool matches(std::string_view key, std::string_view record) const;
+  bool matches(std::string_view key, std::string_view record) const {
+    // Every step of a walk checks its key: most keys are one segment, compared here
+    // without a call.
+    return segments.size() == 1 ? key == segmentOf(record, segments[0]) : matchesSegments(key, record);
+  }
   // Orders key value `key` against the key of `record` byte by byte, as the index
   // does, without cutting the record's key out first: <0, 0 or >0.
-  int compare(std::string_view key, std::string_view record) const;
+  int compare(std::string_view key, std::string_view record) const {
+    return segments.size() == 1 ? key.compare(segmentOf(record, segments[0])) : compareSegments(key, record);
+  }
   // A key buffer as the store compares it: cut to the key length, or padded with blanks.
   std::string normalise(std::string_view buffer) const;
+
+ private:
+  static std::string_view segmentOf(std::string_view record, const KeySegment& s) {
+    return record.substr(static_cast<size_t>(s.position - 1), static_cast<size_t>(s.length));
+  }
+  bool matchesSegments(std::string_view key, std::string_view record) const;
+  int compareSegments(std::string_view key, std::string_view record) const;
 };
 
 struct FileSpec {

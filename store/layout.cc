@@ -12,22 +12,39 @@ namespace store {
 namespace {
 
 // What the index of key k holds, in its order: a unique key its value alone; a
-// duplicate key its value and sequence, then everything a read returns besides.
+// duplicate key its value and sequence, then everything a read returns besides,
+// the copy's checksum right after the copy.
 std::string indexColumns(const FileSpec& spec, size_t k) {
   if (!spec.keys[k].duplicates) return keyColumn(k);
-  std::string cols = keyColumn(k) + ", " + seqColumn(k) + ", rec";
+  std::string cols = keyColumn(k) + ", " + seqColumn(k) + ", rec, " + indexChecksumColumn(k);
   for (size_t j = 0; j < spec.keys.size(); ++j)
     if (j != k && spec.keys[j].duplicates) cols += ", " + seqColumn(j);
-  return cols + ", " + indexChecksumColumn(k);
+  return cols;
 }
 
-// The checksum columns, after every other column: in a new table's definition, and
-// added to a table of an earlier layout.
-std::vector<std::string> checksumColumns(const FileSpec& spec) {
-  std::vector<std::string> cols{tableChecksumColumn()};
+// The columns of a record file's table in this layout, in their order: the row id,
+// the record and its checksum, each key's value (and a duplicate key's sequence),
+// then the checksums of the duplicate keys' index copies, which only the indexes read.
+std::vector<std::string> tableColumns(const FileSpec& spec) {
+  std::vector<std::string> cols{"id", "rec", tableChecksumColumn()};
+  for (size_t k = 0; k < spec.keys.size(); ++k) {
+    cols.push_back(keyColumn(k));
+    if (spec.keys[k].duplicates) cols.push_back(seqColumn(k));
+  }
   for (size_t k = 0; k < spec.keys.size(); ++k)
     if (spec.keys[k].duplicates) cols.push_back(indexChecksumColumn(k));
   return cols;
+}
+
+std::string columnType(const std::string& column) {
+  if (column == "id") return "INTEGER PRIMARY KEY";
+  return column == "rec" || column[0] == 'k' ? "BLOB NOT NULL" : "INTEGER NOT NULL";
+}
+
+std::string createTableSql(const std::string& table, const FileSpec& spec) {
+  std::string sql;
+  for (const std::string& column : tableColumns(spec)) sql += (sql.empty() ? "" : ", ") + column + " " + columnType(column);
+  return "CREATE TABLE " + table + " (" + sql + ");";
 }
 
 std::string createIndexSql(const FileSpec& spec, size_t k) {
@@ -68,12 +85,18 @@ void tableCopyChecksumSql(sqlite3_context* c, int, sqlite3_value** v) {
   sqlite3_result_int64(c, tableCopyChecksum(std::string_view(bytes ? bytes : "", sqlite3_value_bytes(v[0]))));
 }
 
-void indexCopyChecksumSql(sqlite3_context* c, int, sqlite3_value** v) {
+void layout2IndexCopyChecksumSql(sqlite3_context* c, int, sqlite3_value** v) {
   const auto* rec = static_cast<const char*>(sqlite3_value_blob(v[0]));
   const std::string_view record(rec ? rec : "", sqlite3_value_bytes(v[0]));
   const auto* key = static_cast<const char*>(sqlite3_value_blob(v[1]));
   const std::string_view key_value(key ? key : "", sqlite3_value_bytes(v[1]));
-  sqlite3_result_int64(c, indexCopyChecksum(record, key_value, sqlite3_value_int64(v[2])));
+  sqlite3_result_int64(c, layout2IndexCopyChecksum(record, key_value, sqlite3_value_int64(v[2])));
+}
+
+void indexCopyChecksumSql(sqlite3_context* c, int, sqlite3_value** v) {
+  const auto* rec = static_cast<const char*>(sqlite3_value_blob(v[0]));
+  sqlite3_result_int64(c, indexCopyChecksum(std::string_view(rec ? rec : "", sqlite3_value_bytes(v[0])),
+                                            sqlite3_value_int64(v[1])));
 }
 
 }  // namespace
@@ -82,31 +105,42 @@ bool defineChecksumFunctions(sqlite3* db, bool defined) {
   const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY;
   return sqlite3_create_function(db, "table_copy_checksum", 1, flags, nullptr,
                                  defined ? tableCopyChecksumSql : nullptr, nullptr, nullptr) == SQLITE_OK &&
-         sqlite3_create_function(db, "index_copy_checksum", 3, flags, nullptr,
-                                 defined ? indexCopyChecksumSql : nullptr, nullptr, nullptr) == SQLITE_OK;
+         sqlite3_create_function(db, "index_copy_checksum", 2, flags, nullptr,
+                                 defined ? indexCopyChecksumSql : nullptr, nullptr, nullptr) == SQLITE_OK &&
+         sqlite3_create_function(db, "layout2_index_copy_checksum", 3, flags, nullptr,
+                                 defined ? layout2IndexCopyChecksumSql : nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 namespace {
 
-// One record file in this layout: its checksum columns added and filled, and
-// each duplicate key's index rebuilt (a version-0 index lacks the record, a
-// version-1 one the checksum). The indexes go first, so the filling rewrites the
-// table alone.
-bool upgradeFile(sqlite3* db, const FileSpec& spec) {
-  const std::string table = tableName(spec.name);
+// One record file in this layout: its table made anew beside the old one, filled
+// from it, put in its place, and every index built again from it. The row's
+// checksum is kept where the old layout had one, so a copy damaged before stays
+// damaged: such a row's index copies get a checksum that fails too, instead of one
+// computed over the damage.
+bool upgradeFile(sqlite3* db, const FileSpec& spec, int version) {
+  const std::string table = tableName(spec.name), rebuilt = tableName(spec.name + " layout");
+  const bool had_sums = hasChecksums(version);
+  std::string names, values;
+  for (const std::string& column : tableColumns(spec)) {
+    names += (names.empty() ? "" : ", ") + column;
+    std::string value = column;
+    if (column == tableChecksumColumn() && !had_sums) value = "table_copy_checksum(rec)";
+    for (size_t k = 0; k < spec.keys.size(); ++k) {
+      if (!spec.keys[k].duplicates || column != indexChecksumColumn(k)) continue;
+      const std::string sum = "index_copy_checksum(rec, " + seqColumn(k) + ")";
+      value = had_sums ? "CASE WHEN " + tableChecksumColumn() + " = table_copy_checksum(rec) THEN " + sum + " ELSE ~" +
+                             sum + " END"
+                       : sum;
+    }
+    values += (values.empty() ? "" : ", ") + value;
+  }
+  if (!exec(db, createTableSql(rebuilt, spec)) ||
+      !exec(db, "INSERT INTO " + rebuilt + " (" + names + ") SELECT " + values + " FROM " + table + " ORDER BY id") ||
+      !exec(db, "DROP TABLE " + table) || !exec(db, "ALTER TABLE " + rebuilt + " RENAME TO " + table))
+    return false;
   for (size_t k = 0; k < spec.keys.size(); ++k)
-    if (spec.keys[k].duplicates && !exec(db, "DROP INDEX IF EXISTS " + indexName(spec.name, k)))
-      return false;
-  std::string fill = "UPDATE " + table + " SET " + tableChecksumColumn() + " = table_copy_checksum(rec)";
-  for (size_t k = 0; k < spec.keys.size(); ++k)
-    if (spec.keys[k].duplicates)
-      fill += ", " + indexChecksumColumn(k) + " = index_copy_checksum(rec, " + keyColumn(k) + ", " + seqColumn(k) + ")";
-  for (const std::string& column : checksumColumns(spec))
-    if (!exec(db, "ALTER TABLE " + table + " ADD COLUMN " + column + " INTEGER NOT NULL DEFAULT 0"))
-      return false;
-  if (!exec(db, fill)) return false;
-  for (size_t k = 0; k < spec.keys.size(); ++k)
-    if (spec.keys[k].duplicates && !exec(db, createIndexSql(spec, k))) return false;
+    if (!exec(db, createIndexSql(spec, k))) return false;
   return true;
 }
 
@@ -118,7 +152,7 @@ bool upgradeFiles(sqlite3* db) {
   std::vector<FileSpec> files;
   if (!readFiles(db, files)) return false;
   for (const FileSpec& spec : files)
-    if (!upgradeFile(db, spec)) return false;
+    if (!upgradeFile(db, spec, version)) return false;
   return exec(db, setLayoutVersionSql()) && fault::beforeWrite() == 0;
 }
 
@@ -130,13 +164,7 @@ std::string tableChecksumColumn() { return "sum"; }
 std::string indexChecksumColumn(size_t k) { return "sum" + std::to_string(k); }
 
 std::string createFileSql(const FileSpec& spec) {
-  std::string sql = "CREATE TABLE " + tableName(spec.name) + " (id INTEGER PRIMARY KEY, rec BLOB NOT NULL";
-  for (size_t k = 0; k < spec.keys.size(); ++k) {
-    sql += ", " + keyColumn(k) + " BLOB NOT NULL";
-    if (spec.keys[k].duplicates) sql += ", " + seqColumn(k) + " INTEGER NOT NULL";
-  }
-  for (const std::string& column : checksumColumns(spec)) sql += ", " + column + " INTEGER NOT NULL";
-  sql += ");";
+  std::string sql = createTableSql(tableName(spec.name), spec);
   for (size_t k = 0; k < spec.keys.size(); ++k) sql += createIndexSql(spec, k);
   return sql;
 }

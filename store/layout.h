@@ -16,17 +16,30 @@
 #include <sqlite3.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "store/key_spec.h"
+#include "store/record_checksum.h"
 
 namespace store {
 
 // 0: the duplicate keys' indexes hold only the key, its sequence and the row.
 // 1: they carry the record and the other duplicate keys' sequences as well.
 // 2: the row and each of those index entries carry their copy's checksum.
-inline constexpr int kLayoutVersion = 2;
+// 3: the checksums lie next to the record, the row's right after it in the table
+//    and each index entry's right after its copy, so that a read reaches them
+//    without decoding the columns between; an index copy's checksum is seeded
+//    with its duplicate sequence alone (store/record_checksum.h).
+inline constexpr int kLayoutVersion = 3;
 inline constexpr bool hasChecksums(int layout_version) { return layout_version >= 2; }
+
+// The checksum of a copy in the index of a duplicate key, as a store of layout
+// `layout_version` (one that has checksums) keeps it.
+inline int64_t indexCopyChecksumIn(int layout_version, std::string_view record, std::string_view key, int64_t sequence) {
+  return layout_version >= 3 ? indexCopyChecksum(record, sequence) : layout2IndexCopyChecksum(record, key, sequence);
+}
 
 std::string keyColumn(size_t k);
 std::string seqColumn(size_t k);
@@ -49,12 +62,15 @@ std::string indexKeysSql(const FileSpec& had, const FileSpec& wanted);
 std::string setLayoutVersionSql();
 
 // Defines (or with `defined` false, drops) the checksums as SQL functions of one
-// connection, table_copy_checksum(rec) and index_copy_checksum(rec, key, sequence),
-// for the upgrade below and for tests that write rows behind the store's back.
+// connection, table_copy_checksum(rec), index_copy_checksum(rec, sequence) and
+// layout 2's layout2_index_copy_checksum(rec, key, sequence), for the upgrade
+// below and for tests that write rows behind the store's back.
 bool defineChecksumFunctions(sqlite3* db, bool defined);
 
-// Brings a store laid out by an earlier version to this one, checksums computed
-// over the copies as they are stored. Never waits: when
+// Brings a store laid out by an earlier version to this one: each table made
+// anew in this layout and its indexes built again from it, the table's checksums
+// kept from layout 2 (a row damaged before gives its index copies a checksum that
+// fails as well) or computed over the rows as they are stored. Never waits: when
 // another process is writing, the store is left as it is for a later open, since
 // it reads the same either way. Any failure leaves it as it was. A write point of
 // the fault seam, before its commit.

@@ -1,6 +1,7 @@
 // A store laid out by an earlier version (0: the duplicate keys' indexes held only
-// the key and the row; 1: they carried the record, and no copy had a checksum) is
-// brought to the current layout at its first open: every key reads the same
+// the key and the row; 1: they carried the record, and no copy had a checksum; 2:
+// every copy had one, after the other columns) is brought to the current layout at
+// its first open: every key reads the same
 // records in the same order before and after, every copy's checksum holds, a crash
 // at the change leaves the earlier layout whole, and a store another process is
 // writing is left for a later open instead of waiting.
@@ -58,15 +59,37 @@ std::string walks(Database& db, bool snapshot_reads) {
 
 // The indexes of the duplicate keys 1 and 2 as layout `version` made them.
 std::string indexSql(int version, int k) {
-  const std::string others = k == 1 ? "s2" : "s1";
+  const std::string others = k == 1 ? "s2" : "s1", sum = "sum" + std::to_string(k);
   const std::string k_s = "k" + std::to_string(k) + ", s" + std::to_string(k);
-  const std::string cols = version == 0 ? k_s : version == 1 ? k_s + ", rec, " + others
-                                                             : k_s + ", rec, " + others + ", sum" + std::to_string(k);
+  const std::string cols = version == 0   ? k_s
+                           : version == 1 ? k_s + ", rec, " + others
+                           : version == 2 ? k_s + ", rec, " + others + ", " + sum
+                                          : k_s + ", rec, " + sum + ", " + others;
   return "CREATE INDEX \"i_THREE_" + std::to_string(k) + "\" ON \"f_THREE\" (" + cols + ")";
 }
 
-std::string checksumColumns(const std::filesystem::path& dir) {
-  return sqlValue(dir, "SELECT coalesce(group_concat(name, ' '), 'none') FROM pragma_table_info('f_THREE') WHERE name LIKE 'sum%'");
+// The table of layout `version` (0 to 2) filled from the current layout's rows,
+// with the indexes that layout had, as SQL.
+std::string earlierLayoutSql(int version) {
+  const bool sums = version == 2;
+  return std::string("CREATE TABLE earlier (id INTEGER PRIMARY KEY, rec BLOB NOT NULL, k0 BLOB NOT NULL, "
+                     "k1 BLOB NOT NULL, s1 INTEGER NOT NULL, k2 BLOB NOT NULL, s2 INTEGER NOT NULL") +
+         (sums ? ", sum INTEGER NOT NULL, sum1 INTEGER NOT NULL, sum2 INTEGER NOT NULL" : "") +
+         "); INSERT INTO earlier SELECT id, rec, k0, k1, s1, k2, s2" +
+         (sums ? ", sum, layout2_index_copy_checksum(rec, k1, s1), layout2_index_copy_checksum(rec, k2, s2)" : "") +
+         " FROM \"f_THREE\"; DROP TABLE \"f_THREE\"; ALTER TABLE earlier RENAME TO \"f_THREE\";"
+         "CREATE UNIQUE INDEX \"i_THREE_0\" ON \"f_THREE\" (k0);" +
+         indexSql(version, 1) + ";" + indexSql(version, 2) + "; PRAGMA user_version = " + std::to_string(version) + ";";
+}
+
+// The definitions of the record file's table and indexes.
+std::string schema(const std::filesystem::path& dir) {
+  return sqlValue(dir, "SELECT group_concat(sql, '; ') FROM (SELECT sql FROM sqlite_schema WHERE tbl_name = 'f_THREE' "
+                       "ORDER BY name)");
+}
+
+std::string tableColumns(const std::filesystem::path& dir) {
+  return sqlValue(dir, "SELECT group_concat(name, ' ') FROM pragma_table_info('f_THREE')");
 }
 
 class LayoutUpgrade : public ::testing::TestWithParam<int> {
@@ -97,11 +120,8 @@ class LayoutUpgrade : public ::testing::TestWithParam<int> {
               "DDD22x.. CCC22x.. ");
     h.close();
     db.reset();
-    testing::runSql(dir_.path(), "DROP INDEX \"i_THREE_1\"; DROP INDEX \"i_THREE_2\";"
-                                 "ALTER TABLE \"f_THREE\" DROP COLUMN sum; ALTER TABLE \"f_THREE\" DROP COLUMN sum1;"
-                                 "ALTER TABLE \"f_THREE\" DROP COLUMN sum2;" +
-                                     indexSql(earlier(), 1) + ";" + indexSql(earlier(), 2) + ";" +
-                                     "PRAGMA user_version = " + std::to_string(earlier()) + ";");
+    testing::runSql(dir_.path(), earlierLayoutSql(earlier()));
+    earlier_schema_ = schema(dir_.path());
   }
   int earlier() const { return GetParam(); }
   std::unique_ptr<Database> open() {
@@ -112,21 +132,21 @@ class LayoutUpgrade : public ::testing::TestWithParam<int> {
   }
   void expectCurrentLayout() {
     EXPECT_EQ(layoutVersion(dir_.path()), std::to_string(kLayoutVersion));
-    EXPECT_EQ(sqlValue(dir_.path(), "SELECT sql FROM sqlite_schema WHERE name = 'i_THREE_1'"), indexSql(2, 1));
-    EXPECT_EQ(sqlValue(dir_.path(), "SELECT sql FROM sqlite_schema WHERE name = 'i_THREE_2'"), indexSql(2, 2));
-    EXPECT_EQ(checksumColumns(dir_.path()), "sum sum1 sum2");
+    EXPECT_EQ(sqlValue(dir_.path(), "SELECT sql FROM sqlite_schema WHERE name = 'i_THREE_1'"), indexSql(3, 1));
+    EXPECT_EQ(sqlValue(dir_.path(), "SELECT sql FROM sqlite_schema WHERE name = 'i_THREE_2'"), indexSql(3, 2));
+    EXPECT_EQ(tableColumns(dir_.path()), "id rec sum k0 k1 s1 k2 s2 sum1 sum2");
     EXPECT_EQ(sqlValue(dir_.path(), "PRAGMA integrity_check"), "ok");
   }
   // Each copy's checksum as the store computes it (every walk reads only copies
   // whose checksum holds, and a wrong one would end it on status 2).
   void expectEveryChecksumHolds() {
     testing::runSql(dir_.path(), "CREATE TABLE wrong AS SELECT id FROM \"f_THREE\" WHERE sum != table_copy_checksum(rec)"
-                                 " OR sum1 != index_copy_checksum(rec, k1, s1) OR sum2 != index_copy_checksum(rec, k2, s2)");
+                                 " OR sum1 != index_copy_checksum(rec, s1) OR sum2 != index_copy_checksum(rec, s2)");
     EXPECT_EQ(sqlValue(dir_.path(), "SELECT count(*) FROM wrong"), "0");
     testing::runSql(dir_.path(), "DROP TABLE wrong");
   }
   testing::TempDir dir_;
-  std::string expected_;
+  std::string expected_, earlier_schema_;
 };
 
 TEST_P(LayoutUpgrade, TheFirstOpenChangesTheLayoutAndEveryKeyReadsAsBefore) {
@@ -162,9 +182,7 @@ TEST_P(LayoutUpgrade, TheFirstOpenChangesTheLayoutAndEveryKeyReadsAsBefore) {
 TEST_P(LayoutUpgrade, ACrashAtTheChangeLeavesTheEarlierLayoutWholeAndTheNextOpenChangesIt) {
   EXPECT_TRUE(testing::killedAtWrite(1, [&] { open(); }));
   EXPECT_EQ(layoutVersion(dir_.path()), std::to_string(earlier()));
-  EXPECT_EQ(sqlValue(dir_.path(), "SELECT sql FROM sqlite_schema WHERE name = 'i_THREE_1'"), indexSql(earlier(), 1));
-  EXPECT_EQ(sqlValue(dir_.path(), "SELECT sql FROM sqlite_schema WHERE name = 'i_THREE_2'"), indexSql(earlier(), 2));
-  EXPECT_EQ(checksumColumns(dir_.path()), "none");
+  EXPECT_EQ(schema(dir_.path()), earlier_schema_);
   EXPECT_EQ(sqlValue(dir_.path(), "PRAGMA integrity_check"), "ok");
   auto db = open();
   expectCurrentLayout();
@@ -203,6 +221,10 @@ TEST_P(LayoutUpgrade, AConnectionOpenedInTheEarlierLayoutWritesChecksumsOnceAnot
   EXPECT_EQ(walks(*earlier_db, true), expected_);  // its walks prepared in the earlier layout
   auto later_db = open();
   expectCurrentLayout();
+  // Read before it writes, through statements of the earlier layout, the copies
+  // pass with the checksums of the current one.
+  EXPECT_EQ(walks(*earlier_db, true), expected_);
+  EXPECT_EQ(walks(*earlier_db, false), expected_);
   Handle h;
   ASSERT_EQ(h.open(*earlier_db, "THREE"), 0);
   std::string data(8, ' '), key = "BBB";
@@ -218,7 +240,27 @@ TEST_P(LayoutUpgrade, AConnectionOpenedInTheEarlierLayoutWritesChecksumsOnceAnot
   EXPECT_EQ(walks(*earlier_db, false), after);
 }
 
-INSTANTIATE_TEST_SUITE_P(FromVersion, LayoutUpgrade, ::testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(FromVersion, LayoutUpgrade, ::testing::Values(0, 1, 2));
+
+// A copy damaged while the store was in layout 2 is refused after the change as it
+// was before, on every key: the row keeps its checksum, and the index copies built
+// from it get one that fails as well.
+using LayoutUpgradeWithChecksums = LayoutUpgrade;
+TEST_P(LayoutUpgradeWithChecksums, ACopyDamagedBeforeTheChangeStaysRefusedOnEveryKey) {
+  testing::runSql(dir_.path(), "UPDATE \"f_THREE\" SET rec = CAST('DDD22xZ.' AS BLOB) WHERE k0 = CAST('DDD' AS BLOB)");
+  auto db = open();
+  expectCurrentLayout();
+  Handle h;
+  ASSERT_EQ(h.open(*db, "THREE"), 0);
+  for (auto [k, value] : {std::pair{0, "DDD"}, std::pair{1, "22"}, std::pair{2, "x"}}) {
+    std::string data(8, ' '), key = value, seen;
+    int st = h.call(Op::GetEqual, data, key, k);
+    for (; st == 0; st = h.call(Op::GetNext, data, key, k)) seen += data + " ";
+    EXPECT_EQ(st, 2) << "key " << k << " read " << seen;
+    EXPECT_EQ(seen.find("DDD22xZ"), std::string::npos) << "key " << k;
+  }
+}
+INSTANTIATE_TEST_SUITE_P(FromVersion, LayoutUpgradeWithChecksums, ::testing::Values(2));
 
 TEST(Layout, ANewStoreStartsInTheCurrentLayout) {
   if (testenv::onPostgres()) GTEST_SKIP() << "the layout version in the database file's header is the embedded engine's";
@@ -229,8 +271,8 @@ TEST(Layout, ANewStoreStartsInTheCurrentLayout) {
   EXPECT_EQ(layoutVersion(dir.path()), std::to_string(kLayoutVersion));
   EXPECT_EQ(sqlValue(dir.path(), "SELECT sql FROM sqlite_schema WHERE name = 'i_THREE_0'"),
             "CREATE UNIQUE INDEX \"i_THREE_0\" ON \"f_THREE\" (k0)");
-  EXPECT_EQ(sqlValue(dir.path(), "SELECT sql FROM sqlite_schema WHERE name = 'i_THREE_2'"), indexSql(2, 2));
-  EXPECT_EQ(checksumColumns(dir.path()), "sum sum1 sum2");
+  EXPECT_EQ(sqlValue(dir.path(), "SELECT sql FROM sqlite_schema WHERE name = 'i_THREE_2'"), indexSql(3, 2));
+  EXPECT_EQ(tableColumns(dir.path()), "id rec sum k0 k1 s1 k2 s2 sum1 sum2");
 }
 
 // A file made with fewer keys than a later version gives it (the check book's

@@ -6,9 +6,10 @@
 // over the bytes the store keeps, never by the database engine, so every engine
 // carries the same values in a column of the row and of each index entry.
 //
-// XXH3 (64 bits) of the record bytes, seeded with the key the copy is filed
-// under: a copy filed under another key value or duplicate sequence than its own
-// fails too, not only one whose bytes changed.
+// XXH3 (64 bits) of the record bytes; an index copy's seeded with the duplicate
+// sequence it is filed under, so a copy filed under another sequence fails too.
+// The key value it is filed under is covered by the read itself, which compares it
+// with the key cut from the copy's bytes.
 
 #include <cstdint>
 #include <string_view>
@@ -19,8 +20,11 @@ namespace store {
 // every key value is cut from the record bytes, so those bytes are all it covers.
 int64_t tableCopyChecksum(std::string_view record);
 
-// The copy in the index of a duplicate key, filed under the record's value of that
-// key and its duplicate sequence there.
-int64_t indexCopyChecksum(std::string_view record, std::string_view key, int64_t sequence);
+// The copy in the index of a duplicate key, filed under its duplicate sequence there.
+int64_t indexCopyChecksum(std::string_view record, int64_t sequence);
+
+// The same as the store's layout 2 computed it, seeded with the key value as well,
+// for a store still in that layout (store/layout.h).
+int64_t layout2IndexCopyChecksum(std::string_view record, std::string_view key, int64_t sequence);
 
 }  // namespace store

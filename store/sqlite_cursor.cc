@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "store/damage_checks.h"
+#include "store/layout.h"
 #include "store/record_checksum.h"
 
 namespace store {
@@ -75,9 +76,13 @@ int SqliteCursor::takeRow(Op op, Statement& s, std::string& data, std::string& k
     // taken as a position, the others could send a scan round the same records for
     // ever.
     found = s.columnBlob(col);
-    if (table_->checksums && s.columnInt(col + 1) != (ks.duplicates ? indexCopyChecksum(record, found, found_sequences_[kn])
-                                                                    : tableCopyChecksum(record)))
-      return status::kIoError;
+    if (table_->checksums) {
+      const int64_t sum = s.columnInt(col + 1);
+      if (sum != (ks.duplicates ? indexCopyChecksumIn(table_->layout, record, found, found_sequences_[kn])
+                                : tableCopyChecksum(record)) &&
+          !(ks.duplicates && heldInLaterLayout(record, found, found_sequences_[kn], sum)))
+        return status::kIoError;
+    }
     if (!ks.matches(found, record)) return status::kIoError;
     if (op == Op::GetNext || op == Op::GetPrevious) {
       const int order = ks.compare(found, record_);
@@ -110,6 +115,14 @@ int SqliteCursor::takeRow(Op op, Statement& s, std::string& data, std::string& k
   }
   copyInto(data, record);
   return status::kOk;
+}
+
+// An index copy read by statements prepared for an earlier layout, which another
+// process has changed since: SQLite prepared them again by themselves, so the
+// copy is read as the store now lays it out, and its checksum is that layout's.
+bool SqliteCursor::heldInLaterLayout(std::string_view record, std::string_view key, int64_t sequence, int64_t sum) {
+  const int now = db_->storedLayout();
+  return now > table_->layout && sum == indexCopyChecksumIn(now, record, key, sequence);
 }
 
 int SqliteCursor::get(Op op, std::string& data, std::string& key, int key_number) {
@@ -286,7 +299,7 @@ int SqliteCursor::insert(std::string& data, std::string& key, int key_number) {
     if (table_->checksums) {
       use->bindInt(param++, tableCopyChecksum(record));
       for (size_t k = 0; k < spec.keys.size(); ++k)
-        if (spec.keys[k].duplicates) use->bindInt(param++, indexCopyChecksum(record, keys[k], seq));
+        if (spec.keys[k].duplicates) use->bindInt(param++, indexCopyChecksumIn(table_->layout, record, keys[k], seq));
     }
     int rc = use->step();
     if (rc != SQLITE_DONE) {
@@ -355,7 +368,7 @@ int SqliteCursor::update(std::string& data, std::string& key, int key_number) {
     if (table_->checksums) {
       use->bindInt(param++, tableCopyChecksum(record));
       for (size_t k = 0; k < spec.keys.size(); ++k)
-        if (spec.keys[k].duplicates) use->bindInt(param++, indexCopyChecksum(record, keys[k], seqs[k]));
+        if (spec.keys[k].duplicates) use->bindInt(param++, indexCopyChecksumIn(table_->layout, record, keys[k], seqs[k]));
     }
     for (size_t k = 0; k < spec.keys.size(); ++k) {
       if (!(changed & (1u << k))) continue;

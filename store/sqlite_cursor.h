@@ -39,6 +39,7 @@ class SqliteCursor final : public Cursor, private SnapshotReader {
   // the new position, or gives status 2 for a row a whole store cannot give.
   // A row of a snapshot walk (`walking`) carries only its own key's sequence.
   int takeRow(Op op, Statement& s, std::string& data, std::string& key, int key_number, bool walking);
+  bool heldInLaterLayout(std::string_view record, std::string_view key, int64_t sequence, int64_t sum);
   int nextSequence(int64_t& value);
   int stepOn(Op op, std::string& data, std::string& key, int key_number);
   // Starts the walk of key k from the position: among its duplicates, or past its key value.

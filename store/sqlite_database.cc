@@ -175,8 +175,9 @@ int setUpStore(sqlite3* db) {
 
 }  // namespace
 
-void Table::prepare(sqlite3* db, bool with_checksums) {
-  checksums = with_checksums;
+void Table::prepare(sqlite3* db, int layout_version) {
+  layout = layout_version;
+  checksums = hasChecksums(layout_version);
   updates_.clear();
   prepareTable(db, *this);
 }
@@ -297,6 +298,11 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::filesystem::path
   return opened;
 }
 
+int SqliteDatabase::storedLayout() {
+  StatementUse use(layout_version_);
+  return use->step() == SQLITE_ROW ? static_cast<int>(use->columnInt(0)) : 0;
+}
+
 bool SqliteDatabase::readLayout() {
   StatementUse use(layout_version_);
   if (use->step() != SQLITE_ROW) return false;
@@ -312,7 +318,7 @@ int SqliteDatabase::followLayout() {
   if (!readLayout()) return status::kIoError;
   if (layout_ == was) return status::kOk;
   try {
-    for (auto& [name, t] : tables_) t->prepare(db_, hasChecksums(layout_));
+    for (auto& [name, t] : tables_) t->prepare(db_, layout_);
   } catch (const std::exception&) {
     return status::kIoError;
   }
@@ -400,7 +406,7 @@ int SqliteDatabase::addKeys(const FileSpec& wanted) {
         fill.bindBlob(param++, key);
         if (wanted.keys[k].duplicates) {
           fill.bindInt(param++, seq);
-          fill.bindInt(param++, indexCopyChecksum(record, key, seq++));
+          fill.bindInt(param++, indexCopyChecksum(record, seq++));
         }
       }
       const int done = fill.step();
@@ -466,7 +472,7 @@ Table* SqliteDatabase::table(const std::string& name, int& result) {
   auto t = std::make_unique<Table>();
   t->spec = std::move(*spec);
   try {
-    t->prepare(db_, hasChecksums(layout_));
+    t->prepare(db_, layout_);
   } catch (const std::exception&) {
     result = status::kIoError;
     return nullptr;

@@ -29,11 +29,13 @@ namespace store {
 // handle that has the file open.
 struct Table {
   FileSpec spec;
-  // Whether the store's layout gives every copy of a record its checksum, which
-  // the reads then verify and the writes set (store/layout.h).
+  // The store's layout the statements are prepared for, and whether it gives every
+  // copy of a record its checksum, which the reads then verify and the writes set
+  // (store/layout.h).
+  int layout = 0;
   bool checksums = false;
-  // (Re)prepares every statement for a layout with or without the checksums.
-  void prepare(sqlite3* db, bool with_checksums);
+  // (Re)prepares every statement for the store's layout version.
+  void prepare(sqlite3* db, int layout_version);
   struct KeyStatements {
     Statement first, last, equal, greater_or_equal, greater, next, previous;
     // The row of a position on the key, as every read returns it: ?1 the key value
@@ -118,6 +120,11 @@ class SqliteDatabase final : public Database {
   // Counts the times another process's change of the store's layout made this
   // connection prepare its statements afresh: a cursor's own are stale then.
   uint64_t layoutChanges() const { return layout_changes_; }
+  // The layout version the store has now, as this connection's transaction sees
+  // it (0 when it cannot be read): a read that finds a copy failing its checksum
+  // asks it, since another process may have changed the layout under its
+  // statements, which SQLite prepares again by themselves.
+  int storedLayout();
 
  private:
   SqliteDatabase(sqlite3* db, std::filesystem::path directory);

@@ -164,7 +164,7 @@ class Checker {
       // A copy found damaged is named once, by what shows it first: its checksum.
       bool copy_damaged = false;
       if (copy) {
-        copy_damaged = checksums() && entries.columnInt(rec_col + 1) != indexCopyChecksum(*copy, key, seq);
+        copy_damaged = checksums() && entries.columnInt(rec_col + 1) != indexCopyChecksumIn(report_.layout_version, *copy, key, seq);
         if (copy_damaged) damage(keyName(k), name, "the index's copy fails its checksum");
         else if (static_cast<int>(copy->size()) != spec_->record_length || !ks.matches(key, *copy))
           damage(keyName(k), name, "the index's copy is filed under another key than its own");
