@@ -123,6 +123,29 @@ TEST_F(HandleTest, DuplicatesKeepInsertionOrderAndAKeyChangeMovesToTheEnd) {
   EXPECT_EQ(walk(1), "A   D   B   C   ");
 }
 
+// Another handle moved the record to the end of its duplicates and back to the
+// same bytes: the stale position's rewrite keeps the record where the store has it
+// now, and every copy reads whole.
+TEST_F(HandleTest, AnUpdateAfterAnotherHandleMovedTheRecordAwayAndBackKeepsItsNewPlace) {
+  for (auto r : {"A  11...", "B  11...", "C  11..."}) ASSERT_EQ(insert(r), 0);
+  std::string data(8, ' '), key = "B";
+  ASSERT_EQ(h_.call(Op::GetEqual, data, key, 0), 0);
+  Handle other;
+  ASSERT_EQ(other.open(*db_, "SMALL"), 0);
+  for (const char* rec : {"B  22...", "B  11..."}) {
+    std::string moved(8, ' '), at = "B";
+    ASSERT_EQ(other.call(Op::GetEqual, moved, at, 0), 0);
+    moved = rec;
+    ASSERT_EQ(other.call(Op::Update, moved, at, 0), 0);
+  }
+  data = "B  11..!";
+  ASSERT_EQ(h_.call(Op::Update, data, key, 0), 0);
+  EXPECT_EQ(walk(1), "A   C   B   ");
+  key = "B";
+  ASSERT_EQ(h_.call(Op::GetEqual, data, key, 0), 0);
+  EXPECT_EQ(data, "B  11..!");
+}
+
 TEST_F(HandleTest, UpdateToAnExistingUniqueKeyChangesNothing) {
   ASSERT_EQ(insert("A  11..."), 0);
   ASSERT_EQ(insert("B  11..."), 0);

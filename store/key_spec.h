@@ -35,6 +35,12 @@ struct KeySpec {
   int compare(std::string_view key, std::string_view record) const {
     return segments.size() == 1 ? key.compare(segmentOf(record, segments[0])) : compareSegments(key, record);
   }
+  // True when two records have the same value of this key.
+  bool sameKey(std::string_view a, std::string_view b) const {
+    for (const KeySegment& s : segments)
+      if (segmentOf(a, s) != segmentOf(b, s)) return false;
+    return true;
+  }
   // A key buffer as the store compares it: cut to the key length, or padded with blanks.
   std::string normalise(std::string_view buffer) const;
 

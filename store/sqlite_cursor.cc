@@ -328,6 +328,33 @@ int SqliteCursor::update(std::string& data, std::string& key, int key_number) {
     db_->rollbackWrite();
     return st;
   };
+  // Most updates change no key (a stamp, a payment): when the row is still the
+  // position's record, whole and filed under the position's sequences, it is
+  // rewritten at once, without reading it first.
+  if (std::all_of(spec.keys.begin(), spec.keys.end(), [&](const KeySpec& ks) { return ks.sameKey(record, record_); })) {
+    StatementUse use(table_->rewrite(db_->handle()));
+    use->bindInt(1, row_).bindBlob(2, record);
+    int param = 3;
+    if (table_->checksums) {
+      use->bindInt(param++, tableCopyChecksum(record));
+      for (size_t k = 0; k < spec.keys.size(); ++k)
+        if (spec.keys[k].duplicates)
+          use->bindInt(param++, indexCopyChecksumIn(table_->layout, record, positionKey(k), sequences_[k]));
+    }
+    use->bindBlob(param++, record_);
+    if (table_->checksums) use->bindInt(param++, tableCopyChecksum(record_));
+    for (size_t k = 0; k < spec.keys.size(); ++k)
+      if (spec.keys[k].duplicates) use->bindInt(param++, sequences_[k]);
+    const int rc = use->step();
+    if (rc != SQLITE_DONE) return fail(statusFromSqlite(rc));
+    if (sqlite3_changes(db_->handle()) == 1) {
+      if (int st = db_->commitWrite(); st != status::kOk) return st;
+      record_ = record;
+      position_row_ = RowRead::Known;
+      key = positionKey(static_cast<size_t>(key_number));
+      return status::kOk;
+    }
+  }
   // The stored keys, not our copy, decide which duplicate keys changed: a record
   // whose duplicate key changes goes to the end of its new duplicate chain.
   std::vector<std::string> old_keys;

@@ -179,6 +179,7 @@ void Table::prepare(sqlite3* db, int layout_version) {
   layout = layout_version;
   checksums = hasChecksums(layout_version);
   updates_.clear();
+  rewrite_ = Statement();
   prepareTable(db, *this);
 }
 
@@ -202,6 +203,23 @@ Statement& Table::update(sqlite3* db, unsigned changed_keys) {
   }
   return updates_.emplace(changed_keys, Statement(db, "UPDATE " + tableName(spec.name) + " SET " + sets + " WHERE id = ?1"))
       .first->second;
+}
+
+Statement& Table::rewrite(sqlite3* db) {
+  if (rewrite_.prepared()) return rewrite_;
+  std::string sets = "rec = ?2", where = "id = ?1";
+  int param = 3;
+  if (checksums) {
+    sets += ", " + tableChecksumColumn() + " = ?" + std::to_string(param++);
+    for (size_t k = 0; k < spec.keys.size(); ++k)
+      if (spec.keys[k].duplicates) sets += ", " + indexChecksumColumn(k) + " = ?" + std::to_string(param++);
+  }
+  where += " AND rec = ?" + std::to_string(param++);
+  if (checksums) where += " AND " + tableChecksumColumn() + " = ?" + std::to_string(param++);
+  for (size_t k = 0; k < spec.keys.size(); ++k)
+    if (spec.keys[k].duplicates) where += " AND " + seqColumn(k) + " = ?" + std::to_string(param++);
+  rewrite_ = Statement(db, "UPDATE " + tableName(spec.name) + " SET " + sets + " WHERE " + where);
+  return rewrite_;
 }
 
 Statement Table::scan(sqlite3* db, size_t k, bool forward) const {

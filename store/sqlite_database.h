@@ -57,9 +57,15 @@ struct Table {
   // Rewrites of the record that also set the keys in `changed_keys` (bit k for key
   // k): an update whose keys stay as they were touches no index.
   Statement& update(sqlite3* db, unsigned changed_keys);
+  // The rewrite of a record whose keys stay as they were, made only when the row
+  // is still the one expected: ?1 id, ?2 the record and its checksums as in
+  // `update`, then the expected record, its checksum and each duplicate key's
+  // sequence. It changes no row when the row is another.
+  Statement& rewrite(sqlite3* db);
 
  private:
   std::map<unsigned, Statement> updates_;
+  Statement rewrite_;
 };
 
 // Something that reads what it left unread from a snapshot before the snapshot

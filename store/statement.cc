@@ -52,9 +52,9 @@ std::string_view Statement::columnBlob(int index) const {
 
 int64_t Statement::columnInt(int index) const { return sqlite3_column_int64(stmt_, index); }
 
-void Statement::reset() {
-  sqlite3_reset(stmt_);
-  sqlite3_clear_bindings(stmt_);
-}
+// The bound values stay until the next use binds each of its parameters again:
+// clearing them as well cost every call a second pass over them (a Get Equal
+// about 1% more).
+void Statement::reset() { sqlite3_reset(stmt_); }
 
 }  // namespace store
