@@ -186,6 +186,46 @@ TEST_F(HandleTest, TransactionsCommitOrRollBackTogether) {
   EXPECT_EQ(walk(0), "C   ");
 }
 
+// Inside a transaction a walk goes on past the writes between its steps, to
+// another file and to its own, as each Get Next from the position would: what
+// was written ahead of it is met, what was deleted is not, and the position is
+// known to an Update.
+TEST_F(HandleTest, AWalkInsideATransactionSeesEveryWriteBetweenItsSteps) {
+  for (auto r : {"A  11...", "B  11...", "C  22...", "D  22...", "E  33..."}) ASSERT_EQ(insert(r), 0);
+  ASSERT_EQ(db_->createFile(FileSpec{"OTHER", 4, {KeySpec{{{1, 2}}, false}}}), 0);
+  Handle other, same;
+  ASSERT_EQ(other.open(*db_, "OTHER"), 0);
+  ASSERT_EQ(same.open(*db_, "SMALL"), 0);
+  std::string none, data(8, ' '), key, seen;
+  ASSERT_EQ(h_.call(Op::BeginTransaction, none, none, 0), 0);
+  ASSERT_EQ(h_.call(Op::GetFirst, data, key, 1), 0);
+  seen += data.substr(0, 3);
+  ASSERT_EQ(h_.call(Op::GetNext, data, key, 1), 0);
+  seen += data.substr(0, 3);
+  std::string rec = "o1..";
+  ASSERT_EQ(other.call(Op::Insert, rec, key, 0), 0);
+  ASSERT_EQ(h_.call(Op::GetNext, data, key, 1), 0);  // C
+  seen += data.substr(0, 3);
+  rec = "F  22...";  // ahead of the walk, at the end of C's duplicates
+  ASSERT_EQ(same.call(Op::Insert, rec, key, 0), 0);
+  std::string gone(8, ' '), at = "D";
+  ASSERT_EQ(same.call(Op::GetEqual, gone, at, 0), 0);
+  ASSERT_EQ(same.call(Op::Delete, gone, at, 0), 0);
+  ASSERT_EQ(h_.call(Op::GetNext, data, key, 1), 0);  // F, not the deleted D
+  seen += data.substr(0, 3);
+  data[7] = '!';
+  ASSERT_EQ(h_.call(Op::Update, data, key, 1), 0);
+  ASSERT_EQ(h_.call(Op::GetNext, data, key, 1), 0);  // E
+  seen += data.substr(0, 3);
+  EXPECT_EQ(h_.call(Op::GetNext, data, key, 1), status::kEndOfFile);
+  ASSERT_EQ(h_.call(Op::EndTransaction, none, none, 0), 0);
+  EXPECT_EQ(seen, "A  B  C  F  E  ");
+  EXPECT_EQ(walk(1), "A   B   C   F   E   ");
+  at = "F";
+  ASSERT_EQ(same.call(Op::GetEqual, gone, at, 0), 0);
+  EXPECT_EQ(gone, "F  22..!");
+}
+
 TEST_F(HandleTest, HandlesKeepTheirOwnPositions) {
   for (auto r : {"A  11...", "B  11...", "C  11..."}) ASSERT_EQ(insert(r), 0);
   Handle second;

@@ -39,7 +39,10 @@ std::unique_ptr<SqliteCursor> SqliteCursor::open(SqliteDatabase& db, const std::
 }
 
 int SqliteCursor::call(Op op, std::string& data, std::string& key, int key_number) {
-  if (op == Op::Insert || op == Op::Update || op == Op::Delete) db_->releaseSnapshot();
+  if (op == Op::Insert || op == Op::Update || op == Op::Delete) {
+    db_->releaseSnapshot();
+    ++table_->writes;  // every walk of the file goes on from its position afresh
+  }
   try {
     switch (op) {
       case Op::Insert: return insert(data, key, key_number);
@@ -127,7 +130,8 @@ bool SqliteCursor::heldInLaterLayout(std::string_view record, std::string_view k
 
 int SqliteCursor::get(Op op, std::string& data, std::string& key, int key_number) {
   if (int st = db_->enterRead(); st != status::kOk) return st;
-  if ((op == Op::GetNext || op == Op::GetPrevious) && db_->holdsSnapshot()) return stepOn(op, data, key, key_number);
+  if ((op == Op::GetNext || op == Op::GetPrevious) && (db_->holdsSnapshot() || db_->inTransaction()))
+    return stepOn(op, data, key, key_number);
   dropScan();
   const size_t k = static_cast<size_t>(key_number);
   auto& ks = table_->keys[k];
@@ -163,24 +167,29 @@ int SqliteCursor::get(Op op, std::string& data, std::string& key, int key_number
 // Inside one snapshot nothing moves under an open statement, so Get Next and Get
 // Previous step the statement the last of them left on the current record; the
 // first one, or one after any other call, starts it from the current position.
+// Inside a transaction only this connection writes, so the same holds between its
+// writes to the file; such a walk returns whole rows, so that its position stays
+// known whatever is written after.
 int SqliteCursor::stepOn(Op op, std::string& data, std::string& key, int key_number) {
   if (!positioned_) return status::kInvalidPositioning;
   const size_t k = static_cast<size_t>(key_number);
   const bool forward = op == Op::GetNext;
-  if (!scan_ || scan_key_ != k || scan_forward_ != forward || scan_snapshot_ != db_->snapshotNumber()) {
+  const bool whole_rows = !db_->holdsSnapshot();
+  if (!scan_ || scan_key_ != k || scan_forward_ != forward || scan_snapshot_ != db_->snapshotNumber() ||
+      scan_rows_ != whole_rows || scan_writes_ != table_->writes) {
     dropScan();
     if (int st = needSequence(k); st != status::kOk) return st;
-    startScan(k, forward, table_->spec.keys[k].duplicates);
+    startScan(k, forward, table_->spec.keys[k].duplicates, whole_rows);
   }
   int rc = scan_->step();
   if (rc == SQLITE_DONE && scan_in_duplicates_) {
     // Past the last duplicate of the position's key value: on to the values after it.
     dropScan();
-    startScan(k, forward, false);
+    startScan(k, forward, false, whole_rows);
     rc = scan_->step();
   }
   if (rc == SQLITE_ROW) {
-    const int st = takeRow(op, *scan_, data, key, key_number, true);
+    const int st = takeRow(op, *scan_, data, key, key_number, !whole_rows);
     if (st == status::kIoError) dropScan();  // the position stayed where it was
     return st;
   }
@@ -188,17 +197,20 @@ int SqliteCursor::stepOn(Op op, std::string& data, std::string& key, int key_num
   return rc == SQLITE_DONE ? status::kEndOfFile : statusFromSqlite(rc);
 }
 
-void SqliteCursor::startScan(size_t k, bool forward, bool in_duplicates) {
+void SqliteCursor::startScan(size_t k, bool forward, bool in_duplicates, bool whole_rows) {
   if (scans_layout_changes_ != db_->layoutChanges()) {
     scans_.clear();  // prepared for the layout the store had before
     scans_layout_changes_ = db_->layoutChanges();
   }
   if (scans_.size() < table_->spec.keys.size()) scans_.resize(table_->spec.keys.size());
   Scans& ks = scans_[k];
-  Statement& s = in_duplicates ? (forward ? ks.next_duplicates : ks.previous_duplicates)
-                               : (forward ? ks.next : ks.previous);
+  Statement& s = whole_rows ? (in_duplicates ? (forward ? ks.next_duplicate_rows : ks.previous_duplicate_rows)
+                                             : (forward ? ks.next_rows : ks.previous_rows))
+                            : (in_duplicates ? (forward ? ks.next_duplicates : ks.previous_duplicates)
+                                             : (forward ? ks.next : ks.previous));
   if (!s.prepared())
-    s = in_duplicates ? table_->scanDuplicates(db_->handle(), k, forward) : table_->scan(db_->handle(), k, forward);
+    s = in_duplicates ? table_->scanDuplicates(db_->handle(), k, forward, whole_rows)
+                      : table_->scan(db_->handle(), k, forward, whole_rows);
   s.bindBlob(1, positionKey(k));
   if (in_duplicates) s.bindInt(2, sequences_[k]);
   scan_ = &s;
@@ -206,6 +218,8 @@ void SqliteCursor::startScan(size_t k, bool forward, bool in_duplicates) {
   scan_forward_ = forward;
   scan_in_duplicates_ = in_duplicates;
   scan_snapshot_ = db_->snapshotNumber();
+  scan_rows_ = whole_rows;
+  scan_writes_ = table_->writes;
 }
 
 int SqliteCursor::needSequence(size_t k) {

@@ -43,7 +43,7 @@ class SqliteCursor final : public Cursor, private SnapshotReader {
   int nextSequence(int64_t& value);
   int stepOn(Op op, std::string& data, std::string& key, int key_number);
   // Starts the walk of key k from the position: among its duplicates, or past its key value.
-  void startScan(size_t k, bool forward, bool in_duplicates);
+  void startScan(size_t k, bool forward, bool in_duplicates, bool whole_rows);
   void dropScan();
   // The position's sequence of key k for a Get Next or Get Previous on it: 0, or 2
   // when the walk's snapshot could not give it.
@@ -78,6 +78,8 @@ class SqliteCursor final : public Cursor, private SnapshotReader {
   // snapshot it was started in.
   struct Scans {
     Statement next, previous, next_duplicates, previous_duplicates;
+    // The same returning whole rows, for a walk inside a transaction.
+    Statement next_rows, previous_rows, next_duplicate_rows, previous_duplicate_rows;
   };
   std::vector<Scans> scans_;  // per key, prepared when first used
   uint64_t scans_layout_changes_ = 0;  // the database's layoutChanges() they were prepared at
@@ -86,6 +88,8 @@ class SqliteCursor final : public Cursor, private SnapshotReader {
   bool scan_forward_ = true;
   bool scan_in_duplicates_ = false;
   uint64_t scan_snapshot_ = 0;
+  bool scan_rows_ = false;      // it returns whole rows (a walk inside a transaction)
+  uint64_t scan_writes_ = 0;    // the file's writes() when it started
 };
 
 }  // namespace store

@@ -222,17 +222,17 @@ Statement& Table::rewrite(sqlite3* db) {
   return rewrite_;
 }
 
-Statement Table::scan(sqlite3* db, size_t k, bool forward) const {
+Statement Table::scan(sqlite3* db, size_t k, bool forward, bool whole_rows) const {
   const std::string kc = keyColumn(k), sc = seqColumn(k);
   const std::string order = spec.keys[k].duplicates ? (forward ? kc + ", " + sc : kc + " DESC, " + sc + " DESC")
                                                     : (forward ? kc : kc + " DESC");
-  return Statement(db, "SELECT " + scanColumns(*this, k) + " FROM " + tableName(spec.name) + " WHERE " + kc +
+  return Statement(db, "SELECT " + (whole_rows ? readColumns(*this, k) : scanColumns(*this, k)) + " FROM " + tableName(spec.name) + " WHERE " + kc +
                            (forward ? " > ?1" : " < ?1") + " ORDER BY " + order);
 }
 
-Statement Table::scanDuplicates(sqlite3* db, size_t k, bool forward) const {
+Statement Table::scanDuplicates(sqlite3* db, size_t k, bool forward, bool whole_rows) const {
   const std::string kc = keyColumn(k), sc = seqColumn(k);
-  return Statement(db, "SELECT " + scanColumns(*this, k) + " FROM " + tableName(spec.name) + " WHERE " + kc +
+  return Statement(db, "SELECT " + (whole_rows ? readColumns(*this, k) : scanColumns(*this, k)) + " FROM " + tableName(spec.name) + " WHERE " + kc +
                            " = ?1 AND " + sc + (forward ? " > ?2 ORDER BY " + kc + ", " + sc
                                                         : " < ?2 ORDER BY " + kc + " DESC, " + sc + " DESC"));
 }
@@ -541,12 +541,22 @@ int SqliteDatabase::beginTransaction() {
   releaseSnapshot();
   int st = run(begin_);
   if (st == status::kOk) st = followLayout();
+  ++snapshot_number_;
   if (st == status::kOk) in_transaction_ = true;
   else if (!sqlite3_get_autocommit(db_)) run(rollback_);
   return st;
 }
 
+// The walks stepped inside a transaction end with it: one left stepping would go
+// on reading the transaction's state after others wrote.
+void SqliteDatabase::endWalks() {
+  for (sqlite3_stmt* s = sqlite3_next_stmt(db_, nullptr); s; s = sqlite3_next_stmt(db_, s))
+    if (sqlite3_stmt_busy(s)) sqlite3_reset(s);
+  ++snapshot_number_;
+}
+
 int SqliteDatabase::commitTransaction() {
+  endWalks();
   // A commit that fails leaves the transaction open, as SQLite's does: the caller aborts it.
   int st = run(commit_);
   if (st == status::kOk) in_transaction_ = false;
@@ -555,6 +565,7 @@ int SqliteDatabase::commitTransaction() {
 
 int SqliteDatabase::abortTransaction() {
   if (!in_transaction_) return status::kNoTransaction;
+  endWalks();
   in_transaction_ = false;
   return run(rollback_);
 }
@@ -575,6 +586,7 @@ int SqliteDatabase::commitWrite() {
 }
 
 void SqliteDatabase::rollbackWrite() {
+  ++snapshot_number_;  // a walk goes on from its position afresh
   if (in_transaction_) {
     run(rollback_to_);
     run(release_);

@@ -52,8 +52,14 @@ struct Table {
   // `scanDuplicates` first walks the rest of key value ?1 past sequence ?2. Each
   // bounds its walk in the index's own order, so no step tests a record against
   // the position as one condition over both would.
-  Statement scan(sqlite3* db, size_t k, bool forward) const;
-  Statement scanDuplicates(sqlite3* db, size_t k, bool forward) const;
+  // With `whole_rows` they return every column a read returns instead (see
+  // `position`), for a walk inside a transaction, whose position must stay known
+  // past its own writes.
+  Statement scan(sqlite3* db, size_t k, bool forward, bool whole_rows = false) const;
+  Statement scanDuplicates(sqlite3* db, size_t k, bool forward, bool whole_rows = false) const;
+  // Counts this connection's writes to the file: a walk stepped before the last
+  // one is stale.
+  uint64_t writes = 0;
   // Rewrites of the record that also set the keys in `changed_keys` (bit k for key
   // k): an update whose keys stay as they were touches no index.
   Statement& update(sqlite3* db, unsigned changed_keys);
@@ -119,7 +125,8 @@ class SqliteDatabase final : public Database {
   // Called by every Get before it reads: takes the snapshot when one is wanted.
   int enterRead();
   bool holdsSnapshot() const { return snapshot_held_; }
-  // Counts the snapshots taken: a statement stepped in an earlier one is stale.
+  // Counts the snapshots taken, and the transactions begun and ended and the
+  // writes undone: a statement stepped before is stale.
   uint64_t snapshotNumber() const { return snapshot_number_; }
 
   sqlite3* handle() { return db_; }
@@ -135,6 +142,7 @@ class SqliteDatabase final : public Database {
  private:
   SqliteDatabase(sqlite3* db, std::filesystem::path directory);
   int commitTransaction() override;
+  void endWalks();
   int exec(const char* sql);
   bool readLayout();
   int followLayout();
