@@ -45,10 +45,7 @@ bool digitsOnly(std::string_view text) {
 // An account or sub-account of digits is kept zero-filled to four, as the chart keeps it.
 std::string accountText(std::string_view typed) {
   const std::string_view t = trimmed(typed);
-  // Up to four digits are the number zero-filled, as ZeroFill gives it, without its
-  // round trip through a real number (a cost the import pays on every line).
-  if (t.empty() || (t.size() <= 4 && digitsOnly(t))) return std::string(4 - t.size(), '0').append(t);
-  if (digitsOnly(t)) return ZeroFill(t, 4);
+  if (t.empty() || digitsOnly(t)) return ZeroFill(t, 4);
   std::string kept(t);
   kept.resize(4, ' ');
   return kept;
