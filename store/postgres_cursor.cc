@@ -161,15 +161,9 @@ int PostgresCursor::write(Write attempt) {
   batch_held_ = false;
   int st = status::kOk;
   for (int tries = 0; tries < kWriteAttempts; ++tries) {
-    if ((st = db_->beginWrite()) != status::kOk) return st;
     st = attempt();
-    if (st != status::kOk) {
-      const bool retry = st == status::kFileLocked && !db_->inTransaction() && db_->lastFailureWorthRetrying();
-      db_->rollbackWrite();
-      if (retry) continue;
-      return st;
-    }
-    return db_->commitWrite();
+    const bool retry = st == status::kFileLocked && !db_->inTransaction() && db_->lastFailureWorthRetrying();
+    if (!retry) break;
   }
   return st;
 }
@@ -198,7 +192,7 @@ int PostgresCursor::insert(std::string& data, std::string& key, int key_number) 
   int64_t id = 0;
   const int st = write([&] {
     pg::Result r;
-    if (int s = db_->run(sql, p, r); s != status::kOk) return s;
+    if (int s = db_->writeCall(sql, p, r); s != status::kOk) return s;
     id = r.integer(0, 0);
     return status::kOk;
   });
@@ -211,59 +205,89 @@ int PostgresCursor::insert(std::string& data, std::string& key, int key_number) 
   return status::kOk;
 }
 
+std::string PostgresCursor::updateSql(std::string_view old_record, const std::string& record, bool only_if_unchanged,
+                                      pg::Params& p) const {
+  const FileSpec& spec = table_->spec;
+  std::string sets = "rec = $2, " + tableChecksumColumn() + " = $3";
+  p.integer(row_).bytes(record).integer(tableCopyChecksum(record));
+  int param = 4;
+  bool fresh_needed = false;
+  // The stored keys, not the new record's, decide which keys changed: a record
+  // whose duplicate key changes goes to the end of its new duplicate chain.
+  for (size_t k = 0; k < spec.keys.size(); ++k) {
+    std::string value = spec.keys[k].extract(record);
+    if (value == spec.keys[k].extract(old_record)) continue;
+    sets += ", " + keyColumn(k) + " = $" + std::to_string(param++);
+    p.bytes(value);
+    if (spec.keys[k].duplicates) {
+      sets += ", " + seqColumn(k) + " = fresh.v";
+      fresh_needed = true;
+    }
+  }
+  std::string where = " WHERE id = $1";
+  if (only_if_unchanged) {
+    where += " AND rec = $" + std::to_string(param) + " AND " + tableChecksumColumn() + " = $" + std::to_string(param + 1);
+    p.bytes(old_record).integer(tableCopyChecksum(old_record));
+  }
+  const std::string from = fresh_needed ? " FROM (SELECT nextval(" + pg::literal(table_->sequence) + ") AS v) fresh" : "";
+  std::string returning;
+  for (size_t k = 0; k < spec.keys.size(); ++k)
+    if (spec.keys[k].duplicates) returning += std::string(returning.empty() ? "" : ", ") + seqColumn(k);
+  return "UPDATE " + table_->table + " SET " + sets + from + where + (returning.empty() ? "" : " RETURNING " + returning);
+}
+
+void PostgresCursor::takeSequences(const pg::Result& r, std::vector<int64_t>& seqs) const {
+  const FileSpec& spec = table_->spec;
+  seqs.assign(spec.keys.size(), 0);
+  int col = 0;
+  for (size_t k = 0; k < spec.keys.size(); ++k)
+    if (spec.keys[k].duplicates) seqs[k] = r.integer(0, col++);
+}
+
+int PostgresCursor::updateStored(const std::string& record, std::vector<int64_t>& seqs) {
+  if (int st = db_->beginWrite(); st != status::kOk) return st;
+  auto fail = [&](int st) {
+    db_->rollbackWrite();
+    return st;
+  };
+  pg::Params by_id;
+  by_id.integer(row_);
+  pg::Result stored;
+  if (int st = db_->run("SELECT rec, " + tableChecksumColumn() + " FROM " + table_->table + " WHERE id = $1", by_id,
+                        stored);
+      st != status::kOk)
+    return fail(st);
+  if (stored.rows() == 0) return fail(status::kInvalidPositioning);
+  const std::string_view old_record = stored.bytes(0, 0);
+  // A stored row that fails its checksum is damaged: nothing is written over it.
+  if (stored.integer(0, 1) != tableCopyChecksum(old_record)) return fail(status::kIoError);
+  pg::Params p;
+  pg::Result r;
+  if (int st = db_->run(updateSql(old_record, record, false, p), p, r); st != status::kOk) return fail(st);
+  if (r.affected() == 0) return fail(status::kInvalidPositioning);
+  takeSequences(r, seqs);
+  return db_->commitWrite();
+}
+
 int PostgresCursor::update(std::string& data, std::string& key, int key_number) {
   const FileSpec& spec = table_->spec;
   if (!current_exists_) return status::kInvalidPositioning;
   if (static_cast<int>(data.size()) < spec.record_length) return status::kDataBufferTooShort;
   const std::string record = data.substr(0, static_cast<size_t>(spec.record_length));
   std::vector<int64_t> seqs;
-  const int st = write([&] {
-    // The stored keys, not our copy, decide which duplicate keys changed: a record
-    // whose duplicate key changes goes to the end of its new duplicate chain.
-    pg::Params by_id;
-    by_id.integer(row_);
-    pg::Result stored;
-    if (int s = db_->run("SELECT " + table_->read_columns + ", " + tableChecksumColumn() + " FROM " + table_->table +
-                             " WHERE id = $1",
-                         by_id, stored);
-        s != status::kOk)
-      return s;
-    if (stored.rows() == 0) return status::kInvalidPositioning;
-    const std::string_view old_record = stored.bytes(0, 1);
-    seqs.assign(spec.keys.size(), 0);
-    int col = 2;
-    for (size_t k = 0; k < spec.keys.size(); ++k) seqs[k] = spec.keys[k].duplicates ? stored.integer(0, col++) : 0;
-    // A stored row that fails its checksum is damaged: nothing is written over it.
-    if (stored.integer(0, col) != tableCopyChecksum(old_record)) return status::kIoError;
-    std::string sets = "rec = $2, " + tableChecksumColumn() + " = $3";
+  bool updated = false;
+  // Mostly the stored row is still the one this position read and checked against
+  // its checksum then: an update of exactly that row (its record and checksum as
+  // read) goes in one round trip. When it finds no such row, the row changed
+  // behind the position, and the stored one is read, checked, then updated.
+  int st = write([&] {
     pg::Params p;
-    p.integer(row_).bytes(record).integer(tableCopyChecksum(record));
-    int param = 4;
-    bool fresh_needed = false;
-    for (size_t k = 0; k < spec.keys.size(); ++k) {
-      std::string value = spec.keys[k].extract(record);
-      if (value == spec.keys[k].extract(old_record)) continue;
-      sets += ", " + keyColumn(k) + " = $" + std::to_string(param++);
-      p.bytes(value);
-      if (spec.keys[k].duplicates) {
-        sets += ", " + seqColumn(k) + " = fresh.v";
-        fresh_needed = true;
-      }
-    }
-    const std::string from = fresh_needed ? " FROM (SELECT nextval(" + pg::literal(table_->sequence) + ") AS v) fresh" : "";
-    std::string returning;
-    for (size_t k = 0; k < spec.keys.size(); ++k)
-      if (spec.keys[k].duplicates) returning += std::string(returning.empty() ? "" : ", ") + seqColumn(k);
     pg::Result r;
-    const std::string sql = "UPDATE " + table_->table + " SET " + sets + from + " WHERE id = $1" +
-                            (returning.empty() ? "" : " RETURNING " + returning);
-    if (int s = db_->run(sql, p, r); s != status::kOk) return s;
-    if (r.affected() == 0) return status::kInvalidPositioning;
-    col = 0;
-    for (size_t k = 0; k < spec.keys.size(); ++k)
-      if (spec.keys[k].duplicates) seqs[k] = r.integer(0, col++);
+    if (int s = db_->writeCall(updateSql(record_, record, true, p), p, r); s != status::kOk) return s;
+    if ((updated = r.affected() == 1)) takeSequences(r, seqs);
     return status::kOk;
   });
+  if (st == status::kOk && !updated) st = write([&] { return updateStored(record, seqs); });
   if (st != status::kOk) return st;
   record_ = record;
   sequences_ = std::move(seqs);
@@ -277,7 +301,7 @@ int PostgresCursor::remove() {
   p.integer(row_);
   const int st = write([&] {
     pg::Result r;
-    if (int s = db_->run("DELETE FROM " + table_->table + " WHERE id = $1", p, r); s != status::kOk) return s;
+    if (int s = db_->writeCall("DELETE FROM " + table_->table + " WHERE id = $1", p, r); s != status::kOk) return s;
     return r.affected() == 0 ? status::kInvalidPositioning : status::kOk;
   });
   if (st == status::kOk) current_exists_ = false;

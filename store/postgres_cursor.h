@@ -33,6 +33,15 @@ class PostgresCursor final : public Cursor {
   int insert(std::string& data, std::string& key, int key_number);
   int update(std::string& data, std::string& key, int key_number);
   int remove();
+  // The UPDATE of the position's row to `record`, its keys compared with those of
+  // `old_record`, and with `only_if_unchanged` only while the stored row is
+  // `old_record` under its checksum; its parameters go into `p`.
+  std::string updateSql(std::string_view old_record, const std::string& record, bool only_if_unchanged,
+                        pg::Params& p) const;
+  // The duplicate keys' sequences an UPDATE returned.
+  void takeSequences(const pg::Result& r, std::vector<int64_t>& seqs) const;
+  // An Update that reads the stored row first, checks it and writes over it.
+  int updateStored(const std::string& record, std::vector<int64_t>& seqs);
   // A single-call write, tried again when the server gave it up over a conflict
   // before it changed anything.
   template <typename Write>

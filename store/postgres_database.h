@@ -73,6 +73,11 @@ class PostgresDatabase final : public Database {
   int beginWrite();
   int commitWrite();
   void rollbackWrite();
+  // One write statement as a whole call, sent with its begin and end in one round
+  // trip: outside a transaction its own transaction under the write lock (BEGIN,
+  // the lock, the statement, COMMIT), inside one a savepoint. A failed call changes
+  // nothing. 0 and the statement's result, or the status of the failure.
+  int writeCall(const std::string& sql, const pg::Params& params, pg::Result& result);
   // Runs a statement of a read or write; on failure gives the status, else 0.
   int run(const std::string& sql, const pg::Params& params, pg::Result& result);
   bool lost() { return lost_ || (lost_ = connection_->lost()); }
@@ -87,6 +92,7 @@ class PostgresDatabase final : public Database {
   PostgresDatabase(std::unique_ptr<pg::Connection> connection, std::string schema);
   int commitTransaction() override;
   int execStatus(const std::string& sql);
+  int failureStatus(const pg::Result& r);  // notes a failed result's status and whether to retry
   int beginLocked();  // begins a transaction holding the store's write lock
   int setUp(bool create);
 
@@ -94,6 +100,7 @@ class PostgresDatabase final : public Database {
   std::string schema_;       // quoted
   std::string schema_name_;  // as the server names it
   int64_t lock_key_;
+  std::string lock_sql_;  // takes the store's write lock until the transaction ends
   bool lost_ = false, retryable_ = false;
   bool in_transaction_ = false, in_write_ = false, commit_failed_ = false;
   bool snapshot_reads_ = false, snapshot_held_ = false;
