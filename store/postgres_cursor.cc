@@ -93,9 +93,11 @@ int PostgresCursor::takeRow(Op op, const pg::Result& r, int row, std::string& da
 int PostgresCursor::get(Op op, std::string& data, std::string& key, int key_number) {
   if (int st = db_->enterRead(); st != status::kOk) return st;
   if (op == Op::GetNext || op == Op::GetPrevious) return step(op, data, key, key_number);
-  batch_held_ = false;
   const size_t k = static_cast<size_t>(key_number);
   const KeySpec& ks = table_->spec.keys[k];
+  const bool seeks = op == Op::GetEqual || op == Op::GetGreater || op == Op::GetGreaterOrEqual;
+  if (seeks && db_->rowsHeldStill()) return seek(op, ks.normalise(key), data, key, key_number);
+  batch_held_ = false;
   const std::string kc = keyColumn(k);
   pg::Params p;
   std::string sql;
@@ -107,18 +109,85 @@ int PostgresCursor::get(Op op, std::string& data, std::string& key, int key_numb
     case Op::GetGreater: sql = selectSql(k, kc + " > $1", true); break;
     default: return status::kInvalidOperation;
   }
-  if (op == Op::GetEqual || op == Op::GetGreater || op == Op::GetGreaterOrEqual) p.bytes(ks.normalise(key));
+  if (seeks) p.bytes(ks.normalise(key));
   pg::Result r;
   if (int st = db_->run(sql + " LIMIT 1", p, r); st != status::kOk) return st;
   if (r.rows() == 0) return op == Op::GetEqual ? status::kKeyNotFound : status::kEndOfFile;
   return takeRow(op, r, 0, data, key, key_number);
 }
 
+int PostgresCursor::keyColumnOfBatch() const {
+  int col = 2;
+  for (const KeySpec& ks : table_->spec.keys) col += ks.duplicates ? 1 : 0;
+  return col;
+}
+
+int PostgresCursor::batchRowFor(size_t k, const std::string& want, bool strictly) const {
+  if (!batch_held_ || batch_key_ != k || !batch_forward_ || batch_epoch_ != db_->epoch()) return -1;
+  // The batch holds every row of the key from its start: at or past batch_from_
+  // when fetched by a Get, past the position (its sequence too) by a Get Next.
+  const bool from_start = strictly || batch_from_inclusive_ ? want >= batch_from_ : want > batch_from_;
+  if (!from_start) return -1;
+  const int col = keyColumnOfBatch(), rows = batch_.rows();
+  int lo = 0, hi = rows;
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    const std::string_view at = batch_.bytes(mid, col);
+    if (strictly ? at <= want : at < want)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  // Past its last row a full batch says nothing; a short one ended the file.
+  if (lo == rows && rows == batch_asked_) return -1;
+  return lo;
+}
+
+int PostgresCursor::seek(Op op, const std::string& want, std::string& data, std::string& key, int key_number) {
+  const size_t k = static_cast<size_t>(key_number);
+  const bool strictly = op == Op::GetGreater;
+  int row = batchRowFor(k, want, strictly);
+  if (row < 0) {
+    // Gets that go on up the key (a lookup for each record of another file's walk)
+    // fetch ever more rows ahead; a Get back down starts again from one row.
+    const bool onward = batch_held_ && batch_key_ == k && batch_forward_ && batch_epoch_ == db_->epoch() &&
+                        want >= batch_from_;
+    seek_batch_size_ = onward ? std::min(seek_batch_size_ * 2, kLargestBatch) : 1;
+    pg::Params p;
+    p.bytes(want).integer(seek_batch_size_);
+    pg::Result r;
+    const std::string where = keyColumn(k) + (strictly ? " > $1" : " >= $1");
+    if (int st = db_->run(selectSql(k, where, true) + " LIMIT $2", p, r); st != status::kOk) return st;
+    batch_ = std::move(r);
+    batch_asked_ = seek_batch_size_;
+    batch_key_ = k;
+    batch_forward_ = true;
+    batch_epoch_ = db_->epoch();
+    batch_held_ = true;
+    batch_from_ = want;
+    batch_from_inclusive_ = !strictly;
+    next_batch_size_ = kFirstBatch;
+    row = 0;
+  }
+  const bool none = row >= batch_.rows();
+  if (none || (op == Op::GetEqual && batch_.bytes(row, keyColumnOfBatch()) != want)) {
+    // The position stays where it was, so a Get Next goes on from there, not the batch.
+    batch_at_position_ = false;
+    return op == Op::GetEqual ? status::kKeyNotFound : status::kEndOfFile;
+  }
+  const int st = takeRow(op, batch_, row, data, key, key_number);
+  batch_next_ = row + 1;
+  batch_at_position_ = st == status::kOk || st == status::kDataBufferTooShort;
+  if (st == status::kIoError) batch_held_ = false;
+  return st;
+}
+
 int PostgresCursor::step(Op op, std::string& data, std::string& key, int key_number) {
   if (!positioned_) return status::kInvalidPositioning;
   const size_t k = static_cast<size_t>(key_number);
   const bool forward = op == Op::GetNext;
-  const bool batch_valid = batch_held_ && batch_key_ == k && batch_forward_ == forward && batch_epoch_ == db_->epoch();
+  const bool batch_valid = batch_held_ && batch_at_position_ && batch_key_ == k && batch_forward_ == forward &&
+                           batch_epoch_ == db_->epoch();
   if (batch_valid && batch_next_ >= batch_.rows() && batch_.rows() < batch_asked_) return status::kEndOfFile;
   if (!batch_valid || batch_next_ >= batch_.rows()) {
     batch_held_ = false;
@@ -129,7 +198,8 @@ int PostgresCursor::step(Op op, std::string& data, std::string& key, int key_num
     const std::string kc = keyColumn(k), sc = seqColumn(k);
     const char* past = forward ? " > " : " < ";
     pg::Params p;
-    p.bytes(positionKey(k));
+    const std::string p_key = positionKey(k);
+    p.bytes(p_key);
     std::string where;
     if (ks.duplicates) {
       where = "(" + kc + ", " + sc + ")" + past + "($1, $2)";
@@ -149,9 +219,12 @@ int PostgresCursor::step(Op op, std::string& data, std::string& key, int key_num
     batch_forward_ = forward;
     batch_epoch_ = db_->epoch();
     batch_held_ = still;
+    batch_from_ = p_key;
+    batch_from_inclusive_ = false;
     if (still) next_batch_size_ = std::min(next_batch_size_ * 2, kLargestBatch);
   }
   const int st = takeRow(op, batch_, batch_next_++, data, key, key_number);
+  batch_at_position_ = true;
   if (st == status::kIoError) batch_held_ = false;  // the position stayed where it was
   return st;
 }

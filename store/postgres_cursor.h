@@ -30,6 +30,15 @@ class PostgresCursor final : public Cursor {
  private:
   int get(Op op, std::string& data, std::string& key, int key_number);
   int step(Op op, std::string& data, std::string& key, int key_number);
+  // A Get Equal, Get Greater or Get Greater or Equal of key value `want` where the
+  // rows cannot change: answered from the batch when the batch covers `want`, else
+  // from a batch fetched from `want` on, which later Gets and Get Nexts read on.
+  int seek(Op op, const std::string& want, std::string& data, std::string& key, int key_number);
+  // The first row of the batch at or past `want` (past it, `strictly`), the batch's
+  // row count when none is but the batch ended the file, or -1 when the batch
+  // cannot tell.
+  int batchRowFor(size_t k, const std::string& want, bool strictly) const;
+  int keyColumnOfBatch() const;  // the column of the walked key's value in a batch
   int insert(std::string& data, std::string& key, int key_number);
   int update(std::string& data, std::string& key, int key_number);
   int remove();
@@ -62,8 +71,14 @@ class PostgresCursor final : public Cursor {
   std::vector<int64_t> found_sequences_;
   // The records fetched ahead of the position: the rest of `batch_` from
   // `batch_next_`, on key `batch_key_` in one direction, valid while the store's
-  // epoch is `batch_epoch_`. A batch shorter than asked ends the file.
+  // epoch is `batch_epoch_`. A batch shorter than asked ends the file. A forward
+  // batch holds every row of its key from `batch_from_` on (past it, unless
+  // `batch_from_inclusive_`); `batch_next_` follows the position while
+  // `batch_at_position_`.
   pg::Result batch_;
+  std::string batch_from_;
+  bool batch_from_inclusive_ = false, batch_at_position_ = false;
+  int seek_batch_size_ = 1;
   int batch_next_ = 0, batch_asked_ = 0;
   size_t batch_key_ = 0;
   bool batch_forward_ = true, batch_held_ = false;
