@@ -13,7 +13,7 @@ namespace {
 // A walk's first batch is small, since a program often reads a few records of a
 // key and stops; each later one doubles, up to a size whose rows cost far more
 // than the round trip.
-constexpr int kFirstBatch = 16, kLargestBatch = 1024;
+constexpr int kFirstBatch = 16, kLargestBatch = 1024, kFirstDuplicatesBatch = 8;
 
 // Makes `to` a copy of `bytes`, reusing its storage when it has the size already.
 void copyInto(std::string& to, std::string_view bytes) {
@@ -123,7 +123,7 @@ int PostgresCursor::keyColumnOfBatch() const {
 }
 
 int PostgresCursor::batchRowFor(size_t k, const std::string& want, bool strictly) const {
-  if (!batch_held_ || batch_key_ != k || !batch_forward_ || batch_epoch_ != db_->epoch()) return -1;
+  if (!batchCurrent() || batch_key_ != k || !batch_forward_) return -1;
   // The batch holds every row of the key from its start: at or past batch_from_
   // when fetched by a Get, past the position (its sequence too) by a Get Next.
   const bool from_start = strictly || batch_from_inclusive_ ? want >= batch_from_ : want > batch_from_;
@@ -150,9 +150,11 @@ int PostgresCursor::seek(Op op, const std::string& want, std::string& data, std:
   if (row < 0) {
     // Gets that go on up the key (a lookup for each record of another file's walk)
     // fetch ever more rows ahead; a Get back down starts again from one row.
-    const bool onward = batch_held_ && batch_key_ == k && batch_forward_ && batch_epoch_ == db_->epoch() &&
-                        want >= batch_from_;
-    seek_batch_size_ = onward ? std::min(seek_batch_size_ * 2, kLargestBatch) : 1;
+    // A duplicate key's first fetch takes a few rows, for the Get Nexts along its
+    // duplicates that mostly follow.
+    const bool onward = batchCurrent() && batch_key_ == k && batch_forward_ && want >= batch_from_;
+    const int first = table_->spec.keys[k].duplicates ? kFirstDuplicatesBatch : 1;
+    seek_batch_size_ = onward ? std::min(std::max(seek_batch_size_ * 2, first), kLargestBatch) : first;
     pg::Params p;
     p.bytes(want).integer(seek_batch_size_);
     pg::Result r;
@@ -163,6 +165,7 @@ int PostgresCursor::seek(Op op, const std::string& want, std::string& data, std:
     batch_key_ = k;
     batch_forward_ = true;
     batch_epoch_ = db_->epoch();
+    batch_writes_ = table_->writes;
     batch_held_ = true;
     batch_from_ = want;
     batch_from_inclusive_ = !strictly;
@@ -186,8 +189,7 @@ int PostgresCursor::step(Op op, std::string& data, std::string& key, int key_num
   if (!positioned_) return status::kInvalidPositioning;
   const size_t k = static_cast<size_t>(key_number);
   const bool forward = op == Op::GetNext;
-  const bool batch_valid = batch_held_ && batch_at_position_ && batch_key_ == k && batch_forward_ == forward &&
-                           batch_epoch_ == db_->epoch();
+  const bool batch_valid = batchCurrent() && batch_at_position_ && batch_key_ == k && batch_forward_ == forward;
   if (batch_valid && batch_next_ >= batch_.rows() && batch_.rows() < batch_asked_) return status::kEndOfFile;
   if (!batch_valid || batch_next_ >= batch_.rows()) {
     batch_held_ = false;
@@ -218,6 +220,7 @@ int PostgresCursor::step(Op op, std::string& data, std::string& key, int key_num
     batch_key_ = k;
     batch_forward_ = forward;
     batch_epoch_ = db_->epoch();
+    batch_writes_ = table_->writes;
     batch_held_ = still;
     batch_from_ = p_key;
     batch_from_inclusive_ = false;
@@ -229,11 +232,16 @@ int PostgresCursor::step(Op op, std::string& data, std::string& key, int key_num
   return st;
 }
 
+bool PostgresCursor::batchCurrent() const {
+  return batch_held_ && batch_epoch_ == db_->epoch() && batch_writes_ == table_->writes;
+}
+
 template <typename Write>
 int PostgresCursor::write(Write attempt) {
   batch_held_ = false;
   int st = status::kOk;
   for (int tries = 0; tries < kWriteAttempts; ++tries) {
+    ++table_->writes;
     st = attempt();
     const bool retry = st == status::kFileLocked && !db_->inTransaction() && db_->lastFailureWorthRetrying();
     if (!retry) break;
@@ -349,6 +357,11 @@ int PostgresCursor::update(std::string& data, std::string& key, int key_number) 
   const std::string record = data.substr(0, static_cast<size_t>(spec.record_length));
   std::vector<int64_t> seqs;
   bool updated = false;
+  // The batch ahead of the position holds other rows than the one written: while
+  // this Update leaves the batch's key as it is and nothing else writes meanwhile,
+  // the batch stays good (a program's own transaction updating what it walks).
+  const uint64_t epoch = db_->epoch();
+  const bool keep_batch = batchCurrent() && spec.keys[batch_key_].extract(record) == positionKey(batch_key_);
   // Mostly the stored row is still the one this position read and checked against
   // its checksum then: an update of exactly that row (its record and checksum as
   // read) goes in one round trip. When it finds no such row, the row changed
@@ -364,6 +377,14 @@ int PostgresCursor::update(std::string& data, std::string& key, int key_number) 
   if (st != status::kOk) return st;
   record_ = record;
   sequences_ = std::move(seqs);
+  if (keep_batch && updated && db_->epoch() == epoch) {
+    batch_held_ = true;
+    batch_writes_ = table_->writes;
+    // Gets answer from the rows past the position only: the position's own row in
+    // the batch is the record before this Update.
+    batch_from_ = positionKey(batch_key_);
+    batch_from_inclusive_ = false;
+  }
   key = positionKey(static_cast<size_t>(key_number));
   return status::kOk;
 }

@@ -38,7 +38,9 @@ class PostgresCursor final : public Cursor {
   // row count when none is but the batch ended the file, or -1 when the batch
   // cannot tell.
   int batchRowFor(size_t k, const std::string& want, bool strictly) const;
-  int keyColumnOfBatch() const;  // the column of the walked key's value in a batch
+  int keyColumnOfBatch() const;
+  // Whether the batch still shows the rows as they are.
+  bool batchCurrent() const;  // the column of the walked key's value in a batch
   int insert(std::string& data, std::string& key, int key_number);
   int update(std::string& data, std::string& key, int key_number);
   int remove();
@@ -82,7 +84,7 @@ class PostgresCursor final : public Cursor {
   int batch_next_ = 0, batch_asked_ = 0;
   size_t batch_key_ = 0;
   bool batch_forward_ = true, batch_held_ = false;
-  uint64_t batch_epoch_ = 0;
+  uint64_t batch_epoch_ = 0, batch_writes_ = 0;  // the store's epoch and the file's writes at the fetch
   int next_batch_size_ = 0;
 };
 

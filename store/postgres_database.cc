@@ -117,13 +117,14 @@ int PostgresDatabase::beginLocked() { return execStatus("BEGIN; " + lock_sql_); 
 int PostgresDatabase::writeCall(const std::string& sql, const pg::Params& params, pg::Result& result) {
   static const std::string kBegin = "BEGIN", kCommit = "COMMIT", kSavepoint = "SAVEPOINT call",
                            kRelease = "RELEASE call";
-  releaseSnapshot();  // a write reads and writes the latest state, never an old snapshot
-  ++epoch_;
+  // A write reads and writes the latest state, never an old snapshot. The file it
+  // writes is the caller's to mark changed (PgTable::writes): batches of the other
+  // files stay good.
+  releaseSnapshot();
   if (lost()) return status::kManagerUnavailable;
   retryable_ = false;
   if (in_transaction_) {
     std::vector<pg::Result> r = connection_->pipeline({{kSavepoint}, {sql, &params}, {kRelease}});
-    ++epoch_;
     for (const pg::Result& step : r)
       if (!step.ok()) {
         const int st = failureStatus(step);
@@ -134,7 +135,6 @@ int PostgresDatabase::writeCall(const std::string& sql, const pg::Params& params
     return status::kOk;
   }
   std::vector<pg::Result> r = connection_->pipeline({{kBegin}, {lock_sql_}, {sql, &params}, {kCommit}});
-  ++epoch_;
   // The first failure is the reason; the server skipped what followed it, and the
   // transaction it left aborted is rolled back.
   for (size_t i = 0; i < 3; ++i)

@@ -37,6 +37,7 @@ struct PgTable {
   FileSpec spec;
   std::string table, sequence;  // quoted, schema-qualified
   std::string read_columns;     // id, rec, the duplicate keys' sequences
+  uint64_t writes = 0;          // changes at every write of the file through this store
 };
 
 class PostgresDatabase final : public Database {
@@ -64,8 +65,9 @@ class PostgresDatabase final : public Database {
   // fetched batch: inside a snapshot, or inside its own transaction (which holds
   // the write lock).
   bool rowsHeldStill() const { return snapshot_held_ || in_transaction_; }
-  // Changes whenever what a fetched batch showed may have changed: every write of
-  // this store, every begin and end of a snapshot or transaction.
+  // Changes whenever what a fetched batch of any file showed may have changed:
+  // every begin and end of a snapshot or transaction, and the writes other than
+  // writeCall's (whose file's PgTable::writes changes instead).
   uint64_t epoch() const { return epoch_; }
 
   // A write of one call: its own transaction under the write lock outside a user
