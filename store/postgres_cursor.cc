@@ -122,31 +122,97 @@ int PostgresCursor::keyColumnOfBatch() const {
   return col;
 }
 
-int PostgresCursor::batchRowFor(size_t k, const std::string& want, bool strictly) const {
-  if (!batchCurrent() || batch_key_ != k || !batch_forward_) return -1;
-  // The batch holds every row of the key from its start: at or past batch_from_
-  // when fetched by a Get, past the position (its sequence too) by a Get Next.
-  const bool from_start = strictly || batch_from_inclusive_ ? want >= batch_from_ : want > batch_from_;
+namespace {
+
+// The first row of `rows` (read on key column `col`, fetched from `from` on: past
+// it unless `inclusive`, `asked` of them) at or past `want` (past it, `strictly`);
+// the row count when none is but the rows ended the file; -1 when they cannot tell.
+int rowFor(const pg::Result& rows, int col, int asked, const std::string& from, bool inclusive,
+           const std::string& want, bool strictly) {
+  const bool from_start = strictly || inclusive ? want >= from : want > from;
   if (!from_start) return -1;
-  const int col = keyColumnOfBatch(), rows = batch_.rows();
-  int lo = 0, hi = rows;
+  const int n = rows.rows();
+  int lo = 0, hi = n;
   while (lo < hi) {
     const int mid = (lo + hi) / 2;
-    const std::string_view at = batch_.bytes(mid, col);
+    const std::string_view at = rows.bytes(mid, col);
     if (strictly ? at <= want : at < want)
       lo = mid + 1;
     else
       hi = mid;
   }
   // Past its last row a full batch says nothing; a short one ended the file.
-  if (lo == rows && rows == batch_asked_) return -1;
+  if (lo == n && n == asked) return -1;
   return lo;
+}
+
+// How many rows of earlier lookups a handle keeps for the lookups that follow.
+constexpr size_t kKeptRows = 32768;
+
+}  // namespace
+
+int PostgresCursor::batchRowFor(size_t k, const std::string& want, bool strictly) const {
+  if (!batchCurrent() || batch_key_ != k || !batch_forward_) return -1;
+  // The batch holds every row of the key from its start: at or past batch_from_
+  // when fetched by a Get, past the position (its sequence too) by a Get Next.
+  return rowFor(batch_, keyColumnOfBatch(), batch_asked_, batch_from_, batch_from_inclusive_, want, strictly);
+}
+
+void PostgresCursor::forgetStaleKept() {
+  if (kept_epoch_ == db_->epoch() && kept_writes_ == table_->writes) return;
+  kept_.clear();
+  kept_rows_ = 0;
+  kept_epoch_ = db_->epoch();
+  kept_writes_ = table_->writes;
+}
+
+void PostgresCursor::keepBatch() {
+  if (!batchCurrent() || !batch_forward_ || batch_.rows() == 0) return;
+  forgetStaleKept();
+  const size_t rows = static_cast<size_t>(batch_.rows());
+  if (kept_rows_ + rows > kKeptRows) {
+    kept_.clear();
+    kept_rows_ = 0;
+  }
+  Kept& kept = kept_[{batch_key_, batch_from_}];
+  kept_rows_ += rows - static_cast<size_t>(kept.rows.rows());
+  kept = Kept{std::move(batch_), batch_asked_, batch_from_inclusive_};
+  batch_held_ = false;
+}
+
+int PostgresCursor::keptRowFor(size_t k, const std::string& want, bool strictly) {
+  forgetStaleKept();
+  auto it = kept_.upper_bound({k, want});
+  if (it == kept_.begin()) return -1;
+  --it;
+  if (it->first.first != k) return -1;
+  const int row = rowFor(it->second.rows, keyColumnOfBatch(), it->second.asked, it->first.second,
+                         it->second.from_inclusive, want, strictly);
+  if (row < 0) return -1;
+  // The kept rows become the batch, so Get Nexts go on along them.
+  Kept taken = std::move(it->second);
+  const std::string from = it->first.second;
+  kept_rows_ -= static_cast<size_t>(taken.rows.rows());
+  kept_.erase(it);
+  keepBatch();
+  batch_ = std::move(taken.rows);
+  batch_asked_ = taken.asked;
+  batch_key_ = k;
+  batch_forward_ = true;
+  batch_epoch_ = db_->epoch();
+  batch_writes_ = table_->writes;
+  batch_held_ = true;
+  batch_from_ = from;
+  batch_from_inclusive_ = taken.from_inclusive;
+  next_batch_size_ = kFirstBatch;
+  return row;
 }
 
 int PostgresCursor::seek(Op op, const std::string& want, std::string& data, std::string& key, int key_number) {
   const size_t k = static_cast<size_t>(key_number);
   const bool strictly = op == Op::GetGreater;
   int row = batchRowFor(k, want, strictly);
+  if (row < 0) row = keptRowFor(k, want, strictly);
   if (row < 0) {
     // Gets that go on up the key (a lookup for each record of another file's walk)
     // fetch ever more rows ahead; a Get back down starts again from one row.
@@ -160,6 +226,7 @@ int PostgresCursor::seek(Op op, const std::string& want, std::string& data, std:
     pg::Result r;
     const std::string where = keyColumn(k) + (strictly ? " > $1" : " >= $1");
     if (int st = db_->run(selectSql(k, where, true) + " LIMIT $2", p, r); st != status::kOk) return st;
+    keepBatch();
     batch_ = std::move(r);
     batch_asked_ = seek_batch_size_;
     batch_key_ = k;

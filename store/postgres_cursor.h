@@ -11,6 +11,8 @@
 // snapshot or transaction ends. Elsewhere each step reads the latest state.
 
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,12 @@ class PostgresCursor final : public Cursor {
   // cannot tell.
   int batchRowFor(size_t k, const std::string& want, bool strictly) const;
   int keyColumnOfBatch() const;
+  // Inside a snapshot the rows fetched for earlier lookups still hold: the batch a
+  // lookup replaces is kept (up to a bound), and a later lookup it covers takes it
+  // back as the batch instead of asking the server.
+  void keepBatch();
+  int keptRowFor(size_t k, const std::string& want, bool strictly);
+  void forgetStaleKept();  // drops what a write or the snapshot's end made old
   // Whether the batch still shows the rows as they are.
   bool batchCurrent() const;  // the column of the walked key's value in a batch
   int insert(std::string& data, std::string& key, int key_number);
@@ -81,6 +89,14 @@ class PostgresCursor final : public Cursor {
   std::string batch_from_;
   bool batch_from_inclusive_ = false, batch_at_position_ = false;
   int seek_batch_size_ = 1;
+  struct Kept {
+    pg::Result rows;
+    int asked = 0;
+    bool from_inclusive = false;
+  };
+  std::map<std::pair<size_t, std::string>, Kept> kept_;  // by key number and first key value
+  size_t kept_rows_ = 0;
+  uint64_t kept_epoch_ = 0, kept_writes_ = 0;
   int batch_next_ = 0, batch_asked_ = 0;
   size_t batch_key_ = 0;
   bool batch_forward_ = true, batch_held_ = false;
