@@ -3,7 +3,7 @@
 #include <system_error>
 #include <vector>
 
-#include "store/work_file.h"
+#include "store/installation_store.h"
 
 #include "tools/apdata/commands.h"
 #include "tools/apdata/json_line.h"
@@ -66,10 +66,10 @@ void loadWorkFile(const settings::Installation& inst, const records::WorkFileInf
       throw CommandError("line " + std::to_string(number) + ": field " + e.what());
     }
   }
-  const auto path = inst.workFileDirectory() / std::string(info.name);
+  const store::WorkFilePlace place = store::workFilePlace(inst, std::string(info.name));
   try {
     std::filesystem::create_directories(inst.workFileDirectory());
-    store::WorkFile f = store::WorkFile::create(path, info.layout->length);
+    store::WorkFile f = store::WorkFile::create(place, info.layout->length);
     for (size_t i = 0; i < records.size(); ++i) f.write(static_cast<long>(i + 1), records[i]);
     f.close();
   } catch (const std::system_error& e) {
