@@ -1,5 +1,6 @@
 #include "records/numbers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -33,6 +34,14 @@ double numericValue(std::string_view text) {
 }
 
 std::string ZeroFill(std::string_view text, int width) {
+  // Digits alone, as account numbers are stored, come out as the general rule
+  // below gives them, without the detour through a double.
+  if (width >= 1 && width <= 10 && text.size() <= 10 &&
+      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    std::string digits(10 - text.size(), '0');
+    digits += text;
+    return digits.substr(10 - static_cast<size_t>(width));
+  }
   const double shifted = numericValue(text) + 1e10;
   char buffer[64];
   // The shortest form that keeps the value, as a number is written out in text.

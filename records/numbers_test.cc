@@ -12,6 +12,9 @@ TEST(Numbers, ZeroFill) {
   EXPECT_EQ(ZeroFill("1 2", 5), "00012");
   EXPECT_EQ(ZeroFill("  7", 4), "0007");
   EXPECT_EQ(ZeroFill("123456", 4), "3456");  // the rightmost characters are kept
+  EXPECT_EQ(ZeroFill("0100", 4), "0100");
+  EXPECT_EQ(ZeroFill("0000000042", 10), "0000000042");
+  EXPECT_EQ(ZeroFill("12.5", 4), "12.5");  // not digits alone: the value's own form
 }
 
 TEST(Numbers, RoundToCentsIsHalfAwayFromZero) {

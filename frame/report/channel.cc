@@ -1,5 +1,7 @@
 #include "frame/report/channel.h"
 
+#include <algorithm>
+
 #include "console/cp437.h"
 #include "frame/error_trap.h"
 #include "frame/keyboard.h"
@@ -248,14 +250,16 @@ void EndReport(ProgramContext& ctx) {
 }
 
 void PrintText(ReportChannel& r, std::string_view text) {
-  for (char c : text) {
+  while (!text.empty()) {
     if (r.column > kChannelWidth) {  // the channel is 255 wide: a longer line wraps
       r.line += "\r\n";
       r.column = 1;
       ++r.line_ends;
     }
-    r.line += c;
-    ++r.column;
+    const size_t fits = std::min(text.size(), static_cast<size_t>(kChannelWidth - r.column + 1));
+    r.line.append(text.substr(0, fits));
+    r.column += static_cast<int>(fits);
+    text.remove_prefix(fits);
   }
 }
 
@@ -272,7 +276,9 @@ void PrintFromColumn(ReportChannel& r, int column, std::string_view text) {
     send(r, "\r\n");
     r.column = 1;
   }
-  if (column > r.column) PrintText(r, std::string(static_cast<size_t>(column - r.column), ' '));
+  static const std::string blanks(kChannelWidth, ' ');
+  for (int n = column - r.column; n > 0; n -= kChannelWidth)
+    PrintText(r, std::string_view(blanks).substr(0, static_cast<size_t>(std::min(n, kChannelWidth))));
   PrintText(r, text);
 }
 

@@ -64,9 +64,11 @@ std::pair<std::string, std::string> centsDigits(records::Cents c, int after) {
   const int64_t magnitude = c.value < 0 ? -c.value : c.value;
   if (after >= 2) {
     std::string whole = magnitude / 100 ? std::to_string(magnitude / 100) : "";
-    char frac[4];
-    std::snprintf(frac, sizeof frac, "%02lld", static_cast<long long>(magnitude % 100));
-    return {whole, std::string(frac) + std::string(static_cast<size_t>(after - 2), '0')};
+    const int cents = static_cast<int>(magnitude % 100);
+    std::string fraction(static_cast<size_t>(after), '0');
+    fraction[0] = static_cast<char>('0' + cents / 10);
+    fraction[1] = static_cast<char>('0' + cents % 10);
+    return {whole, fraction};
   }
   return decimalDigits(c.toDouble(), after);
 }
