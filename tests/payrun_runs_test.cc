@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -712,6 +713,89 @@ TEST(PositivePay, AKillAtAnyWriteOfTheStepAndTheRestartLeaveTheSameOneFile) {
   });
 }
 
+
+// Every row written on the server while some session holds the check-book lock
+// LOCK_ID passes a trigger that counts it and, at the row whose number
+// ap_test.end_at holds, has the server end the session that holds the lock, as an
+// administrator's pg_terminate_backend of that session (or a fault of its one
+// connection) would. The lock holders' own table is not watched.
+constexpr const char* kEndTheLockSessionAtARow = R"SQL(
+CREATE SCHEMA ap_test;
+CREATE SEQUENCE ap_test.rows_under_lock;
+CREATE TABLE ap_test.end_at (n bigint NOT NULL);
+INSERT INTO ap_test.end_at VALUES (0);
+CREATE FUNCTION ap_test.count_write() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE holder integer;
+BEGIN
+  SELECT l.pid INTO holder FROM public.ap_lock_holders h
+    JOIN pg_locks l ON l.locktype = 'advisory' AND l.granted AND l.objsubid = 1 AND l.pid = h.backend_pid
+     AND l.classid = (h.key >> 32)::oid AND l.objid = (h.key & 4294967295)::oid
+   WHERE h.lock_id = 'LOCK_ID';
+  IF holder IS NOT NULL AND nextval('ap_test.rows_under_lock') = (SELECT n FROM ap_test.end_at) THEN
+    PERFORM pg_terminate_backend(holder);
+  END IF;
+  RETURN NULL;
+END $$;
+DO $$
+DECLARE t record;
+BEGIN
+  FOR t IN SELECT s.nspname, c.relname FROM pg_class c JOIN pg_namespace s ON s.oid = c.relnamespace
+           WHERE c.relkind = 'r' AND s.nspname NOT IN ('pg_catalog', 'information_schema', 'ap_test', 'public')
+             AND s.nspname NOT LIKE 'pg_toast%'
+  LOOP
+    EXECUTE format('CREATE TRIGGER ap_test_count AFTER INSERT OR UPDATE OR DELETE ON %I.%I '
+                   'FOR EACH ROW EXECUTE FUNCTION ap_test.count_write()', t.nspname, t.relname);
+  END LOOP;
+END $$;
+)SQL";
+
+// The check-book lock guards the posting on the server too: the session that
+// holds it is ended at each row the posting writes under it, and the check being
+// posted is never committed without its lock (it is undone and the run ends as on a
+// lost connection, the checks before it posted whole); the restart then posts each
+// check once. A lock held on a session of its own would let the posting go on and
+// commit while another workstation could take the lock.
+TEST(CheckRunOnAServer, TheLocksSessionEndedAtAnyRowOfThePostingLeavesNoCheckPostedWithoutItsLock) {
+  if (!testenv::onPostgres()) GTEST_SKIP() << "only a database server ends one session of a program";
+  CheckBook b;
+  smallRun(b);
+  const std::string held = b.apdata({"lock", "hold", "BANK1", "0"});
+  ASSERT_EQ(held.rfind("holding ", 0), 0u) << held;
+  const std::string lock_id = held.substr(8, 24);
+  std::string sql = kEndTheLockSessionAtARow;
+  sql.replace(sql.find("LOCK_ID"), 7, lock_id);
+  const std::string conninfo = b.inst().conninfo();
+  testenv::query(conninfo, sql);
+  b.inst().keepDrives();
+  ASSERT_EQ(b.payrun(kFullRun), 0) << b.err();
+  const std::string after = b.books();
+  EXPECT_NE(after.find(R"({"CheckBookId":"BANK1","CheckBookName":"","CheckBookBalance":3680.0})"), std::string::npos)
+      << after;
+  // Under the lock each check writes its account's balance, its CHKTRAN record and
+  // its mark: 1-3 are check 1001's, 4-6 check 1002's.
+  const long rows = std::stol(testenv::query(conninfo, "SELECT last_value FROM ap_test.rows_under_lock").at(0));
+  ASSERT_EQ(rows, 6) << "the posting's rows under the lock";
+
+  for (long n = 1; n <= rows; ++n) {
+    SCOPED_TRACE("row " + std::to_string(n));
+    b.inst().restoreDrives();
+    testenv::query(conninfo, "UPDATE ap_test.end_at SET n = " + std::to_string(n));
+    EXPECT_EQ(b.payrun(kFullRun), 1) << "the run went on without its lock";
+    EXPECT_NE(readFile(b.inst().root() / "screens.txt").find("Btrieve Error -  20 on "), std::string::npos)
+        << "the record manager's screen of a lost connection";
+    // Check 1001 is 1,020.00 of the 5,000.00; the check being posted is undone.
+    const bool first_posted = n > 3;
+    EXPECT_EQ(b.apdata({"dump", "CHKACCT"}),
+              first_posted ? R"({"CheckBookId":"BANK1","CheckBookName":"","CheckBookBalance":3980.0})" "\n"
+                           : R"({"CheckBookId":"BANK1","CheckBookName":"","CheckBookBalance":5000.0})" "\n");
+    const std::string tran = b.apdata({"dump", "CHKTRAN"});
+    EXPECT_EQ(std::count(tran.begin(), tran.end(), '\n'), first_posted ? 1 : 0) << tran;
+    EXPECT_NE(b.apdata({"dump", "PAYSTEP"}), "") << "the step is left for the restart";
+    testenv::query(conninfo, "UPDATE ap_test.end_at SET n = 0");
+    EXPECT_EQ(b.payrun("1<Enter><Enter><Esc>"), 0) << b.err();
+    EXPECT_EQ(b.books(), after);
+  }
+}
 
 // No screen of the check run waits with a store held for writing. The run stands at
 // "Cannot lock checking account record." in the middle of its step (the vouchers
