@@ -294,8 +294,8 @@ void runCheckVoid(frame::ProgramContext& ctx) {
   openFiles(s);
   s.batch_lock = std::make_unique<frame::BatchLock>(ctx, "CHKVOID");
   if (s.check_book.linked) {
-    s.locks = store::openLockService(ctx.installation, "CHKVOID " + ctx.CurrentCompany, kLockWait,
-                                     store::WhileAFatalScreenWaits::Release);
+    s.locks = store::openLockService(ctx.installation, *ctx.file(files::kCheckBookAccounts).FileHandle.database(),
+                                     "CHKVOID " + ctx.CurrentCompany, kLockWait, store::WhileAFatalScreenWaits::Release);
     s.check_book.locks = s.locks.get();
   }
   const std::vector<FinishedVoid> finished = finishInterruptedVoids(ctx, s.check_book);

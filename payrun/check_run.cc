@@ -94,7 +94,8 @@ void runCheckPrinting(frame::ProgramContext& ctx) {
   requireBankFolder(ctx);  // before anything prints or an interrupted run goes on
   run.batch_lock = std::make_unique<frame::BatchLock>(ctx, "PAYRUN");
   if (run.check_book_link)
-    run.locks = store::openLockService(ctx.installation, "PAYRUN " + ctx.CurrentCompany, kLockWait,
+    run.locks = store::openLockService(ctx.installation, *ctx.file(files::kCheckBookAccounts).FileHandle.database(),
+                                       "PAYRUN " + ctx.CurrentCompany, kLockWait,
                                        store::WhileAFatalScreenWaits::Release);
   for (;;) {
     if (!askRunParameters(run)) continue;

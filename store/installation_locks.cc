@@ -1,6 +1,7 @@
 #include "store/installation_locks.h"
 
 #include "store/location.h"
+#include "store/postgres_database.h"
 #include "store/server_lock_service.h"
 
 namespace store {
@@ -18,6 +19,16 @@ std::unique_ptr<LockService> openLockService(const settings::Installation& insta
                                                on_fatal_screen);
   return std::make_unique<LocalLockService>(lockDirectory(installation.systemDirectory()), std::move(holder), wait,
                                             on_fatal_screen);
+}
+
+std::unique_ptr<LockService> openLockService(const settings::Installation& installation, Database& guarded,
+                                             std::string holder, std::chrono::milliseconds wait,
+                                             WhileAFatalScreenWaits on_fatal_screen) {
+  if (auto* server = dynamic_cast<PostgresDatabase*>(&guarded))
+    return std::make_unique<ServerLockService>(*server, std::move(holder), wait, on_fatal_screen);
+  // On the embedded engine the store and the lock file are this process's own:
+  // neither is lost without the other.
+  return openLockService(installation, std::move(holder), wait, on_fatal_screen);
 }
 
 std::vector<LockHolder> lockHolders(const settings::Installation& installation) {

@@ -83,6 +83,9 @@ class PostgresDatabase final : public Database {
   // Runs a statement of a read or write; on failure gives the status, else 0.
   int run(const std::string& sql, const pg::Params& params, pg::Result& result);
   bool lost() { return lost_ || (lost_ = connection_->lost()); }
+  // The store's own session, for a lock that must end with its transactions
+  // (ServerLockService): used only between them.
+  pg::Connection& session() { return *connection_; }
   // Whether the last failed statement was given up over a conflict with another
   // workstation (a deadlock, a serialization failure) and may simply be tried again.
   bool lastFailureWorthRetrying() const { return retryable_; }

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "store/postgres_connection.h"
+#include "store/postgres_database.h"
 
 namespace store {
 
@@ -61,15 +62,38 @@ ServerLockService::ServerLockService(std::string conninfo, std::string holder, s
   if (on_fatal_screen == WhileAFatalScreenWaits::Release) releaseBeforeAFatalScreen(this);
 }
 
+ServerLockService::ServerLockService(PostgresDatabase& store, std::string holder, std::chrono::milliseconds wait,
+                                     WhileAFatalScreenWaits on_fatal_screen)
+    : store_(&store), holder_(std::move(holder)), wait_(wait) {
+  if (on_fatal_screen == WhileAFatalScreenWaits::Release) releaseBeforeAFatalScreen(this);
+}
+
 ServerLockService::~ServerLockService() {
   forgetBeforeAFatalScreen(this);
   unlock();
 }
 
 void ServerLockService::connect() {
-  if (connection_ && !connection_->lost()) return;
-  held_ = false;  // a lost session took its lock with it
-  connection_ = reach(conninfo_);
+  if (store_) {
+    // A lock waited for inside a transaction would hold the store for writing.
+    if (store_->inTransaction()) throw std::logic_error("the check-book lock is taken outside a record transaction");
+    // Its statements run outside any read snapshot of the store too.
+    store_->releaseSnapshot();
+    if (store_->lost()) {
+      held_ = false;  // the session took its lock with it
+      refused("cannot lock on the server", "the connection to the server was lost");
+    }
+    connection_ = &store_->session();
+  } else if (!own_ || own_->lost()) {
+    held_ = false;  // a lost session took its lock with it
+    own_ = reach(conninfo_);
+    connection_ = own_.get();
+    set_up_ = false;
+  }
+  if (!set_up_) setUpSession();
+}
+
+void ServerLockService::setUpSession() {
   if (pg::Result r = connection_->exec(kSessionSetup); !r.ok()) refused("cannot set up the lock session", r.message());
   const std::string make = std::string("BEGIN; SELECT pg_advisory_xact_lock(") + std::to_string(kMakingTheTableKey) +
                            "); CREATE TABLE IF NOT EXISTS " + kHoldersTable +
@@ -79,6 +103,7 @@ void ServerLockService::connect() {
     connection_->exec("ROLLBACK");
     refused("cannot make the lock holders' table", r.message());
   }
+  set_up_ = true;
 }
 
 void ServerLockService::lock(LockRequestBlock& block) {
@@ -114,6 +139,7 @@ void ServerLockService::unlock() {
   if (!held_) return;
   held_ = false;
   if (connection_->lost()) return;  // the server let go of it with the session
+  if (store_ && !store_->inTransaction()) store_->releaseSnapshot();
   pg::Params p;
   p.integer(key_);
   connection_->run("SELECT pg_advisory_unlock($1)", p);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -18,8 +19,10 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "tests/env/testenv.h"
 #include "tests/support/fault_walk.h"
 #include "tests/support/process.h"
+#include "tests/support/work_files.h"
 
 namespace {
 
@@ -273,7 +276,7 @@ TEST(CheckRunCrash, TheRestartAfterACrashPrintsTheCheckDetailOverflowOfTheInterr
             std::string::npos)
       << over;
   EXPECT_NE(after.find(R"("CheckBookBalance":4840.0)"), std::string::npos);
-  EXPECT_FALSE(fs::exists(whole.inst().companyDir() / "PAYOVFL1.TMP"));
+  EXPECT_FALSE(testsupport::workFileExists(whole.inst(), "PAYOVFL1.TMP"));
 
   const long first = testsupport::countedWrites(printing) + 1, total = testsupport::countedWrites(count);
   testsupport::forEachWrite(first, total, [&](long n) {
@@ -293,8 +296,72 @@ TEST(CheckRunCrash, TheRestartAfterACrashPrintsTheCheckDetailOverflowOfTheInterr
     if (!consumed) {
       EXPECT_EQ(readFile(b.inst().companyDir() / "OVER.OUT"), over) << "after a crash at write " << n;
     }
-    EXPECT_FALSE(fs::exists(b.inst().companyDir() / "PAYOVFL1.TMP")) << "after a crash at write " << n;
+    EXPECT_FALSE(testsupport::workFileExists(b.inst(), "PAYOVFL1.TMP")) << "after a crash at write " << n;
   });
+}
+
+// A second workstation: a settings file of its own whose drive C is a folder of its
+// own (the company folder made, empty), on the same [store] as the first.
+fs::path secondWorkstation(const CheckBook& b) {
+  const fs::path root = b.inst().root() / "b";
+  fs::create_directories(root / "c" / "AP" / "ACME");
+  fs::copy_file(b.inst().settingsFile(), root / "apsystem.toml");
+  return root / "apsystem.toml";
+}
+
+// On a server the check run's step is finished wherever the operator starts again:
+// after a kill at workstation A at any write from the confirmation on, PAYRUN at
+// workstation B, whose folders hold nothing of A's, finds the journal, the batch
+// and the kept overflow in the server, shows the restart screen A would have shown,
+// prints the overflow on its own disk and leaves the books of the clean run.
+TEST(CheckRunCrash, OnAServerARestartAtAnotherWorkstationFinishesTheStepOfTheOneThatDied) {
+  if (!testenv::onPostgres()) GTEST_SKIP() << "on the embedded engine a workstation's work files are on its own disk";
+  const std::string overflow_keys = "<Enter>D<Enter>OVER<Enter>Y<Enter>";
+  const std::string full_run = std::string(kFullRun).substr(0, std::string(kFullRun).size() - 8) + overflow_keys +
+                               "2<Enter>";
+  CheckBook clean;
+  overflowRun(clean);
+  const fs::path printing = clean.inst().root() / "printing.txt", count = clean.inst().root() / "writes.txt";
+  const std::string to_confirmation = std::string(kFullRun).substr(0, std::string(kFullRun).size() - 16) + "<Esc>";
+  ASSERT_EQ(clean.payrun(to_confirmation, testsupport::countWritesInto(printing)), 0) << clean.err();
+  CheckBook whole;
+  overflowRun(whole);
+  ASSERT_EQ(whole.payrun(full_run, testsupport::countWritesInto(count)), 0) << whole.err();
+  const std::string after = whole.books(), over = readFile(whole.inst().companyDir() / "OVER.OUT");
+  ASSERT_NE(over.find("  INV16       06/01/89      10.00       0.00        VOUCHER  00016       10.00\r\n"),
+            std::string::npos);
+
+  const long first = testsupport::countedWrites(printing) + 1, total = testsupport::countedWrites(count);
+  std::atomic<int> journals{0};
+  testsupport::forEachWrite(first, total, [&](long n) {
+    // The same crash twice: one restarted where it happened, one at workstation B.
+    CheckBook here, there;
+    overflowRun(here);
+    there.inst().copyDrivesFrom(here.inst());
+    EXPECT_EQ(here.payrun(full_run, testsupport::faultAt(n)), 128 + 9) << "write " << n;
+    EXPECT_EQ(there.payrun(full_run, testsupport::faultAt(n)), 128 + 9) << "write " << n;
+    const fs::path b = secondWorkstation(there);
+    const bool journal = !there.apdata({"dump", "PAYSTEP"}, "", b).empty();
+    const bool consumed = there.apdata({"dump", "CHKFILE.1"}, "", b).rfind(R"({"BatchCount":0})", 0) == 0;
+    journals += journal;
+    const std::string keys = journal    ? "1<Enter><Enter>" + overflow_keys + "<Enter><Esc>"
+                             : consumed ? std::string("1<Enter><Esc>")
+                                        : std::string(kReprintAll).substr(0, std::string(kReprintAll).size() - 16) +
+                                              "Y<Enter>" + overflow_keys + "2<Enter>";
+    fs::remove(here.inst().companyDir() / "OVER.OUT");
+    fs::remove(there.inst().companyDir() / "OVER.OUT");
+    EXPECT_EQ(here.payrun(keys, {}, {}, "restart"), 0) << "write " << n << ": " << here.err();
+    EXPECT_EQ(there.payrun(keys, {}, b, "restart"), 0) << "write " << n << ": " << there.err();
+    EXPECT_EQ(readFile(there.inst().root() / "screensrestart.txt"), readFile(here.inst().root() / "screensrestart.txt"))
+        << "the restart at B after a kill at write " << n;
+    EXPECT_EQ(there.books(), after) << "after a crash at write " << n;
+    if (!consumed) {
+      EXPECT_EQ(readFile(b.parent_path() / "c" / "AP" / "ACME" / "OVER.OUT"), over) << "after a crash at write " << n;
+      EXPECT_FALSE(fs::exists(there.inst().companyDir() / "OVER.OUT")) << "printed at A after a crash at write " << n;
+    }
+    EXPECT_FALSE(testsupport::workFileExists(there.inst(), "PAYOVFL1.TMP")) << "after a crash at write " << n;
+  });
+  EXPECT_GT(journals, 0) << "no kill came inside the step";
 }
 
 // The payment cycle on the demo company: PRESELCT selects and starts PAYRUN, which
@@ -562,7 +629,7 @@ TEST(PositivePay, AConfirmedRunLeavesOneFileOfItsChecksAndEachRunItsOwn) {
   ASSERT_EQ(b.payrun(kFullRun), 0) << b.err();
   EXPECT_EQ(filesIn(folder), std::set<std::string>{kBankFile});
   EXPECT_EQ(readFile(folder / kBankFile), kSmallRunBankFile);
-  EXPECT_FALSE(fs::exists(b.inst().companyDir() / "PAYPOSP1.TMP"));
+  EXPECT_FALSE(testsupport::workFileExists(b.inst(), "PAYPOSP1.TMP"));
   // The rows are the checks the check book got, to the cent.
   std::istringstream tran(b.apdata({"dump", "CHKTRAN"}));
   std::string posted;
@@ -642,10 +709,93 @@ TEST(PositivePay, AKillAtAnyWriteOfTheStepAndTheRestartLeaveTheSameOneFile) {
     EXPECT_EQ(b.books(), after) << "after a crash at write " << n;
     EXPECT_EQ(filesIn(folder), std::set<std::string>{kBankFile}) << "after a crash at write " << n;
     EXPECT_EQ(readFile(folder / kBankFile), kSmallRunBankFile) << "after a crash at write " << n;
-    EXPECT_FALSE(fs::exists(b.inst().companyDir() / "PAYPOSP1.TMP")) << "after a crash at write " << n;
+    EXPECT_FALSE(testsupport::workFileExists(b.inst(), "PAYPOSP1.TMP")) << "after a crash at write " << n;
   });
 }
 
+
+// Every row written on the server while some session holds the check-book lock
+// LOCK_ID passes a trigger that counts it and, at the row whose number
+// ap_test.end_at holds, has the server end the session that holds the lock, as an
+// administrator's pg_terminate_backend of that session (or a fault of its one
+// connection) would. The lock holders' own table is not watched.
+constexpr const char* kEndTheLockSessionAtARow = R"SQL(
+CREATE SCHEMA ap_test;
+CREATE SEQUENCE ap_test.rows_under_lock;
+CREATE TABLE ap_test.end_at (n bigint NOT NULL);
+INSERT INTO ap_test.end_at VALUES (0);
+CREATE FUNCTION ap_test.count_write() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE holder integer;
+BEGIN
+  SELECT l.pid INTO holder FROM public.ap_lock_holders h
+    JOIN pg_locks l ON l.locktype = 'advisory' AND l.granted AND l.objsubid = 1 AND l.pid = h.backend_pid
+     AND l.classid = (h.key >> 32)::oid AND l.objid = (h.key & 4294967295)::oid
+   WHERE h.lock_id = 'LOCK_ID';
+  IF holder IS NOT NULL AND nextval('ap_test.rows_under_lock') = (SELECT n FROM ap_test.end_at) THEN
+    PERFORM pg_terminate_backend(holder);
+  END IF;
+  RETURN NULL;
+END $$;
+DO $$
+DECLARE t record;
+BEGIN
+  FOR t IN SELECT s.nspname, c.relname FROM pg_class c JOIN pg_namespace s ON s.oid = c.relnamespace
+           WHERE c.relkind = 'r' AND s.nspname NOT IN ('pg_catalog', 'information_schema', 'ap_test', 'public')
+             AND s.nspname NOT LIKE 'pg_toast%'
+  LOOP
+    EXECUTE format('CREATE TRIGGER ap_test_count AFTER INSERT OR UPDATE OR DELETE ON %I.%I '
+                   'FOR EACH ROW EXECUTE FUNCTION ap_test.count_write()', t.nspname, t.relname);
+  END LOOP;
+END $$;
+)SQL";
+
+// The check-book lock guards the posting on the server too: the session that
+// holds it is ended at each row the posting writes under it, and the check being
+// posted is never committed without its lock (it is undone and the run ends as on a
+// lost connection, the checks before it posted whole); the restart then posts each
+// check once. A lock held on a session of its own would let the posting go on and
+// commit while another workstation could take the lock.
+TEST(CheckRunOnAServer, TheLocksSessionEndedAtAnyRowOfThePostingLeavesNoCheckPostedWithoutItsLock) {
+  if (!testenv::onPostgres()) GTEST_SKIP() << "only a database server ends one session of a program";
+  CheckBook b;
+  smallRun(b);
+  const std::string held = b.apdata({"lock", "hold", "BANK1", "0"});
+  ASSERT_EQ(held.rfind("holding ", 0), 0u) << held;
+  const std::string lock_id = held.substr(8, 24);
+  std::string sql = kEndTheLockSessionAtARow;
+  sql.replace(sql.find("LOCK_ID"), 7, lock_id);
+  const std::string conninfo = b.inst().conninfo();
+  testenv::query(conninfo, sql);
+  b.inst().keepDrives();
+  ASSERT_EQ(b.payrun(kFullRun), 0) << b.err();
+  const std::string after = b.books();
+  EXPECT_NE(after.find(R"({"CheckBookId":"BANK1","CheckBookName":"","CheckBookBalance":3680.0})"), std::string::npos)
+      << after;
+  // Under the lock each check writes its account's balance, its CHKTRAN record and
+  // its mark: 1-3 are check 1001's, 4-6 check 1002's.
+  const long rows = std::stol(testenv::query(conninfo, "SELECT last_value FROM ap_test.rows_under_lock").at(0));
+  ASSERT_EQ(rows, 6) << "the posting's rows under the lock";
+
+  for (long n = 1; n <= rows; ++n) {
+    SCOPED_TRACE("row " + std::to_string(n));
+    b.inst().restoreDrives();
+    testenv::query(conninfo, "UPDATE ap_test.end_at SET n = " + std::to_string(n));
+    EXPECT_EQ(b.payrun(kFullRun), 1) << "the run went on without its lock";
+    EXPECT_NE(readFile(b.inst().root() / "screens.txt").find("Btrieve Error -  20 on "), std::string::npos)
+        << "the record manager's screen of a lost connection";
+    // Check 1001 is 1,020.00 of the 5,000.00; the check being posted is undone.
+    const bool first_posted = n > 3;
+    EXPECT_EQ(b.apdata({"dump", "CHKACCT"}),
+              first_posted ? R"({"CheckBookId":"BANK1","CheckBookName":"","CheckBookBalance":3980.0})" "\n"
+                           : R"({"CheckBookId":"BANK1","CheckBookName":"","CheckBookBalance":5000.0})" "\n");
+    const std::string tran = b.apdata({"dump", "CHKTRAN"});
+    EXPECT_EQ(std::count(tran.begin(), tran.end(), '\n'), first_posted ? 1 : 0) << tran;
+    EXPECT_NE(b.apdata({"dump", "PAYSTEP"}), "") << "the step is left for the restart";
+    testenv::query(conninfo, "UPDATE ap_test.end_at SET n = 0");
+    EXPECT_EQ(b.payrun("1<Enter><Enter><Esc>"), 0) << b.err();
+    EXPECT_EQ(b.books(), after);
+  }
+}
 
 // No screen of the check run waits with a store held for writing. The run stands at
 // "Cannot lock checking account record." in the middle of its step (the vouchers
