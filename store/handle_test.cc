@@ -163,6 +163,37 @@ TEST_F(HandleTest, TransactionsCommitOrRollBackTogether) {
   EXPECT_EQ(walk(0), "C   ");
 }
 
+// A transaction counts the duplicate order on without asking the store a record:
+// what it counted must reach the store with the commit, go with an abort, and
+// never outlive the transaction when another connection writes the file next
+// (a stale count would give a later record the place of an earlier one).
+TEST_F(HandleTest, DuplicateOrderHoldsAcrossTransactionsAbortsAndAnotherConnection) {
+  std::string none;
+  int st = -1;
+  auto other_db = dir_.open(false, st);
+  ASSERT_EQ(st, 0);
+  Handle other;
+  ASSERT_EQ(other.open(*other_db, "SMALL"), 0);
+  auto insertOther = [&](std::string data) { return other.call(Op::Insert, data, none, 0); };
+
+  ASSERT_EQ(h_.call(Op::BeginTransaction, none, none, 0), 0);
+  ASSERT_EQ(insert("A  11..."), 0);
+  EXPECT_EQ(insert("A  11..."), status::kDuplicateKey);
+  ASSERT_EQ(insert("B  11..."), 0);
+  ASSERT_EQ(h_.call(Op::EndTransaction, none, none, 0), 0);
+  ASSERT_EQ(insertOther("F  11..."), 0);
+  ASSERT_EQ(h_.call(Op::BeginTransaction, none, none, 0), 0);
+  ASSERT_EQ(insert("E  11..."), 0);
+  ASSERT_EQ(h_.call(Op::EndTransaction, none, none, 0), 0);
+  ASSERT_EQ(h_.call(Op::BeginTransaction, none, none, 0), 0);
+  ASSERT_EQ(insert("C  11..."), 0);
+  ASSERT_EQ(h_.call(Op::AbortTransaction, none, none, 0), 0);
+  ASSERT_EQ(insertOther("H  11..."), 0);
+  ASSERT_EQ(insertOther("I  11..."), 0);
+  ASSERT_EQ(insert("G  11..."), 0);
+  EXPECT_EQ(walk(1), "A   B   F   E   H   I   G   ");
+}
+
 TEST_F(HandleTest, HandlesKeepTheirOwnPositions) {
   for (auto r : {"A  11...", "B  11...", "C  11..."}) ASSERT_EQ(insert(r), 0);
   Handle second;

@@ -253,40 +253,34 @@ int SqliteCursor::countRecords(long& count) {
   }
 }
 
-int SqliteCursor::nextSequence(int64_t& value) {
-  StatementUse use(table_->bump_sequence);
-  use->bindText(1, table_->spec.name);
-  int rc = use->step();
-  if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? status::kIoError : statusFromSqlite(rc);
-  value = use->columnInt(0);
-  return status::kOk;
-}
+int SqliteCursor::nextSequence(int64_t& value) { return db_->takeSequence(table_->spec.name, value); }
 
 int SqliteCursor::insert(std::string& data, std::string& key, int key_number) {
   const FileSpec& spec = table_->spec;
   if (static_cast<int>(data.size()) < spec.record_length) return status::kDataBufferTooShort;
-  const std::string record = data.substr(0, static_cast<size_t>(spec.record_length));
-  if (int st = db_->beginWrite(); st != status::kOk) return st;
+  const std::string_view record(data.data(), static_cast<size_t>(spec.record_length));
+  // The sequence is counted in memory, so the row is the call's one statement.
+  if (int st = db_->beginWrite(true); st != status::kOk) return st;
   int64_t seq = 0;
   if (int st = nextSequence(seq); st != status::kOk) {
     db_->rollbackWrite();
     return st;
   }
-  std::vector<std::string> keys;
+  key_values_.resize(spec.keys.size());
   {
     StatementUse use(table_->insert);
     use->bindInt(1, seq).bindBlob(2, record);
     int param = 3;
-    for (const auto& ks : spec.keys) {
-      keys.push_back(ks.extract(record));
-      use->bindBlob(param++, keys.back());
+    for (size_t k = 0; k < spec.keys.size(); ++k) {
+      spec.keys[k].extractInto(record, key_values_[k]);
+      use->bindBlob(param++, key_values_[k]);
     }
     for (const auto& ks : spec.keys)
       if (ks.duplicates) use->bindInt(param++, seq);
     if (table_->checksums) {
       use->bindInt(param++, tableCopyChecksum(record));
       for (size_t k = 0; k < spec.keys.size(); ++k)
-        if (spec.keys[k].duplicates) use->bindInt(param++, indexCopyChecksum(record, keys[k], seq));
+        if (spec.keys[k].duplicates) use->bindInt(param++, indexCopyChecksum(record, key_values_[k], seq));
     }
     int rc = use->step();
     if (rc != SQLITE_DONE) {
@@ -296,11 +290,11 @@ int SqliteCursor::insert(std::string& data, std::string& key, int key_number) {
   }
   if (int st = db_->commitWrite(); st != status::kOk) return st;
   row_ = seq;
-  record_ = record;
+  copyInto(record_, record);
   for (size_t k = 0; k < spec.keys.size(); ++k) sequences_[k] = spec.keys[k].duplicates ? seq : 0;
   position_row_ = RowRead::Known;
   positioned_ = current_exists_ = true;
-  key = positionKey(static_cast<size_t>(key_number));
+  copyInto(key, key_values_[static_cast<size_t>(key_number)]);
   return status::kOk;
 }
 

@@ -64,6 +64,7 @@ class SqliteCursor final : public Cursor, private SnapshotReader {
   std::string positionKey(size_t k) const { return table_->spec.keys[k].extract(record_); }
   std::vector<int64_t> sequences_;
   std::vector<int64_t> found_sequences_;  // a read's sequences, kept to spare an allocation a call
+  std::vector<std::string> key_values_;   // an insert's key values, kept for the same reason
   // After a step of a snapshot walk on key walked_key_ the position's row id and
   // its sequences on the other duplicate keys are unread: they are read by the
   // walked key from that snapshot when a call needs them, and at the latest just

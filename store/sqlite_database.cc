@@ -115,8 +115,6 @@ void prepareTable(sqlite3* db, Table& t) {
   t.remove = Statement(db, "DELETE FROM " + table + " WHERE id = ?1");
   t.row_by_id = Statement(db, "SELECT " + rowColumns(spec) + (t.checksums ? ", " + tableChecksumColumn() : "") +
                                   " FROM " + table + " WHERE id = ?1");
-  t.bump_sequence =
-      Statement(db, "UPDATE _files SET next_seq = next_seq + 1 WHERE name = ?1 RETURNING next_seq - 1");
 }
 
 // Journal and sync modes, then the catalogue. Processes that open a directory
@@ -249,6 +247,8 @@ SqliteDatabase::SqliteDatabase(sqlite3* db, std::filesystem::path directory) : d
   rollback_to_ = Statement(db_, "ROLLBACK TO call");
   begin_read_ = Statement(db_, "BEGIN DEFERRED");
   layout_version_ = Statement(db_, "PRAGMA user_version");
+  read_sequence_ = Statement(db_, "SELECT next_seq FROM _files WHERE name = ?1");
+  write_sequence_ = Statement(db_, "UPDATE _files SET next_seq = ?2 WHERE name = ?1");
 }
 
 SqliteDatabase::~SqliteDatabase() {
@@ -263,6 +263,8 @@ SqliteDatabase::~SqliteDatabase() {
   rollback_to_ = Statement();
   begin_read_ = Statement();
   layout_version_ = Statement();
+  read_sequence_ = Statement();
+  write_sequence_ = Statement();
   sqlite3_close_v2(db_);
 }
 
@@ -376,10 +378,16 @@ int SqliteDatabase::addKeys(const FileSpec& wanted) {
   try {
     // Rows in the order they were added: the new duplicate keys keep that order.
     Statement rows(db_, "SELECT id, rec FROM " + table + " ORDER BY id");
-    Statement next_seq(db_, "SELECT next_seq FROM _files WHERE name = ?1");
-    next_seq.bindText(1, wanted.name);
-    if (next_seq.step() != SQLITE_ROW) return fail(status::kIoError);
-    int64_t seq = next_seq.columnInt(0);
+    // The counter as this transaction has it, which may be ahead of the catalogue.
+    int64_t seq = 0;
+    if (auto known = sequences_.find(wanted.name); known != sequences_.end()) {
+      seq = known->second.next;
+    } else {
+      StatementUse next_seq(read_sequence_);
+      next_seq->bindText(1, wanted.name);
+      if (next_seq->step() != SQLITE_ROW) return fail(status::kIoError);
+      seq = next_seq->columnInt(0);
+    }
     std::string sets;
     int param = 2;
     for (size_t k = old_keys; k < wanted.keys.size(); ++k) {
@@ -414,6 +422,8 @@ int SqliteDatabase::addKeys(const FileSpec& wanted) {
     Statement shape(db_, "UPDATE _files SET keys = ?2, next_seq = ?3 WHERE name = ?1");
     shape.bindText(1, wanted.name).bindText(2, encodeKeys(wanted.keys)).bindInt(3, seq);
     if ((rc = shape.step()) != SQLITE_DONE) return fail(statusFromSqlite(rc));
+    // Kept as taken: should the catalogue's write be undone, the counter is still never behind.
+    sequences_[wanted.name] = Sequence{seq, true};
   } catch (const std::exception&) {
     return fail(status::kIoError);
   }
@@ -515,6 +525,7 @@ void SqliteDatabase::releaseSnapshot() {
 int SqliteDatabase::beginTransaction() {
   if (in_transaction_) return status::kTransactionActive;
   releaseSnapshot();
+  sequences_.clear();  // counted in an earlier transaction: others may have written since
   int st = run(begin_);
   if (st == status::kOk) st = followLayout();
   if (st == status::kOk) in_transaction_ = true;
@@ -524,20 +535,56 @@ int SqliteDatabase::beginTransaction() {
 
 int SqliteDatabase::commitTransaction() {
   // A commit that fails leaves the transaction open, as SQLite's does: the caller aborts it.
-  int st = run(commit_);
-  if (st == status::kOk) in_transaction_ = false;
+  int st = writeSequences();
+  if (st == status::kOk) st = run(commit_);
+  if (st == status::kOk) {
+    in_transaction_ = false;
+    sequences_.clear();
+  }
   return st;
 }
 
 int SqliteDatabase::abortTransaction() {
   if (!in_transaction_) return status::kNoTransaction;
   in_transaction_ = false;
+  sequences_.clear();
   return run(rollback_);
 }
 
-int SqliteDatabase::beginWrite() {
+int SqliteDatabase::takeSequence(const std::string& name, int64_t& value) {
+  auto it = sequences_.find(name);
+  if (it == sequences_.end()) {
+    StatementUse use(read_sequence_);
+    use->bindText(1, name);
+    const int rc = use->step();
+    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? status::kIoError : statusFromSqlite(rc);
+    it = sequences_.emplace(name, Sequence{use->columnInt(0), false}).first;
+  }
+  value = it->second.next++;
+  it->second.taken = true;
+  if (in_transaction_) call_sequences_.push_back(&it->second);
+  return status::kOk;
+}
+
+int SqliteDatabase::writeSequences() {
+  for (auto& [name, seq] : sequences_) {
+    if (!seq.taken) continue;
+    StatementUse use(write_sequence_);
+    use->bindText(1, name).bindInt(2, seq.next);
+    if (int st = statusFromSqlite(use->step()); st != status::kOk) return st;
+    seq.taken = false;
+  }
+  return status::kOk;
+}
+
+int SqliteDatabase::beginWrite(bool one_statement) {
   releaseSnapshot();  // a write reads and writes the latest state, never an old snapshot
-  if (in_transaction_) return run(savepoint_);  // the transaction's begin followed the layout
+  if (in_transaction_) {  // the transaction's begin followed the layout
+    call_sequences_.clear();
+    call_savepoint_ = !one_statement;
+    return call_savepoint_ ? run(savepoint_) : status::kOk;
+  }
+  sequences_.clear();
   int st = run(begin_);
   if (st == status::kOk) st = followLayout();
   if (st != status::kOk) rollbackWrite();
@@ -545,17 +592,35 @@ int SqliteDatabase::beginWrite() {
 }
 
 int SqliteDatabase::commitWrite() {
-  int st = run(in_transaction_ ? release_ : commit_);
+  if (in_transaction_) {
+    const int st = call_savepoint_ ? run(release_) : status::kOk;
+    if (st != status::kOk) rollbackWrite();
+    call_sequences_.clear();
+    call_savepoint_ = false;
+    return st;
+  }
+  int st = writeSequences();
+  if (st == status::kOk) st = run(commit_);
   if (st != status::kOk) rollbackWrite();
+  sequences_.clear();
   return st;
 }
 
+// Inside a transaction a failed call gives back the sequences it took, so the
+// records after it are numbered as if it had not been made; outside one the
+// counters go with the transaction.
 void SqliteDatabase::rollbackWrite() {
   if (in_transaction_) {
-    run(rollback_to_);
-    run(release_);
-  } else if (!sqlite3_get_autocommit(db_)) {
-    run(rollback_);
+    for (Sequence* seq : call_sequences_) --seq->next;
+    call_sequences_.clear();
+    if (call_savepoint_) {
+      run(rollback_to_);
+      run(release_);
+    }
+    call_savepoint_ = false;
+  } else {
+    sequences_.clear();
+    if (!sqlite3_get_autocommit(db_)) run(rollback_);
   }
 }
 

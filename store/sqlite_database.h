@@ -41,7 +41,7 @@ struct Table {
     Statement position;
   };
   std::vector<KeyStatements> keys;
-  Statement insert, remove, row_by_id, bump_sequence;
+  Statement insert, remove, row_by_id;
   // Statements that walk key `k` on from a position forward or backward: a handle
   // steps them for Get Next or Get Previous while a read snapshot is held, instead
   // of seeking again. They return the record, the key's own duplicate sequence and
@@ -96,10 +96,18 @@ class SqliteDatabase final : public Database {
   bool inTransaction() const override { return in_transaction_; }
 
   // A write of one call: its own transaction outside a user transaction, a
-  // savepoint inside one, so a failed call changes nothing either way.
-  int beginWrite();
+  // savepoint inside one, so a failed call changes nothing either way. A call that
+  // writes with one statement (`one_statement`) needs no savepoint inside a
+  // transaction: SQLite undoes a failed statement by itself.
+  int beginWrite(bool one_statement = false);
   int commitWrite();
   void rollbackWrite();
+  // The next duplicate sequence of record file `name`, inside a write (the write
+  // lock held). The catalogue's counter is read once a transaction and counted on
+  // here; it is written back once, just before the commit, in the same
+  // transaction: a load of many records does not rewrite the catalogue row a
+  // record, and a crash loses the counter with the records it numbered.
+  int takeSequence(const std::string& name, int64_t& value);
 
   void setSnapshotReads(bool on) override;
   bool snapshotReads() const override { return snapshot_reads_; }
@@ -123,6 +131,8 @@ class SqliteDatabase final : public Database {
   SqliteDatabase(sqlite3* db, std::filesystem::path directory);
   int commitTransaction() override;
   int exec(const char* sql);
+  // Writes the counters taken since they were read into the catalogue.
+  int writeSequences();
   bool readLayout();
   int followLayout();
 
@@ -135,6 +145,20 @@ class SqliteDatabase final : public Database {
   uint64_t layout_changes_ = 0;
   std::vector<SnapshotReader*> snapshot_readers_;
   std::map<std::string, std::unique_ptr<Table>> tables_;
+  // The catalogue's sequence counters as the current write transaction has them:
+  // the next value of each record file, and whether it is ahead of the catalogue.
+  // Forgotten when the transaction ends, since other processes write after it.
+  struct Sequence {
+    int64_t next = 0;
+    bool taken = false;
+  };
+  std::map<std::string, Sequence, std::less<>> sequences_;
+  // The counters the current call counted on, so a call that fails inside a
+  // transaction gives its values back and the next record gets them, as it would
+  // had the call not been made.
+  std::vector<Sequence*> call_sequences_;
+  bool call_savepoint_ = false;  // the current call inside a transaction opened its savepoint
+  Statement read_sequence_, write_sequence_;
   Statement begin_, commit_, rollback_, savepoint_, release_, rollback_to_, begin_read_, layout_version_;
 };
 

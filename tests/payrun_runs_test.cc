@@ -22,6 +22,7 @@
 #include "tests/env/testenv.h"
 #include "tests/support/fault_walk.h"
 #include "tests/support/process.h"
+#include "tests/support/work_files.h"
 
 namespace {
 
@@ -275,7 +276,7 @@ TEST(CheckRunCrash, TheRestartAfterACrashPrintsTheCheckDetailOverflowOfTheInterr
             std::string::npos)
       << over;
   EXPECT_NE(after.find(R"("CheckBookBalance":4840.0)"), std::string::npos);
-  EXPECT_FALSE(fs::exists(whole.inst().companyDir() / "PAYOVFL1.TMP"));
+  EXPECT_FALSE(testsupport::workFileExists(whole.inst(), "PAYOVFL1.TMP"));
 
   const long first = testsupport::countedWrites(printing) + 1, total = testsupport::countedWrites(count);
   testsupport::forEachWrite(first, total, [&](long n) {
@@ -295,8 +296,72 @@ TEST(CheckRunCrash, TheRestartAfterACrashPrintsTheCheckDetailOverflowOfTheInterr
     if (!consumed) {
       EXPECT_EQ(readFile(b.inst().companyDir() / "OVER.OUT"), over) << "after a crash at write " << n;
     }
-    EXPECT_FALSE(fs::exists(b.inst().companyDir() / "PAYOVFL1.TMP")) << "after a crash at write " << n;
+    EXPECT_FALSE(testsupport::workFileExists(b.inst(), "PAYOVFL1.TMP")) << "after a crash at write " << n;
   });
+}
+
+// A second workstation: a settings file of its own whose drive C is a folder of its
+// own (the company folder made, empty), on the same [store] as the first.
+fs::path secondWorkstation(const CheckBook& b) {
+  const fs::path root = b.inst().root() / "b";
+  fs::create_directories(root / "c" / "AP" / "ACME");
+  fs::copy_file(b.inst().settingsFile(), root / "apsystem.toml");
+  return root / "apsystem.toml";
+}
+
+// On a server the check run's step is finished wherever the operator starts again:
+// after a kill at workstation A at any write from the confirmation on, PAYRUN at
+// workstation B, whose folders hold nothing of A's, finds the journal, the batch
+// and the kept overflow in the server, shows the restart screen A would have shown,
+// prints the overflow on its own disk and leaves the books of the clean run.
+TEST(CheckRunCrash, OnAServerARestartAtAnotherWorkstationFinishesTheStepOfTheOneThatDied) {
+  if (!testenv::onPostgres()) GTEST_SKIP() << "on the embedded engine a workstation's work files are on its own disk";
+  const std::string overflow_keys = "<Enter>D<Enter>OVER<Enter>Y<Enter>";
+  const std::string full_run = std::string(kFullRun).substr(0, std::string(kFullRun).size() - 8) + overflow_keys +
+                               "2<Enter>";
+  CheckBook clean;
+  overflowRun(clean);
+  const fs::path printing = clean.inst().root() / "printing.txt", count = clean.inst().root() / "writes.txt";
+  const std::string to_confirmation = std::string(kFullRun).substr(0, std::string(kFullRun).size() - 16) + "<Esc>";
+  ASSERT_EQ(clean.payrun(to_confirmation, testsupport::countWritesInto(printing)), 0) << clean.err();
+  CheckBook whole;
+  overflowRun(whole);
+  ASSERT_EQ(whole.payrun(full_run, testsupport::countWritesInto(count)), 0) << whole.err();
+  const std::string after = whole.books(), over = readFile(whole.inst().companyDir() / "OVER.OUT");
+  ASSERT_NE(over.find("  INV16       06/01/89      10.00       0.00        VOUCHER  00016       10.00\r\n"),
+            std::string::npos);
+
+  const long first = testsupport::countedWrites(printing) + 1, total = testsupport::countedWrites(count);
+  std::atomic<int> journals{0};
+  testsupport::forEachWrite(first, total, [&](long n) {
+    // The same crash twice: one restarted where it happened, one at workstation B.
+    CheckBook here, there;
+    overflowRun(here);
+    there.inst().copyDrivesFrom(here.inst());
+    EXPECT_EQ(here.payrun(full_run, testsupport::faultAt(n)), 128 + 9) << "write " << n;
+    EXPECT_EQ(there.payrun(full_run, testsupport::faultAt(n)), 128 + 9) << "write " << n;
+    const fs::path b = secondWorkstation(there);
+    const bool journal = !there.apdata({"dump", "PAYSTEP"}, "", b).empty();
+    const bool consumed = there.apdata({"dump", "CHKFILE.1"}, "", b).rfind(R"({"BatchCount":0})", 0) == 0;
+    journals += journal;
+    const std::string keys = journal    ? "1<Enter><Enter>" + overflow_keys + "<Enter><Esc>"
+                             : consumed ? std::string("1<Enter><Esc>")
+                                        : std::string(kReprintAll).substr(0, std::string(kReprintAll).size() - 16) +
+                                              "Y<Enter>" + overflow_keys + "2<Enter>";
+    fs::remove(here.inst().companyDir() / "OVER.OUT");
+    fs::remove(there.inst().companyDir() / "OVER.OUT");
+    EXPECT_EQ(here.payrun(keys, {}, {}, "restart"), 0) << "write " << n << ": " << here.err();
+    EXPECT_EQ(there.payrun(keys, {}, b, "restart"), 0) << "write " << n << ": " << there.err();
+    EXPECT_EQ(readFile(there.inst().root() / "screensrestart.txt"), readFile(here.inst().root() / "screensrestart.txt"))
+        << "the restart at B after a kill at write " << n;
+    EXPECT_EQ(there.books(), after) << "after a crash at write " << n;
+    if (!consumed) {
+      EXPECT_EQ(readFile(b.parent_path() / "c" / "AP" / "ACME" / "OVER.OUT"), over) << "after a crash at write " << n;
+      EXPECT_FALSE(fs::exists(there.inst().companyDir() / "OVER.OUT")) << "printed at A after a crash at write " << n;
+    }
+    EXPECT_FALSE(testsupport::workFileExists(there.inst(), "PAYOVFL1.TMP")) << "after a crash at write " << n;
+  });
+  EXPECT_GT(journals, 0) << "no kill came inside the step";
 }
 
 // The payment cycle on the demo company: PRESELCT selects and starts PAYRUN, which
@@ -564,7 +629,7 @@ TEST(PositivePay, AConfirmedRunLeavesOneFileOfItsChecksAndEachRunItsOwn) {
   ASSERT_EQ(b.payrun(kFullRun), 0) << b.err();
   EXPECT_EQ(filesIn(folder), std::set<std::string>{kBankFile});
   EXPECT_EQ(readFile(folder / kBankFile), kSmallRunBankFile);
-  EXPECT_FALSE(fs::exists(b.inst().companyDir() / "PAYPOSP1.TMP"));
+  EXPECT_FALSE(testsupport::workFileExists(b.inst(), "PAYPOSP1.TMP"));
   // The rows are the checks the check book got, to the cent.
   std::istringstream tran(b.apdata({"dump", "CHKTRAN"}));
   std::string posted;
@@ -644,7 +709,7 @@ TEST(PositivePay, AKillAtAnyWriteOfTheStepAndTheRestartLeaveTheSameOneFile) {
     EXPECT_EQ(b.books(), after) << "after a crash at write " << n;
     EXPECT_EQ(filesIn(folder), std::set<std::string>{kBankFile}) << "after a crash at write " << n;
     EXPECT_EQ(readFile(folder / kBankFile), kSmallRunBankFile) << "after a crash at write " << n;
-    EXPECT_FALSE(fs::exists(b.inst().companyDir() / "PAYPOSP1.TMP")) << "after a crash at write " << n;
+    EXPECT_FALSE(testsupport::workFileExists(b.inst(), "PAYPOSP1.TMP")) << "after a crash at write " << n;
   });
 }
 

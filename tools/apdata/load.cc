@@ -3,7 +3,7 @@
 #include <system_error>
 #include <vector>
 
-#include "store/work_file.h"
+#include "store/installation_store.h"
 
 #include "tools/apdata/commands.h"
 #include "tools/apdata/json_line.h"
@@ -16,21 +16,26 @@ namespace apdata {
 namespace {
 
 struct Line {
-  std::string where;  // "line 5" of JSON lines, "row 5" of CSV
+  int number;  // of the JSON line, or of the CSV row
   std::string record;
 };
 
+// The record of JSON line `number`; a field that cannot be written is named with the line.
+std::string readRecord(JsonRecordReader& reader, const std::string& text, int number) {
+  try {
+    return reader.read(text, number);
+  } catch (const FieldError& e) {
+    throw CommandError("line " + std::to_string(number) + ": field " + e.what());
+  }
+}
+
 std::vector<Line> readRecords(const records::Layout& layout, std::istream& in) {
   std::vector<Line> lines;
+  JsonRecordReader reader(layout);
   std::string text;
   for (int number = 1; std::getline(in, text); ++number) {
     if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
-    const nlohmann::ordered_json object = parseJsonLine(text, number);
-    try {
-      lines.push_back({"line " + std::to_string(number), recordFromJson(layout, object)});
-    } catch (const FieldError& e) {
-      throw CommandError("line " + std::to_string(number) + ": field " + e.what());
-    }
+    lines.push_back({number, readRecord(reader, text, number)});
   }
   return lines;
 }
@@ -43,7 +48,7 @@ std::vector<Line> readCsvRecords(const records::Layout& layout, std::istream& in
     if (!header) throw CommandError("row 1: the header row of field names is missing");
     const CsvColumns columns = readCsvHeader(layout, *header);
     while (auto row = reader.next())
-      lines.push_back({"row " + std::to_string(row->number), recordFromCsv(layout, columns, *row)});
+      lines.push_back({static_cast<int>(row->number), recordFromCsv(layout, columns, *row)});
   } catch (const csv::ParseError& e) {
     throw CommandError(e.what());
   }
@@ -54,22 +59,16 @@ std::vector<Line> readCsvRecords(const records::Layout& layout, std::istream& in
 // line ({"BatchCount": n}) first and its entries after it.
 void loadWorkFile(const settings::Installation& inst, const records::WorkFileInfo& info, std::istream& in) {
   std::vector<std::string> records;
+  JsonRecordReader first(info.first_record_layout ? *info.first_record_layout : *info.layout), rest(*info.layout);
   std::string text;
   for (int number = 1; std::getline(in, text); ++number) {
     if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
-    const nlohmann::ordered_json object = parseJsonLine(text, number);
-    const records::Layout& layout =
-        records.empty() && info.first_record_layout ? *info.first_record_layout : *info.layout;
-    try {
-      records.push_back(recordFromJson(layout, object));
-    } catch (const FieldError& e) {
-      throw CommandError("line " + std::to_string(number) + ": field " + e.what());
-    }
+    records.push_back(readRecord(records.empty() ? first : rest, text, number));
   }
-  const auto path = inst.workFileDirectory() / std::string(info.name);
+  const store::WorkFilePlace place = store::workFilePlace(inst, std::string(info.name));
   try {
     std::filesystem::create_directories(inst.workFileDirectory());
-    store::WorkFile f = store::WorkFile::create(path, info.layout->length);
+    store::WorkFile f = store::WorkFile::create(place, info.layout->length);
     for (size_t i = 0; i < records.size(); ++i) f.write(static_cast<long>(i + 1), records[i]);
     f.close();
   } catch (const std::system_error& e) {
@@ -95,7 +94,8 @@ void runLoad(const settings::Installation& inst, const std::string& file, bool r
     throw CommandError(file + ": cannot begin a transaction (status " + std::to_string(st) + ")");
   auto failLine = [&](const Line& line, const std::string& what) {
     h.call(store::Op::AbortTransaction, none, none, 0);
-    throw CommandError(line.where + ": " + what + "; nothing was written");
+    throw CommandError((format == Format::Csv ? "row " : "line ") + std::to_string(line.number) + ": " + what +
+                       "; nothing was written");
   };
   const store::KeySpec key0 = f->info->fileSpec().keys[0];
   for (const Line& line : lines) {

@@ -6,9 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "records/fields.h"
 
@@ -21,9 +23,28 @@ struct FieldError : std::runtime_error {
   std::string field;
 };
 
+// One member of a JSON object as a record is built from it: its name, the field
+// of that name (nullptr when the layout has none), and its value's kind with the
+// value of a number or a string. Both a parsed object and the parser's own events
+// (json_line.h) give their members this way, so both build the same record.
+struct JsonMember {
+  enum class Kind { Null, Boolean, Integer, Unsigned, Real, String, Structured };
+  std::string_view name;
+  const records::Field* field = nullptr;
+  Kind kind = Kind::Null;
+  int64_t integer = 0;
+  uint64_t unsigned_integer = 0;
+  double real = 0;
+  std::string_view text;
+};
+
 // Builds a whole record from an object: fields left out are blank (text) or zero
 // (numbers), a field given as null becomes blank bytes.
 std::string recordFromJson(const records::Layout& layout, const nlohmann::ordered_json& object);
+// The same from the members of an object, each name once, in the object's order.
+// `blank` is layout.blankRecord(), which a caller building many records keeps.
+std::string recordFromMembers(const records::Layout& layout, const std::vector<JsonMember>& members,
+                              const std::string& blank);
 // The record as an object: text with trailing blanks removed, numbers as decoded.
 nlohmann::ordered_json recordToJson(const records::Layout& layout, std::string_view record, bool with_hex);
 
