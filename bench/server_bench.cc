@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -163,6 +164,26 @@ void StoreInsert(benchmark::State& state) {
   exec(f.raw, ("DELETE FROM " + f.table + " WHERE k0 >= 'X'::bytea AND k0 < 'Y'::bytea").c_str());
 }
 
+// Durable single-call Updates of one voucher from its position, a byte outside
+// every key changed each time, so each call writes.
+void StoreUpdate(benchmark::State& state) {
+  ServerFixture& f = fixture(state.range(0));
+  std::string data(120, ' '), key = g_maker.voucher_no(state.range(0) / 2);
+  if (f.handle.call(store::Op::GetEqual, data, key, 0) != 0) {
+    state.SkipWithError("not found");
+    return;
+  }
+  const size_t at = data.size() - 1;
+  const char was = data[at];
+  long n = 0;
+  for (auto _ : state) {
+    data[at] = static_cast<char>('a' + n++ % 2);
+    if (f.handle.call(store::Op::Update, data, key, 0) != 0) state.SkipWithError("update failed");
+  }
+  data[at] = was;
+  f.handle.call(store::Op::Update, data, key, 0);
+}
+
 // One durable commit round trip: an autocommitted prepared insert of the same row.
 void DirectInsert(benchmark::State& state) {
   ServerFixture& f = fixture(state.range(0));
@@ -205,6 +226,7 @@ void registerServerBenchmarks(const std::vector<long>& sizes, const std::string&
     benchmark::RegisterBenchmark("ServerStoreGetEqual", StoreGetEqual)->Arg(size)->Iterations(2000);
     benchmark::RegisterBenchmark("ServerDirectGetEqual", DirectGetEqual)->Arg(size)->Iterations(2000);
     benchmark::RegisterBenchmark("ServerStoreInsert", StoreInsert)->Arg(size)->Unit(benchmark::kMicrosecond)->Iterations(500);
+    benchmark::RegisterBenchmark("ServerStoreUpdate", StoreUpdate)->Arg(size)->Unit(benchmark::kMicrosecond)->Iterations(500);
     benchmark::RegisterBenchmark("ServerDirectInsert", DirectInsert)->Arg(size)->Unit(benchmark::kMicrosecond)->Iterations(500);
   }
 }
@@ -215,15 +237,19 @@ void printServerTargets(long size, const std::function<double(const std::string&
     const double x = seconds(a + at), y = seconds(b + at);
     return x < 0 || y <= 0 ? -1.0 : x / y;
   };
-  auto line = [](const char* what, double value, double limit, const char* unit) {
+  // AP_BENCH_ROWS=1 adds one tab-separated line per target for bench/run's table.
+  const bool rows = std::getenv("AP_BENCH_ROWS") != nullptr;
+  auto line = [&](const char* what, double value, double limit, const char* unit) {
     const char* verdict = value < 0 ? "not measured" : value <= limit ? "met" : "NOT MET";
     std::printf("  %-44s %8.2f %-10s (at most %.0f) %s\n", what, value, unit, limit, verdict);
+    if (rows) std::printf("row\tserver: %s\t%ld\t%.2f\t%s\t%s\n", what, size, value, unit, verdict);
   };
   std::printf("\nserver targets at %ld records\n", size);
   line("Get Next on the server / on SQLite", ratio("ServerStoreWalk", "StoreScanKey0"), 3, "x");
   line("Get Next / direct libpq keyset walk", ratio("ServerStoreWalk", "ServerDirectWalk"), 2, "x");
   line("Get Equal / direct prepared lookup", ratio("ServerStoreGetEqual", "ServerDirectGetEqual"), 2, "x");
   line("durable Insert / one commit round trip", ratio("ServerStoreInsert", "ServerDirectInsert"), 1, "x");
+  line("durable Update / one commit round trip", ratio("ServerStoreUpdate", "ServerDirectInsert"), 1, "x");
 }
 
 }  // namespace bench

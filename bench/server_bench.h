@@ -1,7 +1,7 @@
 #pragma once
 // The store benchmark's server half: with AP_BENCH_ENGINE=postgresql and a libpq
 // connection string in AP_BENCH_PG_CONNINFO, the store's Get Next walk, Get Equal
-// and durable Insert on a PostgreSQL server, beside a direct libpq keyset walk of
+// and durable Insert and Update on a PostgreSQL server, beside a direct libpq keyset walk of
 // the same batches, a direct prepared lookup and a direct durable insert, so each
 // target reads as a ratio.
 

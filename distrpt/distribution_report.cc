@@ -40,7 +40,9 @@ constexpr int kInvoiceFile = 1, kVendorFile = 2, kDistFile = 3, kChartFile = 4, 
 // payments, so that the scan's own positions never move.
 constexpr int kOtherDistFile = 7, kOtherInvoiceFile = 8;
 constexpr int kDescriptionFile = 13;
-constexpr int kBatch = 256;  // distributions whose record changes are committed together
+// Distributions whose record changes are committed together: a durable commit costs
+// a sync, and the lines held for a batch take a few hundred bytes each.
+constexpr int kBatch = 4096;
 
 // A distribution line to print, as the scan found it.
 struct Line {

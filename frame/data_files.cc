@@ -6,6 +6,7 @@
 #include "frame/call.h"
 #include "frame/screen_text.h"
 #include "records/catalogue.h"
+#include "store/installation_store.h"
 
 namespace frame {
 
@@ -86,7 +87,7 @@ store::WorkFile& OpenWorkFile(ProgramContext& ctx, int n, int record_length) {
   auto path = ctx.record_manager.hostPath(drive + f.FileName);
   SwitchBack(ctx, saved);
   if (!path) throw std::system_error(std::make_error_code(std::errc::invalid_argument), "not a DOS file name: " + f.FileName);
-  f.WorkFile = store::WorkFile::open(*path, record_length);
+  f.WorkFile = store::WorkFile::open(store::workFilePlace(ctx.installation, *path), record_length);
   f.RecordLength = record_length;
   f.RecordBuffer.assign(static_cast<size_t>(record_length), ' ');
   return *f.WorkFile;
@@ -101,7 +102,7 @@ void DeleteWorkFile(ProgramContext& ctx, int n) {
   f.WorkFile.reset();
   auto path = ctx.record_manager.hostPath(drive + f.FileName);
   SwitchBack(ctx, saved);
-  if (path) store::WorkFile::remove(*path);
+  if (path) store::WorkFile::remove(store::workFilePlace(ctx.installation, *path));
 }
 
 }  // namespace frame

@@ -135,6 +135,16 @@ bool isSoundDate(const std::string& d) {
   return month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
+void decodeVoucher(FileEntry& f, records::Voucher& voucher, std::vector<std::string>* unreadable) {
+  voucher = records::readVoucher(f.RecordBuffer, holdsSingleFundVouchers(f), unreadable);
+  const std::string& c = voucher.CashAccount;
+  if (c.empty() || c[0] < '1' || c[0] > '4') voucher.CashAccount = "1";
+  voucher.InvoiceDate = FixStoredDate(voucher.InvoiceDate);
+  voucher.DueDate = FixStoredDate(voucher.DueDate);
+  voucher.DiscountDate = FixStoredDate(voucher.DiscountDate);
+  voucher.CheckDate = FixStoredDate(voucher.CheckDate);
+}
+
 int loadVoucher(ProgramContext& ctx, store::Op op, int key_number, std::string& key, records::Voucher& voucher,
                 int file_number, std::vector<std::string>* unreadable) {
   FileEntry& f = ctx.file(file_number);
@@ -143,14 +153,18 @@ int loadVoucher(ProgramContext& ctx, store::Op op, int key_number, std::string& 
     f.RecordBuffer.assign(f.RecordBuffer.size(), ' ');
     return status;
   }
-  voucher = records::readVoucher(f.RecordBuffer, holdsSingleFundVouchers(f), unreadable);
-  const std::string& c = voucher.CashAccount;
-  if (c.empty() || c[0] < '1' || c[0] > '4') voucher.CashAccount = "1";
-  voucher.InvoiceDate = FixStoredDate(voucher.InvoiceDate);
-  voucher.DueDate = FixStoredDate(voucher.DueDate);
-  voucher.DiscountDate = FixStoredDate(voucher.DiscountDate);
-  voucher.CheckDate = FixStoredDate(voucher.CheckDate);
+  decodeVoucher(f, voucher, unreadable);
   return status;
+}
+
+// The damage a decoded voucher's dates show, after the amounts the decoding named.
+void nameDamagedDates(const records::Voucher& voucher, VoucherDamage& damage) {
+  const std::pair<const char*, const std::string*> dates[] = {{"DueDate", &voucher.DueDate},
+                                                               {"InvoiceDate", &voucher.InvoiceDate},
+                                                               {"DiscountDate", &voucher.DiscountDate},
+                                                               {"CheckDate", &voucher.CheckDate}};
+  for (const auto& [name, date] : dates)
+    if (!isSoundDate(*date)) damage.fields.emplace_back(name);
 }
 
 }  // namespace
@@ -164,14 +178,21 @@ int LoadVoucher(ProgramContext& ctx, store::Op op, int key_number, std::string& 
                 int file_number, VoucherDamage& damage) {
   damage.fields.clear();
   const int status = loadVoucher(ctx, op, key_number, key, voucher, file_number, &damage.fields);
-  if (status != store::status::kOk) return status;
-  const std::pair<const char*, const std::string*> dates[] = {{"DueDate", &voucher.DueDate},
-                                                               {"InvoiceDate", &voucher.InvoiceDate},
-                                                               {"DiscountDate", &voucher.DiscountDate},
-                                                               {"CheckDate", &voucher.CheckDate}};
-  for (const auto& [name, date] : dates)
-    if (!isSoundDate(*date)) damage.fields.emplace_back(name);
+  if (status == store::status::kOk) nameDamagedDates(voucher, damage);
   return status;
+}
+
+bool StoredUnderCashAccount(ProgramContext& ctx, int file_number, char cash_account) {
+  const FileEntry& f = ctx.file(file_number);
+  if (holdsSingleFundVouchers(f)) return true;
+  const char stored = records::getText(f.RecordBuffer, records::kInvoiceLayout.field("CashAccount"))[0];
+  return (stored >= '1' && stored <= '4' ? stored : '1') == cash_account;
+}
+
+void DecodeVoucher(ProgramContext& ctx, int file_number, records::Voucher& voucher, VoucherDamage& damage) {
+  damage.fields.clear();
+  decodeVoucher(ctx.file(file_number), voucher, &damage.fields);
+  nameDamagedDates(voucher, damage);
 }
 
 std::string VoucherDamage::named() const {

@@ -69,6 +69,16 @@ struct VoucherDamage {
 // which fields they are.
 int LoadVoucher(ProgramContext& ctx, store::Op op, int key_number, std::string& key, records::Voucher& voucher,
                 int file_number, VoucherDamage& damage);
+// Whether the voucher record just read through `file_number` counts under cash
+// account `cash_account` as LoadVoucher gives it (a stored account other than 1..4
+// counts under 1), told from its one byte without reading the rest; true in a file
+// of single-fund vouchers, which hold no cash account. A scan of one cash account
+// reads the record with CallRecordManager, asks this, and reads the voucher whole
+// with DecodeVoucher only when it counts.
+bool StoredUnderCashAccount(ProgramContext& ctx, int file_number, char cash_account);
+// The voucher in the record just read through `file_number`, as the damage-naming
+// LoadVoucher gives it after a read with status 0.
+void DecodeVoucher(ProgramContext& ctx, int file_number, records::Voucher& voucher, VoucherDamage& damage);
 // Writes the voucher whole with Update or Insert on key 0, in the file's layout.
 int SaveVoucher(ProgramContext& ctx, store::Op op, const records::Voucher& voucher, int file_number = 1);
 

@@ -158,12 +158,15 @@ class Register {
     frame::VoucherDamage damage;
     const std::vector<VoidedCheck> voids = voidedChecks(begin, end);
     size_t next_void = 0;
-    int st = frame::LoadVoucher(ctx_, store::Op::GetGreaterOrEqual, 3, key, v, kVoucherFile, damage);
+    int st = frame::CallRecordManager(ctx_, store::Op::GetGreaterOrEqual, kVoucherFile, key, 3).code();
     if (st != store::status::kOk && voids.empty()) noChecksAtAll();
     std::string previous_check, previous_vendor;
     for (; st == store::status::kOk;
-         st = frame::LoadVoucher(ctx_, store::Op::GetNext, 3, key, v, kVoucherFile, damage)) {
+         st = frame::CallRecordManager(ctx_, store::Op::GetNext, kVoucherFile, key, 3).code()) {
       pages_.checkForEsc();
+      // Every pass reads all checks: those of other cash accounts are left unread.
+      if (!ctx_.SingleFund && !frame::StoredUnderCashAccount(ctx_, kVoucherFile, sel_.cash_account)) continue;
+      frame::DecodeVoucher(ctx_, kVoucherFile, v, damage);
       if (ctx_.SingleFund) v.CashAccount = std::string(1, sel_.cash_account);
       if (v.CashAccount[0] != sel_.cash_account || v.CheckNo == "      " || v.VoucherNo == records::kHeaderVoucherNo)
         continue;

@@ -32,8 +32,8 @@ class Batch {
   void consume();
   // A fingerprint of the entries 2..count, to know the batch again after a restart.
   std::string fingerprint() const;
-  // The folder the batch file lies in, where the run keeps what must outlive it.
-  std::filesystem::path folder() const { return file_.path().parent_path(); }
+  // Another work file beside the batch, where the run keeps what must outlive it.
+  store::WorkFilePlace beside(std::string name) const { return file_.place().sibling(std::move(name)); }
 
  private:
   store::WorkFile& file_;

@@ -38,24 +38,24 @@ std::vector<bank::PositivePayRow> bankRows(frame::ProgramContext& ctx, const Ste
 
 }  // namespace
 
-std::filesystem::path stepBankFilePath(const Batch& batch, char cash_account) {
-  return batch.folder() / (std::string("PAYPOSP") + cash_account + ".TMP");
+store::WorkFilePlace stepBankFilePath(const Batch& batch, char cash_account) {
+  return batch.beside(std::string("PAYPOSP") + cash_account + ".TMP");
 }
 
-void keepStepBankFile(const std::filesystem::path& path, const std::string& run_id, const std::string& stamp) {
+void keepStepBankFile(const store::WorkFilePlace& path, const std::string& run_id, const std::string& stamp) {
   store::WorkFile::replaceWhole(path, kRunIdLength + kStampLength, {run_id + stamp});
 }
 
-std::optional<std::string> owedBankFile(const std::filesystem::path& path, const std::string& run_id) {
-  if (!std::filesystem::exists(path)) return std::nullopt;
+std::optional<std::string> owedBankFile(const store::WorkFilePlace& path, const std::string& run_id) {
+  if (!store::WorkFile::exists(path)) return std::nullopt;
   const store::WorkFile kept = store::WorkFile::open(path, kRunIdLength + kStampLength);
   const auto record = kept.read(1);
   if (!record || record->substr(0, kRunIdLength) != run_id) return std::nullopt;
   return record->substr(kRunIdLength);
 }
 
-void dropStepBankFile(const std::filesystem::path& path) {
-  if (std::filesystem::exists(path)) store::WorkFile::remove(path);
+void dropStepBankFile(const store::WorkFilePlace& path) {
+  if (store::WorkFile::exists(path)) store::WorkFile::remove(path);
 }
 
 void requireBankFolder(frame::ProgramContext& ctx) {

@@ -7,7 +7,6 @@
 // which the bank file's writer knows again when a crash came after it was in place,
 // so the bank gets one file a run.
 
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -17,12 +16,12 @@
 namespace payrun {
 
 // PAYPOSPn.TMP beside the batch of cash account n.
-std::filesystem::path stepBankFilePath(const Batch& batch, char cash_account);
+store::WorkFilePlace stepBankFilePath(const Batch& batch, char cash_account);
 // Notes, whole and durably, that run `run_id` owes the file of `stamp`.
-void keepStepBankFile(const std::filesystem::path& path, const std::string& run_id, const std::string& stamp);
+void keepStepBankFile(const store::WorkFilePlace& path, const std::string& run_id, const std::string& stamp);
 // The stamp of the file that run `run_id` owes; nothing when it owes none.
-std::optional<std::string> owedBankFile(const std::filesystem::path& path, const std::string& run_id);
-void dropStepBankFile(const std::filesystem::path& path);
+std::optional<std::string> owedBankFile(const store::WorkFilePlace& path, const std::string& run_id);
+void dropStepBankFile(const store::WorkFilePlace& path);
 
 // The stamp that names a run's file: the working date and the time of day now.
 std::string newBankFileStamp(const frame::ProgramContext& ctx);

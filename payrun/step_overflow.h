@@ -5,7 +5,6 @@
 // lists the vouchers its long stubs could not hold; the restart that finishes the
 // run prints the overflow from here.
 
-#include <filesystem>
 
 #include "payrun/batch.h"
 #include "store/work_file.h"
@@ -13,12 +12,12 @@
 namespace payrun {
 
 // PAYOVFLn.TMP beside the batch of cash account n.
-std::filesystem::path stepOverflowPath(const Batch& batch, char cash_account);
+store::WorkFilePlace stepOverflowPath(const Batch& batch, char cash_account);
 // Puts the run's first `count` overflow records in place, whole and durably.
-void keepStepOverflow(const std::filesystem::path& path, const store::WorkFile& overflow, int count);
+void keepStepOverflow(const store::WorkFilePlace& path, const store::WorkFile& overflow, int count);
 // Copies the kept records back into OVERFLOW.TMP; false when they are not all there.
-bool restoreStepOverflow(const std::filesystem::path& path, store::WorkFile& overflow, int count);
+bool restoreStepOverflow(const store::WorkFilePlace& path, store::WorkFile& overflow, int count);
 // Removes the kept records, if there are any.
-void dropStepOverflow(const std::filesystem::path& path);
+void dropStepOverflow(const store::WorkFilePlace& path);
 
 }  // namespace payrun

@@ -15,11 +15,11 @@ using records::kBatchHeaderLayout;
 void replaceBatch(frame::ProgramContext& ctx, const std::vector<std::string>& records) {
   frame::FileEntry& f = ctx.file(kBatchFileNumber);
   if (!f.WorkFile) frame::OpenWorkFile(ctx, kBatchFileNumber, records::kBatchRecordLength);
-  const auto path = f.WorkFile->path();
+  const store::WorkFilePlace place = f.WorkFile->place();
   f.WorkFile->close();
   f.WorkFile.reset();
   // A failed replace leaves the old batch whole, so trying it again is safe.
-  frame::withRetry(ctx, false, [&] { store::WorkFile::replaceWhole(path, records::kBatchRecordLength, records); });
+  frame::withRetry(ctx, false, [&] { store::WorkFile::replaceWhole(place, records::kBatchRecordLength, records); });
   frame::OpenWorkFile(ctx, kBatchFileNumber, records::kBatchRecordLength);
 }
 

@@ -73,10 +73,16 @@ void runPreCheckSelection(frame::ProgramContext& ctx) {
     const auto selection = askSelection(ctx, accounts, batch_lock);
     if (!selection) continue;
     RunOutcome out;
+    const bool separated = ctx.SingleFund && selection->report_mode == 'S';
+    // A selection that writes nothing while it walks (every mode but marking all
+    // vouchers, and not the separated report, which deletes distribution lines left
+    // without a voucher) reads from one snapshot between waits, as a report does.
+    // One that writes reads each voucher's latest state before it writes it back.
+    ctx.record_manager.setSnapshotReads(selection->mode != kModeAll && !separated);
     const auto outcome = frame::RunReport(ctx, ' ', [&] {
-      out = ctx.SingleFund && selection->report_mode == 'S' ? runSeparated(ctx, *selection, headings)
-                                                             : runCombined(ctx, *selection, headings);
+      out = separated ? runSeparated(ctx, *selection, headings) : runCombined(ctx, *selection, headings);
     });
+    ctx.record_manager.setSnapshotReads(false);
     if (outcome == frame::ReportOutcome::Abandoned) {
       LeaveCheckBatch(ctx, batch_lock);
       continue;

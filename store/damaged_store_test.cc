@@ -220,5 +220,50 @@ TEST(DamagedStore, OnAServerARowChangedBehindTheStoreEndsTheReadsThatMeetItOnSta
   }
 }
 
+// An Update over a row changed since the position read it looks at the stored row:
+// a damaged one is left as it is, one another handle changed is written over with
+// its stored keys deciding which keys changed.
+TEST(DamagedStore, OnAServerAnUpdateOfARowChangedBehindThePositionChecksTheStoredRow) {
+  if (!testenv::onPostgres()) GTEST_SKIP() << "the embedded engine reads the stored row at every Update";
+  testing::TestStore store;
+  int st = -1;
+  auto db = store.open(true, st);
+  ASSERT_EQ(db->createFile(FileSpec{"SMALL", 8, {KeySpec{{{1, 3}}, false}, KeySpec{{{4, 2}}, true}}}), 0);
+  Handle h, other;
+  ASSERT_EQ(h.open(*db, "SMALL"), 0);
+  ASSERT_EQ(other.open(*db, "SMALL"), 0);
+  for (std::string r : kRecords) {
+    std::string key;
+    ASSERT_EQ(h.call(Op::Insert, r, key, 0), 0);
+  }
+  const std::string table = "\"" + store.location().dos_directory + "\".\"f_SMALL\"";
+  std::string data(8, ' '), key = "E  ";
+  ASSERT_EQ(h.call(Op::GetEqual, data, key, 0), 0);
+  testenv::query(store.location().conninfo,
+                 "UPDATE " + table + " SET rec = 'E  34...'::bytea WHERE rec = 'E  33...'::bytea");
+  data = "E  35...";
+  EXPECT_EQ(h.call(Op::Update, data, key, 0), status::kIoError);
+  EXPECT_EQ(testenv::query(store.location().conninfo, "SELECT encode(rec, 'escape') FROM " + table + " WHERE k0 = 'E  '"),
+            std::vector<std::string>{"E  34..."});
+
+  // The other handle moves C to the end of the 11s (A B C), and F follows it.
+  key = "C  ";
+  ASSERT_EQ(h.call(Op::GetEqual, data, key, 0), 0);
+  ASSERT_EQ(other.call(Op::GetEqual, data, key, 0), 0);
+  data = "C  11...";
+  ASSERT_EQ(other.call(Op::Update, data, key, 0), 0);
+  data = "F  11...";
+  ASSERT_EQ(other.call(Op::Insert, data, key, 0), 0);
+  // Key 1 stays 11 against the stored row, though not against the position's copy
+  // (22): C keeps its place before F.
+  data = "C  11.h.";
+  ASSERT_EQ(h.call(Op::Update, data, key, 0), 0);
+  std::string seen;
+  key = "11";
+  for (st = h.call(Op::GetEqual, data, key, 1); st == 0 && key == "11"; st = h.call(Op::GetNext, data, key, 1))
+    seen += data + " ";
+  EXPECT_EQ(seen, "A  11... B  11... C  11.h. F  11... ");
+}
+
 }  // namespace
 }  // namespace store

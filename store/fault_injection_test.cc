@@ -131,8 +131,8 @@ TEST_F(FaultTest, BeforeAnExecTheCountIsReportedAndHandedOn) {
 }
 
 TEST_F(FaultTest, AFailedWorkFileWriteIsADiskFullErrorAndWritesNothing) {
-  testing::TempDir dir;
-  const auto path = dir.path() / "CHKFILE.1";
+  testing::TestStore store;
+  const WorkFilePlace path(store.location(), "CHKFILE.1");
   WorkFile f = WorkFile::create(path, 4);
   f.write(1, "head");
   for (int which = 0; which < 3; ++which) {
@@ -153,7 +153,7 @@ TEST_F(FaultTest, AFailedWorkFileWriteIsADiskFullErrorAndWritesNothing) {
 // A check batch written the way the selection writes one: emptied, a header, two
 // entries, then the header again with the count. Each of the five writes is a
 // point where the writer may die.
-void writeBatch(const std::filesystem::path& path) {
+void writeBatch(const WorkFilePlace& path) {
   WorkFile f = WorkFile::create(path, 4);
   f.write(1, "H0  ");
   f.write(2, "E1  ");
@@ -161,14 +161,16 @@ void writeBatch(const std::filesystem::path& path) {
   f.write(1, "H2  ");
 }
 
-std::string contents(const std::filesystem::path& path) {
-  if (!std::filesystem::exists(path)) return "(none)";
-  std::stringstream text;
-  text << std::ifstream(path, std::ios::binary).rdbuf();
-  return text.str();
+// What a restart reads: the records one after the other.
+std::string contents(const WorkFilePlace& path) {
+  if (!WorkFile::exists(path)) return "(none)";
+  const WorkFile f = WorkFile::open(path, 4);
+  std::string text;
+  for (long n = 1; auto record = f.read(n); ++n) text += *record;
+  return text;
 }
 
-void writeOld(const std::filesystem::path& path) {
+void writeOld(const WorkFilePlace& path) {
   WorkFile old = WorkFile::create(path, 4);
   old.write(1, "OLD1");
   old.write(2, "OLD2");
@@ -183,8 +185,8 @@ TEST_F(FaultTest, AKillAtEachWorkFileWriteLeavesExactlyTheWritesBeforeIt) {
       "H0  E1  ",        // 4
       "H0  E1  E2  ",    // 5: the count never reached the header
   };
-  testing::TempDir dir;
-  const auto path = dir.path() / "CHKFILE.1";
+  testing::TestStore store;
+  const WorkFilePlace path(store.location(), "CHKFILE.1");
   for (int n = 1; n <= 5; ++n) {
     writeOld(path);
     ASSERT_TRUE(testing::killedAtWrite(n, [&] { writeBatch(path); })) << "write " << n << " did not end the writer";
@@ -197,10 +199,12 @@ TEST_F(FaultTest, AKillAtEachWorkFileWriteLeavesExactlyTheWritesBeforeIt) {
 }
 
 TEST_F(FaultTest, AKillAnywhereInAWholeReplacementLeavesTheOldFile) {
-  testing::TempDir dir;
-  const auto path = dir.path() / "CHKFILE.2";
+  testing::TestStore store;
+  const WorkFilePlace path(store.location(), "CHKFILE.2");
   auto replace = [&] { WorkFile::replaceWhole(path, 4, {"NEW1", "NEW2"}); };
-  // The file beside is emptied and gets two records (writes 1-3), then the rename (4).
+  // The file beside is emptied and gets two records (writes 1-3), then the rename (4);
+  // on the server the old rows are deleted and the new ones added in one
+  // transaction, and its commit is the fourth.
   for (int n = 1; n <= 4; ++n) {
     writeOld(path);
     ASSERT_TRUE(testing::killedAtWrite(n, replace)) << "write " << n << " did not end the writer";

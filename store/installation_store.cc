@@ -39,6 +39,14 @@ Location storeLocation(const settings::Installation& installation, const std::fi
   return Location{s.store.engine, s.store.conninfo, directory, dosPath(s, directory)};
 }
 
+WorkFilePlace workFilePlace(const settings::Installation& installation, const std::filesystem::path& path) {
+  return WorkFilePlace(storeLocation(installation, path.parent_path()), path.filename().string());
+}
+
+WorkFilePlace workFilePlace(const settings::Installation& installation, const std::string& name) {
+  return workFilePlace(installation, installation.workFileDirectory() / name);
+}
+
 std::unique_ptr<Database> openStore(const settings::Installation& installation, const std::filesystem::path& directory,
                                     bool create, int& result) {
   return Database::open(storeLocation(installation, directory), create, result);

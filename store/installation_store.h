@@ -9,12 +9,18 @@
 
 #include "settings/installation.h"
 #include "store/database.h"
+#include "store/work_file.h"
 
 namespace store {
 
 // The store of host folder `directory` of `installation`. A folder that lies under
 // none of the installation's drives is named by its host path.
 Location storeLocation(const settings::Installation& installation, const std::filesystem::path& directory);
+
+// The work file at host path `path`, kept where the store of its folder is.
+WorkFilePlace workFilePlace(const settings::Installation& installation, const std::filesystem::path& path);
+// The work file `name` of the installation's work-file directory.
+WorkFilePlace workFilePlace(const settings::Installation& installation, const std::string& name);
 
 // Opens it (see Database::open).
 std::unique_ptr<Database> openStore(const settings::Installation& installation, const std::filesystem::path& directory,

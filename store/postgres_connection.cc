@@ -93,22 +93,85 @@ Connection::~Connection() { PQfinish(conn_); }
 
 Result Connection::exec(const std::string& sql) { return Result(PQexec(conn_, sql.c_str())); }
 
-Result Connection::run(const std::string& sql, const Params& params) {
-  const int n = static_cast<int>(params.values_.size());
+const std::string* Connection::prepare(const std::string& sql, const Params& params, Result& failure) {
   auto it = prepared_.find(sql);
   if (it == prepared_.end()) {
     const std::string name = "s" + std::to_string(prepared_.size() + 1);
-    Result prepared(PQprepare(conn_, name.c_str(), sql.c_str(), n, params.types_.data()));
-    if (!prepared.ok()) return prepared;
+    failure = Result(PQprepare(conn_, name.c_str(), sql.c_str(), static_cast<int>(params.values_.size()),
+                               params.types_.data()));
+    if (!failure.ok()) return nullptr;
     it = prepared_.emplace(sql, name).first;
   }
-  std::vector<const char*> values(static_cast<size_t>(n));
-  std::vector<int> lengths(static_cast<size_t>(n));
-  for (size_t i = 0; i < values.size(); ++i) {
-    values[i] = params.values_[i].data();
-    lengths[i] = static_cast<int>(params.values_[i].size());
+  return &it->second;
+}
+
+void Params::pointTo(std::vector<const char*>& values, std::vector<int>& lengths) const {
+  values.resize(values_.size());
+  lengths.resize(values_.size());
+  for (size_t i = 0; i < values_.size(); ++i) {
+    values[i] = values_[i].data();
+    lengths[i] = static_cast<int>(values_[i].size());
   }
-  return Result(PQexecPrepared(conn_, it->second.c_str(), n, values.data(), lengths.data(), params.formats_.data(), 1));
+}
+
+Result Connection::run(const std::string& sql, const Params& params) {
+  Result failure;
+  const std::string* name = prepare(sql, params, failure);
+  if (!name) return failure;
+  std::vector<const char*> values;
+  std::vector<int> lengths;
+  params.pointTo(values, lengths);
+  return Result(PQexecPrepared(conn_, name->c_str(), static_cast<int>(values.size()), values.data(), lengths.data(),
+                               params.formats_.data(), 1));
+}
+
+std::vector<Result> Connection::pipeline(std::initializer_list<Step> steps) {
+  std::vector<Result> results(steps.size());
+  // Statements are prepared before the pipeline, once a connection.
+  std::vector<const std::string*> names;
+  for (const Step& step : steps) {
+    const std::string* name = nullptr;
+    if (step.params && !(name = prepare(step.sql, *step.params, results[names.size()]))) return results;
+    names.push_back(name);
+  }
+  if (!PQenterPipelineMode(conn_)) return results;
+  bool sent = true;
+  size_t i = 0;
+  for (const Step& step : steps) {
+    if (!step.params) {
+      sent = PQsendQueryParams(conn_, step.sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    } else {
+      std::vector<const char*> values;
+      std::vector<int> lengths;
+      step.params->pointTo(values, lengths);
+      sent = PQsendQueryPrepared(conn_, names[i]->c_str(), static_cast<int>(values.size()), values.data(),
+                                 lengths.data(), step.params->formats_.data(), 1);
+    }
+    ++i;
+    if (!sent) break;
+  }
+  if (sent) sent = PQpipelineSync(conn_);
+  if (!sent) {
+    // Nothing can be read back from a connection that refused to send.
+    PQexitPipelineMode(conn_);
+    return results;
+  }
+  for (Result& result : results) {
+    // Each statement gives its result, then a null that ends it.
+    PGresult* r = PQgetResult(conn_);
+    if (!r) break;
+    result = Result(r);
+    while (PGresult* more = PQgetResult(conn_)) PQclear(more);
+    if (PQstatus(conn_) != CONNECTION_OK) return results;
+  }
+  // The sync's own result, which ends the pipeline.
+  while (PGresult* r = PQgetResult(conn_)) {
+    const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+    PQclear(r);
+    if (sync || PQstatus(conn_) != CONNECTION_OK) break;
+  }
+  PQexitPipelineMode(conn_);
+  return results;
 }
 
 bool Connection::lost() { return PQstatus(conn_) != CONNECTION_OK; }

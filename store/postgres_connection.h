@@ -8,6 +8,7 @@
 #include <libpq-fe.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,9 +52,18 @@ class Params {
 
  private:
   friend class Connection;
+  // The value pointers and lengths libpq takes.
+  void pointTo(std::vector<const char*>& values, std::vector<int>& lengths) const;
   std::vector<std::string> values_;
   std::vector<Oid> types_;
   std::vector<int> formats_;
+};
+
+// One statement of a pipeline: without parameters (`params` null) it goes as it is,
+// with text results; with them it is prepared like Connection::run's.
+struct Step {
+  const std::string& sql;
+  const Params* params = nullptr;
 };
 
 class Connection {
@@ -68,12 +78,21 @@ class Connection {
   Result exec(const std::string& sql);
   // A statement with parameters, prepared on its first use; binary results.
   Result run(const std::string& sql, const Params& params);
+  // Sends every step and one sync in a single message and reads every result: the
+  // steps cost one round trip. The steps after a failed one are skipped by the
+  // server (their results are PIPELINE_ABORTED); a result the connection lost
+  // before it came is empty (not ok). An explicit transaction the steps began
+  // stays open, and aborted after a failure, for the caller to end.
+  std::vector<Result> pipeline(std::initializer_list<Step> steps);
   // True once the connection is gone.
   bool lost();
   PGconn* raw() { return conn_; }
 
  private:
   explicit Connection(PGconn* conn) : conn_(conn) {}
+  // The name `sql` is prepared under, preparing it first when new; nullptr and the
+  // failed result in `failure` when the server refuses it.
+  const std::string* prepare(const std::string& sql, const Params& params, Result& failure);
   PGconn* conn_;
   std::unordered_map<std::string, std::string> prepared_;  // SQL -> statement name
 };

@@ -13,7 +13,7 @@ namespace {
 // A walk's first batch is small, since a program often reads a few records of a
 // key and stops; each later one doubles, up to a size whose rows cost far more
 // than the round trip.
-constexpr int kFirstBatch = 16, kLargestBatch = 1024;
+constexpr int kFirstBatch = 16, kLargestBatch = 1024, kFirstDuplicatesBatch = 8;
 
 // Makes `to` a copy of `bytes`, reusing its storage when it has the size already.
 void copyInto(std::string& to, std::string_view bytes) {
@@ -93,9 +93,11 @@ int PostgresCursor::takeRow(Op op, const pg::Result& r, int row, std::string& da
 int PostgresCursor::get(Op op, std::string& data, std::string& key, int key_number) {
   if (int st = db_->enterRead(); st != status::kOk) return st;
   if (op == Op::GetNext || op == Op::GetPrevious) return step(op, data, key, key_number);
-  batch_held_ = false;
   const size_t k = static_cast<size_t>(key_number);
   const KeySpec& ks = table_->spec.keys[k];
+  const bool seeks = op == Op::GetEqual || op == Op::GetGreater || op == Op::GetGreaterOrEqual;
+  if (seeks && db_->rowsHeldStill()) return seek(op, ks.normalise(key), data, key, key_number);
+  batch_held_ = false;
   const std::string kc = keyColumn(k);
   pg::Params p;
   std::string sql;
@@ -107,18 +109,154 @@ int PostgresCursor::get(Op op, std::string& data, std::string& key, int key_numb
     case Op::GetGreater: sql = selectSql(k, kc + " > $1", true); break;
     default: return status::kInvalidOperation;
   }
-  if (op == Op::GetEqual || op == Op::GetGreater || op == Op::GetGreaterOrEqual) p.bytes(ks.normalise(key));
+  if (seeks) p.bytes(ks.normalise(key));
   pg::Result r;
   if (int st = db_->run(sql + " LIMIT 1", p, r); st != status::kOk) return st;
   if (r.rows() == 0) return op == Op::GetEqual ? status::kKeyNotFound : status::kEndOfFile;
   return takeRow(op, r, 0, data, key, key_number);
 }
 
+int PostgresCursor::keyColumnOfBatch() const {
+  int col = 2;
+  for (const KeySpec& ks : table_->spec.keys) col += ks.duplicates ? 1 : 0;
+  return col;
+}
+
+namespace {
+
+// The first row of `rows` (read on key column `col`, fetched from `from` on: past
+// it unless `inclusive`, `asked` of them) at or past `want` (past it, `strictly`);
+// the row count when none is but the rows ended the file; -1 when they cannot tell.
+int rowFor(const pg::Result& rows, int col, int asked, const std::string& from, bool inclusive,
+           const std::string& want, bool strictly) {
+  const bool from_start = strictly || inclusive ? want >= from : want > from;
+  if (!from_start) return -1;
+  const int n = rows.rows();
+  int lo = 0, hi = n;
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    const std::string_view at = rows.bytes(mid, col);
+    if (strictly ? at <= want : at < want)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  // Past its last row a full batch says nothing; a short one ended the file.
+  if (lo == n && n == asked) return -1;
+  return lo;
+}
+
+// How many rows of earlier lookups a handle keeps for the lookups that follow.
+constexpr size_t kKeptRows = 32768;
+
+}  // namespace
+
+int PostgresCursor::batchRowFor(size_t k, const std::string& want, bool strictly) const {
+  if (!batchCurrent() || batch_key_ != k || !batch_forward_) return -1;
+  // The batch holds every row of the key from its start: at or past batch_from_
+  // when fetched by a Get, past the position (its sequence too) by a Get Next.
+  return rowFor(batch_, keyColumnOfBatch(), batch_asked_, batch_from_, batch_from_inclusive_, want, strictly);
+}
+
+void PostgresCursor::forgetStaleKept() {
+  if (kept_epoch_ == db_->epoch() && kept_writes_ == table_->writes) return;
+  kept_.clear();
+  kept_rows_ = 0;
+  kept_epoch_ = db_->epoch();
+  kept_writes_ = table_->writes;
+}
+
+void PostgresCursor::keepBatch() {
+  if (!batchCurrent() || !batch_forward_ || batch_.rows() == 0) return;
+  forgetStaleKept();
+  const size_t rows = static_cast<size_t>(batch_.rows());
+  if (kept_rows_ + rows > kKeptRows) {
+    kept_.clear();
+    kept_rows_ = 0;
+  }
+  Kept& kept = kept_[{batch_key_, batch_from_}];
+  kept_rows_ += rows - static_cast<size_t>(kept.rows.rows());
+  kept = Kept{std::move(batch_), batch_asked_, batch_from_inclusive_};
+  batch_held_ = false;
+}
+
+int PostgresCursor::keptRowFor(size_t k, const std::string& want, bool strictly) {
+  forgetStaleKept();
+  auto it = kept_.upper_bound({k, want});
+  if (it == kept_.begin()) return -1;
+  --it;
+  if (it->first.first != k) return -1;
+  const int row = rowFor(it->second.rows, keyColumnOfBatch(), it->second.asked, it->first.second,
+                         it->second.from_inclusive, want, strictly);
+  if (row < 0) return -1;
+  // The kept rows become the batch, so Get Nexts go on along them.
+  Kept taken = std::move(it->second);
+  const std::string from = it->first.second;
+  kept_rows_ -= static_cast<size_t>(taken.rows.rows());
+  kept_.erase(it);
+  keepBatch();
+  batch_ = std::move(taken.rows);
+  batch_asked_ = taken.asked;
+  batch_key_ = k;
+  batch_forward_ = true;
+  batch_epoch_ = db_->epoch();
+  batch_writes_ = table_->writes;
+  batch_held_ = true;
+  batch_from_ = from;
+  batch_from_inclusive_ = taken.from_inclusive;
+  next_batch_size_ = kFirstBatch;
+  return row;
+}
+
+int PostgresCursor::seek(Op op, const std::string& want, std::string& data, std::string& key, int key_number) {
+  const size_t k = static_cast<size_t>(key_number);
+  const bool strictly = op == Op::GetGreater;
+  int row = batchRowFor(k, want, strictly);
+  if (row < 0) row = keptRowFor(k, want, strictly);
+  if (row < 0) {
+    // Gets that go on up the key (a lookup for each record of another file's walk)
+    // fetch ever more rows ahead; a Get back down starts again from one row.
+    // A duplicate key's first fetch takes a few rows, for the Get Nexts along its
+    // duplicates that mostly follow.
+    const bool onward = batchCurrent() && batch_key_ == k && batch_forward_ && want >= batch_from_;
+    const int first = table_->spec.keys[k].duplicates ? kFirstDuplicatesBatch : 1;
+    seek_batch_size_ = onward ? std::min(std::max(seek_batch_size_ * 2, first), kLargestBatch) : first;
+    pg::Params p;
+    p.bytes(want).integer(seek_batch_size_);
+    pg::Result r;
+    const std::string where = keyColumn(k) + (strictly ? " > $1" : " >= $1");
+    if (int st = db_->run(selectSql(k, where, true) + " LIMIT $2", p, r); st != status::kOk) return st;
+    keepBatch();
+    batch_ = std::move(r);
+    batch_asked_ = seek_batch_size_;
+    batch_key_ = k;
+    batch_forward_ = true;
+    batch_epoch_ = db_->epoch();
+    batch_writes_ = table_->writes;
+    batch_held_ = true;
+    batch_from_ = want;
+    batch_from_inclusive_ = !strictly;
+    next_batch_size_ = kFirstBatch;
+    row = 0;
+  }
+  const bool none = row >= batch_.rows();
+  if (none || (op == Op::GetEqual && batch_.bytes(row, keyColumnOfBatch()) != want)) {
+    // The position stays where it was, so a Get Next goes on from there, not the batch.
+    batch_at_position_ = false;
+    return op == Op::GetEqual ? status::kKeyNotFound : status::kEndOfFile;
+  }
+  const int st = takeRow(op, batch_, row, data, key, key_number);
+  batch_next_ = row + 1;
+  batch_at_position_ = st == status::kOk || st == status::kDataBufferTooShort;
+  if (st == status::kIoError) batch_held_ = false;
+  return st;
+}
+
 int PostgresCursor::step(Op op, std::string& data, std::string& key, int key_number) {
   if (!positioned_) return status::kInvalidPositioning;
   const size_t k = static_cast<size_t>(key_number);
   const bool forward = op == Op::GetNext;
-  const bool batch_valid = batch_held_ && batch_key_ == k && batch_forward_ == forward && batch_epoch_ == db_->epoch();
+  const bool batch_valid = batchCurrent() && batch_at_position_ && batch_key_ == k && batch_forward_ == forward;
   if (batch_valid && batch_next_ >= batch_.rows() && batch_.rows() < batch_asked_) return status::kEndOfFile;
   if (!batch_valid || batch_next_ >= batch_.rows()) {
     batch_held_ = false;
@@ -129,7 +267,8 @@ int PostgresCursor::step(Op op, std::string& data, std::string& key, int key_num
     const std::string kc = keyColumn(k), sc = seqColumn(k);
     const char* past = forward ? " > " : " < ";
     pg::Params p;
-    p.bytes(positionKey(k));
+    const std::string p_key = positionKey(k);
+    p.bytes(p_key);
     std::string where;
     if (ks.duplicates) {
       where = "(" + kc + ", " + sc + ")" + past + "($1, $2)";
@@ -148,12 +287,20 @@ int PostgresCursor::step(Op op, std::string& data, std::string& key, int key_num
     batch_key_ = k;
     batch_forward_ = forward;
     batch_epoch_ = db_->epoch();
+    batch_writes_ = table_->writes;
     batch_held_ = still;
+    batch_from_ = p_key;
+    batch_from_inclusive_ = false;
     if (still) next_batch_size_ = std::min(next_batch_size_ * 2, kLargestBatch);
   }
   const int st = takeRow(op, batch_, batch_next_++, data, key, key_number);
+  batch_at_position_ = true;
   if (st == status::kIoError) batch_held_ = false;  // the position stayed where it was
   return st;
+}
+
+bool PostgresCursor::batchCurrent() const {
+  return batch_held_ && batch_epoch_ == db_->epoch() && batch_writes_ == table_->writes;
 }
 
 template <typename Write>
@@ -161,15 +308,10 @@ int PostgresCursor::write(Write attempt) {
   batch_held_ = false;
   int st = status::kOk;
   for (int tries = 0; tries < kWriteAttempts; ++tries) {
-    if ((st = db_->beginWrite()) != status::kOk) return st;
+    ++table_->writes;
     st = attempt();
-    if (st != status::kOk) {
-      const bool retry = st == status::kFileLocked && !db_->inTransaction() && db_->lastFailureWorthRetrying();
-      db_->rollbackWrite();
-      if (retry) continue;
-      return st;
-    }
-    return db_->commitWrite();
+    const bool retry = st == status::kFileLocked && !db_->inTransaction() && db_->lastFailureWorthRetrying();
+    if (!retry) break;
   }
   return st;
 }
@@ -198,7 +340,7 @@ int PostgresCursor::insert(std::string& data, std::string& key, int key_number) 
   int64_t id = 0;
   const int st = write([&] {
     pg::Result r;
-    if (int s = db_->run(sql, p, r); s != status::kOk) return s;
+    if (int s = db_->writeCall(sql, p, r); s != status::kOk) return s;
     id = r.integer(0, 0);
     return status::kOk;
   });
@@ -211,62 +353,105 @@ int PostgresCursor::insert(std::string& data, std::string& key, int key_number) 
   return status::kOk;
 }
 
+std::string PostgresCursor::updateSql(std::string_view old_record, const std::string& record, bool only_if_unchanged,
+                                      pg::Params& p) const {
+  const FileSpec& spec = table_->spec;
+  std::string sets = "rec = $2, " + tableChecksumColumn() + " = $3";
+  p.integer(row_).bytes(record).integer(tableCopyChecksum(record));
+  int param = 4;
+  bool fresh_needed = false;
+  // The stored keys, not the new record's, decide which keys changed: a record
+  // whose duplicate key changes goes to the end of its new duplicate chain.
+  for (size_t k = 0; k < spec.keys.size(); ++k) {
+    std::string value = spec.keys[k].extract(record);
+    if (value == spec.keys[k].extract(old_record)) continue;
+    sets += ", " + keyColumn(k) + " = $" + std::to_string(param++);
+    p.bytes(value);
+    if (spec.keys[k].duplicates) {
+      sets += ", " + seqColumn(k) + " = fresh.v";
+      fresh_needed = true;
+    }
+  }
+  std::string where = " WHERE id = $1";
+  if (only_if_unchanged) {
+    where += " AND rec = $" + std::to_string(param) + " AND " + tableChecksumColumn() + " = $" + std::to_string(param + 1);
+    p.bytes(old_record).integer(tableCopyChecksum(old_record));
+  }
+  const std::string from = fresh_needed ? " FROM (SELECT nextval(" + pg::literal(table_->sequence) + ") AS v) fresh" : "";
+  std::string returning;
+  for (size_t k = 0; k < spec.keys.size(); ++k)
+    if (spec.keys[k].duplicates) returning += std::string(returning.empty() ? "" : ", ") + seqColumn(k);
+  return "UPDATE " + table_->table + " SET " + sets + from + where + (returning.empty() ? "" : " RETURNING " + returning);
+}
+
+void PostgresCursor::takeSequences(const pg::Result& r, std::vector<int64_t>& seqs) const {
+  const FileSpec& spec = table_->spec;
+  seqs.assign(spec.keys.size(), 0);
+  int col = 0;
+  for (size_t k = 0; k < spec.keys.size(); ++k)
+    if (spec.keys[k].duplicates) seqs[k] = r.integer(0, col++);
+}
+
+int PostgresCursor::updateStored(const std::string& record, std::vector<int64_t>& seqs) {
+  if (int st = db_->beginWrite(); st != status::kOk) return st;
+  auto fail = [&](int st) {
+    db_->rollbackWrite();
+    return st;
+  };
+  pg::Params by_id;
+  by_id.integer(row_);
+  pg::Result stored;
+  if (int st = db_->run("SELECT rec, " + tableChecksumColumn() + " FROM " + table_->table + " WHERE id = $1", by_id,
+                        stored);
+      st != status::kOk)
+    return fail(st);
+  if (stored.rows() == 0) return fail(status::kInvalidPositioning);
+  const std::string_view old_record = stored.bytes(0, 0);
+  // A stored row that fails its checksum is damaged: nothing is written over it.
+  if (stored.integer(0, 1) != tableCopyChecksum(old_record)) return fail(status::kIoError);
+  pg::Params p;
+  pg::Result r;
+  if (int st = db_->run(updateSql(old_record, record, false, p), p, r); st != status::kOk) return fail(st);
+  if (r.affected() == 0) return fail(status::kInvalidPositioning);
+  takeSequences(r, seqs);
+  return db_->commitWrite();
+}
+
 int PostgresCursor::update(std::string& data, std::string& key, int key_number) {
   const FileSpec& spec = table_->spec;
   if (!current_exists_) return status::kInvalidPositioning;
   if (static_cast<int>(data.size()) < spec.record_length) return status::kDataBufferTooShort;
   const std::string record = data.substr(0, static_cast<size_t>(spec.record_length));
   std::vector<int64_t> seqs;
-  const int st = write([&] {
-    // The stored keys, not our copy, decide which duplicate keys changed: a record
-    // whose duplicate key changes goes to the end of its new duplicate chain.
-    pg::Params by_id;
-    by_id.integer(row_);
-    pg::Result stored;
-    if (int s = db_->run("SELECT " + table_->read_columns + ", " + tableChecksumColumn() + " FROM " + table_->table +
-                             " WHERE id = $1",
-                         by_id, stored);
-        s != status::kOk)
-      return s;
-    if (stored.rows() == 0) return status::kInvalidPositioning;
-    const std::string_view old_record = stored.bytes(0, 1);
-    seqs.assign(spec.keys.size(), 0);
-    int col = 2;
-    for (size_t k = 0; k < spec.keys.size(); ++k) seqs[k] = spec.keys[k].duplicates ? stored.integer(0, col++) : 0;
-    // A stored row that fails its checksum is damaged: nothing is written over it.
-    if (stored.integer(0, col) != tableCopyChecksum(old_record)) return status::kIoError;
-    std::string sets = "rec = $2, " + tableChecksumColumn() + " = $3";
+  bool updated = false;
+  // The batch ahead of the position holds other rows than the one written: while
+  // this Update leaves the batch's key as it is and nothing else writes meanwhile,
+  // the batch stays good (a program's own transaction updating what it walks).
+  const uint64_t epoch = db_->epoch();
+  const bool keep_batch = batchCurrent() && spec.keys[batch_key_].extract(record) == positionKey(batch_key_);
+  // Mostly the stored row is still the one this position read and checked against
+  // its checksum then: an update of exactly that row (its record and checksum as
+  // read) goes in one round trip. When it finds no such row, the row changed
+  // behind the position, and the stored one is read, checked, then updated.
+  int st = write([&] {
     pg::Params p;
-    p.integer(row_).bytes(record).integer(tableCopyChecksum(record));
-    int param = 4;
-    bool fresh_needed = false;
-    for (size_t k = 0; k < spec.keys.size(); ++k) {
-      std::string value = spec.keys[k].extract(record);
-      if (value == spec.keys[k].extract(old_record)) continue;
-      sets += ", " + keyColumn(k) + " = $" + std::to_string(param++);
-      p.bytes(value);
-      if (spec.keys[k].duplicates) {
-        sets += ", " + seqColumn(k) + " = fresh.v";
-        fresh_needed = true;
-      }
-    }
-    const std::string from = fresh_needed ? " FROM (SELECT nextval(" + pg::literal(table_->sequence) + ") AS v) fresh" : "";
-    std::string returning;
-    for (size_t k = 0; k < spec.keys.size(); ++k)
-      if (spec.keys[k].duplicates) returning += std::string(returning.empty() ? "" : ", ") + seqColumn(k);
     pg::Result r;
-    const std::string sql = "UPDATE " + table_->table + " SET " + sets + from + " WHERE id = $1" +
-                            (returning.empty() ? "" : " RETURNING " + returning);
-    if (int s = db_->run(sql, p, r); s != status::kOk) return s;
-    if (r.affected() == 0) return status::kInvalidPositioning;
-    col = 0;
-    for (size_t k = 0; k < spec.keys.size(); ++k)
-      if (spec.keys[k].duplicates) seqs[k] = r.integer(0, col++);
+    if (int s = db_->writeCall(updateSql(record_, record, true, p), p, r); s != status::kOk) return s;
+    if ((updated = r.affected() == 1)) takeSequences(r, seqs);
     return status::kOk;
   });
+  if (st == status::kOk && !updated) st = write([&] { return updateStored(record, seqs); });
   if (st != status::kOk) return st;
   record_ = record;
   sequences_ = std::move(seqs);
+  if (keep_batch && updated && db_->epoch() == epoch) {
+    batch_held_ = true;
+    batch_writes_ = table_->writes;
+    // Gets answer from the rows past the position only: the position's own row in
+    // the batch is the record before this Update.
+    batch_from_ = positionKey(batch_key_);
+    batch_from_inclusive_ = false;
+  }
   key = positionKey(static_cast<size_t>(key_number));
   return status::kOk;
 }
@@ -277,7 +462,7 @@ int PostgresCursor::remove() {
   p.integer(row_);
   const int st = write([&] {
     pg::Result r;
-    if (int s = db_->run("DELETE FROM " + table_->table + " WHERE id = $1", p, r); s != status::kOk) return s;
+    if (int s = db_->writeCall("DELETE FROM " + table_->table + " WHERE id = $1", p, r); s != status::kOk) return s;
     return r.affected() == 0 ? status::kInvalidPositioning : status::kOk;
   });
   if (st == status::kOk) current_exists_ = false;

@@ -11,6 +11,8 @@
 // snapshot or transaction ends. Elsewhere each step reads the latest state.
 
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -30,9 +32,35 @@ class PostgresCursor final : public Cursor {
  private:
   int get(Op op, std::string& data, std::string& key, int key_number);
   int step(Op op, std::string& data, std::string& key, int key_number);
+  // A Get Equal, Get Greater or Get Greater or Equal of key value `want` where the
+  // rows cannot change: answered from the batch when the batch covers `want`, else
+  // from a batch fetched from `want` on, which later Gets and Get Nexts read on.
+  int seek(Op op, const std::string& want, std::string& data, std::string& key, int key_number);
+  // The first row of the batch at or past `want` (past it, `strictly`), the batch's
+  // row count when none is but the batch ended the file, or -1 when the batch
+  // cannot tell.
+  int batchRowFor(size_t k, const std::string& want, bool strictly) const;
+  int keyColumnOfBatch() const;
+  // Inside a snapshot the rows fetched for earlier lookups still hold: the batch a
+  // lookup replaces is kept (up to a bound), and a later lookup it covers takes it
+  // back as the batch instead of asking the server.
+  void keepBatch();
+  int keptRowFor(size_t k, const std::string& want, bool strictly);
+  void forgetStaleKept();  // drops what a write or the snapshot's end made old
+  // Whether the batch still shows the rows as they are.
+  bool batchCurrent() const;  // the column of the walked key's value in a batch
   int insert(std::string& data, std::string& key, int key_number);
   int update(std::string& data, std::string& key, int key_number);
   int remove();
+  // The UPDATE of the position's row to `record`, its keys compared with those of
+  // `old_record`, and with `only_if_unchanged` only while the stored row is
+  // `old_record` under its checksum; its parameters go into `p`.
+  std::string updateSql(std::string_view old_record, const std::string& record, bool only_if_unchanged,
+                        pg::Params& p) const;
+  // The duplicate keys' sequences an UPDATE returned.
+  void takeSequences(const pg::Result& r, std::vector<int64_t>& seqs) const;
+  // An Update that reads the stored row first, checks it and writes over it.
+  int updateStored(const std::string& record, std::vector<int64_t>& seqs);
   // A single-call write, tried again when the server gave it up over a conflict
   // before it changed anything.
   template <typename Write>
@@ -53,12 +81,26 @@ class PostgresCursor final : public Cursor {
   std::vector<int64_t> found_sequences_;
   // The records fetched ahead of the position: the rest of `batch_` from
   // `batch_next_`, on key `batch_key_` in one direction, valid while the store's
-  // epoch is `batch_epoch_`. A batch shorter than asked ends the file.
+  // epoch is `batch_epoch_`. A batch shorter than asked ends the file. A forward
+  // batch holds every row of its key from `batch_from_` on (past it, unless
+  // `batch_from_inclusive_`); `batch_next_` follows the position while
+  // `batch_at_position_`.
   pg::Result batch_;
+  std::string batch_from_;
+  bool batch_from_inclusive_ = false, batch_at_position_ = false;
+  int seek_batch_size_ = 1;
+  struct Kept {
+    pg::Result rows;
+    int asked = 0;
+    bool from_inclusive = false;
+  };
+  std::map<std::pair<size_t, std::string>, Kept> kept_;  // by key number and first key value
+  size_t kept_rows_ = 0;
+  uint64_t kept_epoch_ = 0, kept_writes_ = 0;
   int batch_next_ = 0, batch_asked_ = 0;
   size_t batch_key_ = 0;
   bool batch_forward_ = true, batch_held_ = false;
-  uint64_t batch_epoch_ = 0;
+  uint64_t batch_epoch_ = 0, batch_writes_ = 0;  // the store's epoch and the file's writes at the fetch
   int next_batch_size_ = 0;
 };
 

@@ -46,7 +46,8 @@ PostgresDatabase::PostgresDatabase(std::unique_ptr<pg::Connection> connection, s
     : connection_(std::move(connection)),
       schema_(pg::identifier(schema)),
       schema_name_(std::move(schema)),
-      lock_key_(static_cast<int64_t>(fnv1a("ap-store " + schema_name_))) {}
+      lock_key_(static_cast<int64_t>(fnv1a("ap-store " + schema_name_))),
+      lock_sql_("SELECT pg_advisory_xact_lock(" + std::to_string(lock_key_) + ")") {}
 
 PostgresDatabase::~PostgresDatabase() {
   releaseSnapshot();
@@ -87,31 +88,71 @@ int PostgresDatabase::setUp(bool create) {
   return status::kOk;
 }
 
-int PostgresDatabase::execStatus(const std::string& sql) {
-  if (lost()) return status::kManagerUnavailable;
-  pg::Result r = connection_->exec(sql);
-  if (r.ok()) return status::kOk;
+int PostgresDatabase::failureStatus(const pg::Result& r) {
   retryable_ = pg::worthRetrying(r);
   const int st = pg::statusOf(r, *connection_);
   if (st == status::kManagerUnavailable) lost_ = true;
   return st;
 }
 
+int PostgresDatabase::execStatus(const std::string& sql) {
+  if (lost()) return status::kManagerUnavailable;
+  pg::Result r = connection_->exec(sql);
+  return r.ok() ? status::kOk : failureStatus(r);
+}
+
 int PostgresDatabase::run(const std::string& sql, const pg::Params& params, pg::Result& result) {
   if (lost()) return status::kManagerUnavailable;
   result = connection_->run(sql, params);
   if (result.ok()) return status::kOk;
-  retryable_ = pg::worthRetrying(result);
-  const int st = pg::statusOf(result, *connection_);
-  if (st == status::kManagerUnavailable) lost_ = true;
+  const int st = failureStatus(result);
   // A failed read ends the snapshot it aborted; the next Get takes a fresh one.
   if (snapshot_held_) releaseSnapshot();
   return st;
 }
 
 // The begin and the lock go to the server as one message: one round trip.
-int PostgresDatabase::beginLocked() {
-  return execStatus("BEGIN; SELECT pg_advisory_xact_lock(" + std::to_string(lock_key_) + ")");
+int PostgresDatabase::beginLocked() { return execStatus("BEGIN; " + lock_sql_); }
+
+int PostgresDatabase::writeCall(const std::string& sql, const pg::Params& params, pg::Result& result) {
+  static const std::string kBegin = "BEGIN", kCommit = "COMMIT", kSavepoint = "SAVEPOINT call",
+                           kRelease = "RELEASE call";
+  // A write reads and writes the latest state, never an old snapshot. The file it
+  // writes is the caller's to mark changed (PgTable::writes): batches of the other
+  // files stay good.
+  releaseSnapshot();
+  if (lost()) return status::kManagerUnavailable;
+  retryable_ = false;
+  if (in_transaction_) {
+    std::vector<pg::Result> r = connection_->pipeline({{kSavepoint}, {sql, &params}, {kRelease}});
+    for (const pg::Result& step : r)
+      if (!step.ok()) {
+        const int st = failureStatus(step);
+        execStatus("ROLLBACK TO call; RELEASE call");
+        return st;
+      }
+    result = std::move(r[1]);
+    return status::kOk;
+  }
+  std::vector<pg::Result> r = connection_->pipeline({{kBegin}, {lock_sql_}, {sql, &params}, {kCommit}});
+  // The first failure is the reason; the server skipped what followed it, and the
+  // transaction it left aborted is rolled back.
+  for (size_t i = 0; i < 3; ++i)
+    if (!r[i].ok()) {
+      const int st = failureStatus(r[i]);
+      execStatus("ROLLBACK");
+      return st;
+    }
+  const pg::Result& commit = r[3];
+  if (commit.ok() && commit.command() == "COMMIT") {
+    result = std::move(r[2]);
+    return status::kOk;
+  }
+  if (lost()) return status::kManagerUnavailable;
+  if (commit.ok()) return status::kIoError;  // the server rolled it back instead
+  const int st = failureStatus(commit);
+  execStatus("ROLLBACK");
+  return st;
 }
 
 int PostgresDatabase::beginWrite() {

@@ -37,6 +37,7 @@ struct PgTable {
   FileSpec spec;
   std::string table, sequence;  // quoted, schema-qualified
   std::string read_columns;     // id, rec, the duplicate keys' sequences
+  uint64_t writes = 0;          // changes at every write of the file through this store
 };
 
 class PostgresDatabase final : public Database {
@@ -64,8 +65,9 @@ class PostgresDatabase final : public Database {
   // fetched batch: inside a snapshot, or inside its own transaction (which holds
   // the write lock).
   bool rowsHeldStill() const { return snapshot_held_ || in_transaction_; }
-  // Changes whenever what a fetched batch showed may have changed: every write of
-  // this store, every begin and end of a snapshot or transaction.
+  // Changes whenever what a fetched batch of any file showed may have changed:
+  // every begin and end of a snapshot or transaction, and the writes other than
+  // writeCall's (whose file's PgTable::writes changes instead).
   uint64_t epoch() const { return epoch_; }
 
   // A write of one call: its own transaction under the write lock outside a user
@@ -73,6 +75,11 @@ class PostgresDatabase final : public Database {
   int beginWrite();
   int commitWrite();
   void rollbackWrite();
+  // One write statement as a whole call, sent with its begin and end in one round
+  // trip: outside a transaction its own transaction under the write lock (BEGIN,
+  // the lock, the statement, COMMIT), inside one a savepoint. A failed call changes
+  // nothing. 0 and the statement's result, or the status of the failure.
+  int writeCall(const std::string& sql, const pg::Params& params, pg::Result& result);
   // Runs a statement of a read or write; on failure gives the status, else 0.
   int run(const std::string& sql, const pg::Params& params, pg::Result& result);
   bool lost() { return lost_ || (lost_ = connection_->lost()); }
@@ -90,6 +97,7 @@ class PostgresDatabase final : public Database {
   PostgresDatabase(std::unique_ptr<pg::Connection> connection, std::string schema);
   int commitTransaction() override;
   int execStatus(const std::string& sql);
+  int failureStatus(const pg::Result& r);  // notes a failed result's status and whether to retry
   int beginLocked();  // begins a transaction holding the store's write lock
   int setUp(bool create);
 
@@ -97,6 +105,7 @@ class PostgresDatabase final : public Database {
   std::string schema_;       // quoted
   std::string schema_name_;  // as the server names it
   int64_t lock_key_;
+  std::string lock_sql_;  // takes the store's write lock until the transaction ends
   bool lost_ = false, retryable_ = false;
   bool in_transaction_ = false, in_write_ = false, commit_failed_ = false;
   bool snapshot_reads_ = false, snapshot_held_ = false;

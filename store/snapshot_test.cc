@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "store/handle.h"
 #include "store/test_support.h"
 
@@ -128,6 +130,54 @@ TEST_F(SnapshotTest, ATransactionReadsTheLatestStateAndTheSnapshotResumesAfterIt
   ASSERT_EQ(a_.insert("EEE11eee"), 0);
   ASSERT_EQ(a_.call(Op::EndTransaction, data, ""), 0);
   EXPECT_EQ(a_.walk(0), "AAA11aaa ABB11new CCC11chg EEE11eee ");
+}
+
+// Lookups that go up a key (hits, misses between records and past the last),
+// back down it, mixed with Get Next on both keys, give from one snapshot exactly
+// what they give call by call: a server answers them from rows fetched ahead.
+TEST_F(SnapshotTest, LookupsAndStepsFromOneSnapshotGiveWhatTheyGiveCallByCall) {
+  for (int n = 0; n < 120; n += 2) {
+    char rec[9];
+    std::snprintf(rec, sizeof rec, "%03d%02dxyz", n, n % 5);
+    ASSERT_EQ(a_.insert(rec), 0);
+  }
+  auto transcript = [](Connection& c) {
+    std::string out, data(8, ' ');
+    auto call = [&](Op op, const std::string& key, int k) {
+      std::string buffer = key;
+      const int st = c.h.call(op, data, buffer, k);
+      out += std::to_string(static_cast<int>(op)) + ":" + key + "=" + std::to_string(st) +
+             (st == 0 ? " " + data + " " + buffer : "") + "\n";
+    };
+    auto number = [](int n) {
+      char key[4];
+      std::snprintf(key, sizeof key, "%03d", n);
+      return std::string(key);
+    };
+    for (int n = 0; n < 130; ++n) {
+      call(Op::GetEqual, number(n), 0);
+      if (n % 7 == 0) {
+        call(Op::GetNext, "", 0);
+        call(Op::GetNext, "", 0);
+      }
+      if (n % 11 == 0) call(Op::GetGreater, number(n), 0);
+      if (n % 13 == 0) {
+        call(Op::GetGreaterOrEqual, "0" + std::to_string(n % 6), 1);
+        for (int i = 0; i < 3; ++i) call(Op::GetNext, "", 1);
+        call(Op::GetEqual, "0" + std::to_string(n % 5), 1);
+        call(Op::GetNext, "", 1);
+      }
+    }
+    for (int n = 125; n >= 0; n -= 9) {
+      call(Op::GetEqual, number(n), 0);
+      call(Op::GetGreaterOrEqual, number(n), 0);
+      call(Op::GetNext, "", 0);
+    }
+    return out;
+  };
+  const std::string by_call = transcript(b_);
+  EXPECT_EQ(transcript(a_), by_call);
+  EXPECT_NE(by_call.find("=4\n"), std::string::npos);  // misses among the hits
 }
 
 }  // namespace

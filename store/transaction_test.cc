@@ -151,5 +151,43 @@ TEST_F(TransactionTest, ACrashAtAnyWriteBeforeTheCommitEndsLeavesNothing) {
   EXPECT_EQ(seenFromOutside(), "FIRST: V1v1;SECOND: C1c1;");
 }
 
+// Inside a transaction a walk that updates each record it reads sees the latest
+// state at every step: a record the other handle adds ahead of it, and its own
+// updates when it looks back at them; what it wrote is what is stored.
+TEST(TransactionWalk, AWalkThatUpdatesWhatItReadsSeesEveryChangeOfTheTransaction) {
+  testing::TestStore dir;
+  int st = -1;
+  auto db = dir.open(true, st);
+  ASSERT_EQ(db->createFile(FileSpec{"SMALL", 8, {KeySpec{{{1, 3}}, false}, KeySpec{{{4, 2}}, true}}}), 0);
+  Handle h, other;
+  ASSERT_EQ(h.open(*db, "SMALL"), 0);
+  ASSERT_EQ(other.open(*db, "SMALL"), 0);
+  for (std::string r : {"A  11...", "B  11...", "C  22...", "D  22...", "E  33..."}) {
+    std::string key;
+    ASSERT_EQ(h.call(Op::Insert, r, key, 0), 0);
+  }
+  Transaction tx(*db);
+  ASSERT_EQ(tx.status(), 0);
+  std::string data(8, ' '), key, seen;
+  for (st = h.call(Op::GetFirst, data, key, 1); st == 0; st = h.call(Op::GetNext, data, key, 1)) {
+    seen += data + " ";
+    data[7] = '!';
+    ASSERT_EQ(h.call(Op::Update, data, key, 1), 0);
+    if (data[0] == 'C') {
+      key = "22";
+      ASSERT_EQ(h.call(Op::GetEqual, data, key, 1), 0);
+      seen += "(" + data + ") ";
+      std::string f = "F  22...", fkey;
+      ASSERT_EQ(other.call(Op::Insert, f, fkey, 0), 0);
+    }
+  }
+  EXPECT_EQ(st, status::kEndOfFile);
+  EXPECT_EQ(seen, "A  11... B  11... C  22... (C  22..!) D  22... F  22... E  33... ");
+  EXPECT_EQ(tx.commit(), 0);
+  seen.clear();
+  for (st = other.call(Op::GetFirst, data, key, 0); st == 0; st = other.call(Op::GetNext, data, key, 0)) seen += data + " ";
+  EXPECT_EQ(seen, "A  11..! B  11..! C  22..! D  22..! E  33..! F  22..! ");
+}
+
 }  // namespace
 }  // namespace store

@@ -6,7 +6,6 @@
 // restart leave the books either before or after the void.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -144,6 +143,7 @@ class Company {
 
   fs::path positivePayFolder() const { return inst_.root() / "out" / "positive-pay"; }
 
+  fs::path root() const { return inst_.root(); }
   fs::path screens() const { return inst_.root() / "screens.txt"; }
   fs::path companyDir() const { return inst_.companyDir(); }
   const std::string& lastError() const { return last_err_; }
@@ -466,13 +466,12 @@ TEST_F(CheckVoid, AKillAtAnyWriteOfAVoidAndTheRestartLeaveTheBooksBeforeOrAfterI
   const std::string books_before = before.books();
   Company clean("A", true);
   clean.copyFrom(before);
-  // The process's own name, so two suites running at once count apart.
-  const fs::path count = fs::path(testing::TempDir()) / ("chkvoid-writes-" + std::to_string(getpid()) + ".txt");
-  fs::remove(count);
+  // In the run's own folder: a count file another suite can also write to sums
+  // both runs' writes, and the walk then waits for writes no run makes.
+  const fs::path count = clean.root() / "writes.txt";
   ASSERT_EQ(clean.run("CHKVOID", voidKeys("1001"), testsupport::countWritesInto(count)), 0);
   const std::string books_after = clean.books();
   const long writes = testsupport::countedWrites(count);
-  fs::remove(count);
   ASSERT_GE(writes, 8);
   std::vector<std::string> faults(static_cast<size_t>(writes + 1));
   const std::string file = "== POSPAY-1-890715-101530.csv\n"

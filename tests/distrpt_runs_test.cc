@@ -92,6 +92,7 @@ class Company {
   void snapshot() { inst_.keepDrives(); }
   void restore() { inst_.restoreDrives(); }
   const std::string& lastError() const { return err_; }
+  fs::path root() const { return inst_.root(); }
 
  private:
   int run(const std::string& program, const fs::path& keys, std::map<std::string, std::string> extra) {
@@ -205,13 +206,12 @@ TEST(DistributionCrash, AKillAtAnyWriteLeavesEachRecordOldOrWholeAndTheNextRunPr
   loadMonth(clean);
   const auto vouchers_before = clean.records("INVOICE"), dists_before = clean.records("APDISTR");
   clean.snapshot();
-  const fs::path count = fs::temp_directory_path() / ("distrpt-writes-" + std::to_string(getpid()));
-  fs::remove(count);
+  // In the run's own folder, where no other suite's run can add its writes.
+  const fs::path count = clean.root() / "writes.txt";
   ASSERT_EQ(clean.report("Y", testsupport::countWritesInto(count)), 0) << clean.lastError();
   const std::string clean_report = clean.reportFile();
   const auto vouchers_after = clean.records("INVOICE"), dists_after = clean.records("APDISTR");
   const long total = testsupport::countedWrites(count);
-  fs::remove(count);
   // Three deletions (a marked distribution, its voucher, the orphan), four stamps,
   // and the work file's three account totals.
   ASSERT_GE(total, 7);

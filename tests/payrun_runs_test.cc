@@ -22,6 +22,7 @@
 #include "tests/env/testenv.h"
 #include "tests/support/fault_walk.h"
 #include "tests/support/process.h"
+#include "tests/support/work_files.h"
 
 namespace {
 
@@ -275,7 +276,7 @@ TEST(CheckRunCrash, TheRestartAfterACrashPrintsTheCheckDetailOverflowOfTheInterr
             std::string::npos)
       << over;
   EXPECT_NE(after.find(R"("CheckBookBalance":4840.0)"), std::string::npos);
-  EXPECT_FALSE(fs::exists(whole.inst().companyDir() / "PAYOVFL1.TMP"));
+  EXPECT_FALSE(testsupport::workFileExists(whole.inst(), "PAYOVFL1.TMP"));
 
   const long first = testsupport::countedWrites(printing) + 1, total = testsupport::countedWrites(count);
   testsupport::forEachWrite(first, total, [&](long n) {
@@ -295,8 +296,72 @@ TEST(CheckRunCrash, TheRestartAfterACrashPrintsTheCheckDetailOverflowOfTheInterr
     if (!consumed) {
       EXPECT_EQ(readFile(b.inst().companyDir() / "OVER.OUT"), over) << "after a crash at write " << n;
     }
-    EXPECT_FALSE(fs::exists(b.inst().companyDir() / "PAYOVFL1.TMP")) << "after a crash at write " << n;
+    EXPECT_FALSE(testsupport::workFileExists(b.inst(), "PAYOVFL1.TMP")) << "after a crash at write " << n;
   });
+}
+
+// A second workstation: a settings file of its own whose drive C is a folder of its
+// own (the company folder made, empty), on the same [store] as the first.
+fs::path secondWorkstation(const CheckBook& b) {
+  const fs::path root = b.inst().root() / "b";
+  fs::create_directories(root / "c" / "AP" / "ACME");
+  fs::copy_file(b.inst().settingsFile(), root / "apsystem.toml");
+  return root / "apsystem.toml";
+}
+
+// On a server the check run's step is finished wherever the operator starts again:
+// after a kill at workstation A at any write from the confirmation on, PAYRUN at
+// workstation B, whose folders hold nothing of A's, finds the journal, the batch
+// and the kept overflow in the server, shows the restart screen A would have shown,
+// prints the overflow on its own disk and leaves the books of the clean run.
+TEST(CheckRunCrash, OnAServerARestartAtAnotherWorkstationFinishesTheStepOfTheOneThatDied) {
+  if (!testenv::onPostgres()) GTEST_SKIP() << "on the embedded engine a workstation's work files are on its own disk";
+  const std::string overflow_keys = "<Enter>D<Enter>OVER<Enter>Y<Enter>";
+  const std::string full_run = std::string(kFullRun).substr(0, std::string(kFullRun).size() - 8) + overflow_keys +
+                               "2<Enter>";
+  CheckBook clean;
+  overflowRun(clean);
+  const fs::path printing = clean.inst().root() / "printing.txt", count = clean.inst().root() / "writes.txt";
+  const std::string to_confirmation = std::string(kFullRun).substr(0, std::string(kFullRun).size() - 16) + "<Esc>";
+  ASSERT_EQ(clean.payrun(to_confirmation, testsupport::countWritesInto(printing)), 0) << clean.err();
+  CheckBook whole;
+  overflowRun(whole);
+  ASSERT_EQ(whole.payrun(full_run, testsupport::countWritesInto(count)), 0) << whole.err();
+  const std::string after = whole.books(), over = readFile(whole.inst().companyDir() / "OVER.OUT");
+  ASSERT_NE(over.find("  INV16       06/01/89      10.00       0.00        VOUCHER  00016       10.00\r\n"),
+            std::string::npos);
+
+  const long first = testsupport::countedWrites(printing) + 1, total = testsupport::countedWrites(count);
+  std::atomic<int> journals{0};
+  testsupport::forEachWrite(first, total, [&](long n) {
+    // The same crash twice: one restarted where it happened, one at workstation B.
+    CheckBook here, there;
+    overflowRun(here);
+    there.inst().copyDrivesFrom(here.inst());
+    EXPECT_EQ(here.payrun(full_run, testsupport::faultAt(n)), 128 + 9) << "write " << n;
+    EXPECT_EQ(there.payrun(full_run, testsupport::faultAt(n)), 128 + 9) << "write " << n;
+    const fs::path b = secondWorkstation(there);
+    const bool journal = !there.apdata({"dump", "PAYSTEP"}, "", b).empty();
+    const bool consumed = there.apdata({"dump", "CHKFILE.1"}, "", b).rfind(R"({"BatchCount":0})", 0) == 0;
+    journals += journal;
+    const std::string keys = journal    ? "1<Enter><Enter>" + overflow_keys + "<Enter><Esc>"
+                             : consumed ? std::string("1<Enter><Esc>")
+                                        : std::string(kReprintAll).substr(0, std::string(kReprintAll).size() - 16) +
+                                              "Y<Enter>" + overflow_keys + "2<Enter>";
+    fs::remove(here.inst().companyDir() / "OVER.OUT");
+    fs::remove(there.inst().companyDir() / "OVER.OUT");
+    EXPECT_EQ(here.payrun(keys, {}, {}, "restart"), 0) << "write " << n << ": " << here.err();
+    EXPECT_EQ(there.payrun(keys, {}, b, "restart"), 0) << "write " << n << ": " << there.err();
+    EXPECT_EQ(readFile(there.inst().root() / "screensrestart.txt"), readFile(here.inst().root() / "screensrestart.txt"))
+        << "the restart at B after a kill at write " << n;
+    EXPECT_EQ(there.books(), after) << "after a crash at write " << n;
+    if (!consumed) {
+      EXPECT_EQ(readFile(b.parent_path() / "c" / "AP" / "ACME" / "OVER.OUT"), over) << "after a crash at write " << n;
+      EXPECT_FALSE(fs::exists(there.inst().companyDir() / "OVER.OUT")) << "printed at A after a crash at write " << n;
+    }
+    EXPECT_FALSE(testsupport::workFileExists(there.inst(), "PAYOVFL1.TMP")) << "after a crash at write " << n;
+  });
+  EXPECT_GT(journals, 0) << "no kill came inside the step";
 }
 
 // The payment cycle on the demo company: PRESELCT selects and starts PAYRUN, which
@@ -564,7 +629,7 @@ TEST(PositivePay, AConfirmedRunLeavesOneFileOfItsChecksAndEachRunItsOwn) {
   ASSERT_EQ(b.payrun(kFullRun), 0) << b.err();
   EXPECT_EQ(filesIn(folder), std::set<std::string>{kBankFile});
   EXPECT_EQ(readFile(folder / kBankFile), kSmallRunBankFile);
-  EXPECT_FALSE(fs::exists(b.inst().companyDir() / "PAYPOSP1.TMP"));
+  EXPECT_FALSE(testsupport::workFileExists(b.inst(), "PAYPOSP1.TMP"));
   // The rows are the checks the check book got, to the cent.
   std::istringstream tran(b.apdata({"dump", "CHKTRAN"}));
   std::string posted;
@@ -644,7 +709,7 @@ TEST(PositivePay, AKillAtAnyWriteOfTheStepAndTheRestartLeaveTheSameOneFile) {
     EXPECT_EQ(b.books(), after) << "after a crash at write " << n;
     EXPECT_EQ(filesIn(folder), std::set<std::string>{kBankFile}) << "after a crash at write " << n;
     EXPECT_EQ(readFile(folder / kBankFile), kSmallRunBankFile) << "after a crash at write " << n;
-    EXPECT_FALSE(fs::exists(b.inst().companyDir() / "PAYPOSP1.TMP")) << "after a crash at write " << n;
+    EXPECT_FALSE(testsupport::workFileExists(b.inst(), "PAYPOSP1.TMP")) << "after a crash at write " << n;
   });
 }
 
@@ -732,46 +797,102 @@ TEST(CheckRunOnAServer, TheLocksSessionEndedAtAnyRowOfThePostingLeavesNoCheckPos
   }
 }
 
-// No screen of the check run waits with a store held for writing. The run stands at
-// "Cannot lock checking account record." in the middle of its step (the vouchers
-// recorded, no check posted yet) while another program holds the account; a second
-// workstation, its own settings file on the same store, meanwhile writes to the
-// company's store (where the recording was) and to the system store (where the
-// posting goes), and is done while the first still waits; the run then ends as
-// ever.
-TEST(CheckRunWaits, ASecondWorkstationWritesBothStoresWhileTheCheckRunWaitsAtAScreenOfItsStep) {
-  CheckBook b;
-  smallRun(b);
-  const fs::path desk2 = b.inst().root() / "desk2.toml";
-  fs::copy_file(b.inst().settingsFile(), desk2);
-  std::atomic<bool> held{true};
-  std::thread holder([&] {
-    b.apdata({"lock", "hold", "BANK1", "8"});
-    held = false;
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  std::string keys = std::string(kFullRun).substr(0, std::string(kFullRun).size() - 8);
-  for (int i = 0; i < 40; ++i) keys += "<Enter>";
-  int first = -1;
-  std::thread first_run([&] { first = b.payrun(keys + "2<Enter>", {}, {}, "first"); });
-  const fs::path screens = b.inst().root() / "screensfirst.txt";
-  for (int i = 0; i < 240 && readFile(screens).find("Cannot lock checking account record.") == std::string::npos; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  ASSERT_NE(readFile(screens).find("Cannot lock checking account record."), std::string::npos)
-      << "the first run never reached the posting";
+// The check run of smallRun held in the middle of its step: `apdata lock hold` keeps
+// the check-book account for 8 s, so PAYRUN stands at "Cannot lock checking account
+// record." with the vouchers recorded and no check posted yet (Enter retries until
+// the lock is free, then it posts and ends). A second workstation has a settings file
+// of its own, desk2.toml, on the same store.
+class CheckRunWaits : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    smallRun(b_);
+    fs::copy_file(b_.inst().settingsFile(), desk2());
+    holder_ = std::thread([this] {
+      b_.apdata({"lock", "hold", "BANK1", "8"});
+      held_ = false;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::string keys = std::string(kFullRun).substr(0, std::string(kFullRun).size() - 8);
+    for (int i = 0; i < 40; ++i) keys += "<Enter>";
+    run_ = std::thread([this, keys] { status_ = b_.payrun(keys + "2<Enter>", {}, {}, "first"); });
+    const fs::path screens = b_.inst().root() / "screensfirst.txt";
+    for (int i = 0; i < 240 && readFile(screens).find("Cannot lock checking account record.") == std::string::npos; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_NE(readFile(screens).find("Cannot lock checking account record."), std::string::npos)
+        << "the first run never reached the posting";
+  }
+  void TearDown() override { finish(); }
 
-  b.apdata({"load", "VENDOR"}, R"({"VendorKey": "00900", "VendorName": "SECOND DESK"})" "\n", desk2);
-  b.apdata({"load", "CHKXREF"},
-           R"({"CompanyCode": "ACME", "XrefCashAccount": "1020", "XrefCashSub": "0000", "CheckBookId": "BANK2"})" "\n",
-           desk2);
-  EXPECT_TRUE(held) << "the second workstation's writes waited for the first run's screen";
+  // Waits for the check run's end; its exit status.
+  int finish() {
+    if (run_.joinable()) run_.join();
+    if (holder_.joinable()) holder_.join();
+    return status_;
+  }
+  fs::path desk2() const { return b_.inst().root() / "desk2.toml"; }
 
-  first_run.join();
-  holder.join();
-  EXPECT_EQ(first, 0) << b.err();
-  EXPECT_EQ(b.apdata({"dump", "CHKACCT"}), R"({"CheckBookId":"BANK1","CheckBookName":"","CheckBookBalance":3680.0})" "\n");
-  EXPECT_NE(b.apdata({"dump", "VENDOR"}).find("SECOND DESK"), std::string::npos);
-  EXPECT_NE(b.apdata({"dump", "CHKXREF"}).find("BANK2"), std::string::npos);
+  CheckBook b_;
+  std::atomic<bool> held_{true};
+
+ private:
+  std::thread holder_, run_;
+  int status_ = -1;
+};
+
+// No screen of the check run waits with a store held for writing: while the run
+// waits in the middle of its step, a second workstation writes to the company's
+// store (where the recording was) and to the system store (where the posting goes),
+// and is done while the first still waits; the run then ends as ever.
+TEST_F(CheckRunWaits, ASecondWorkstationWritesBothStoresWhileTheCheckRunWaitsAtAScreenOfItsStep) {
+  b_.apdata({"load", "VENDOR"}, R"({"VendorKey": "00900", "VendorName": "SECOND DESK"})" "\n", desk2());
+  b_.apdata({"load", "CHKXREF"},
+            R"({"CompanyCode": "ACME", "XrefCashAccount": "1020", "XrefCashSub": "0000", "CheckBookId": "BANK2"})" "\n",
+            desk2());
+  EXPECT_TRUE(held_) << "the second workstation's writes waited for the first run's screen";
+
+  EXPECT_EQ(finish(), 0) << b_.err();
+  EXPECT_EQ(b_.apdata({"dump", "CHKACCT"}), R"({"CheckBookId":"BANK1","CheckBookName":"","CheckBookBalance":3680.0})" "\n");
+  EXPECT_NE(b_.apdata({"dump", "VENDOR"}).find("SECOND DESK"), std::string::npos);
+  EXPECT_NE(b_.apdata({"dump", "CHKXREF"}).find("BANK2"), std::string::npos);
+}
+
+// A report at a second workstation while the check run stands in the middle of its
+// step reads one state of the books: the check register lists both checks of the
+// recording whole, the part voucher under its check and the whole voucher it came
+// from left out, and is done before the lock is let go.
+TEST_F(CheckRunWaits, TheRegisterAtASecondWorkstationListsTheRecordingWholeWhileTheStepWaits) {
+  const fs::path register_keys = b_.inst().root() / "keys-register.txt";
+  std::ofstream(register_keys) << "1<Enter>070189<Enter>073189<Enter>D<Enter>REG<Enter>";
+  auto env = b_.inst().env();
+  env["AP_SYSTEM"] = desk2().string();
+  env["AP_KEYS"] = register_keys.string();
+  env["AP_SCREEN"] = (b_.inst().root() / "screens-register.txt").string();
+  const auto r = runProcess({(kBin / "PAYLOG").string()}, "", env, b_.inst().root());
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(held_) << "the register waited for the check run";
+  std::string report = readFile(b_.inst().companyDir() / "REG.OUT");
+  for (size_t at; (at = report.find("\r\n")) != std::string::npos;) report.replace(at, 2, "\n");
+  // 000010: 1,000.00 less its 20.00 discount (paid by 07/20/89); part 000021 the
+  // 40.00 paid of 000020, whose remaining 60.00 has no check; 000030 300.00.
+  const std::string checks =
+      "001001  07/15/89  ACME SUPPLY CO            - 00100\n"
+      "        06/01/89     00001    A-1             1,000.00       20.00      980.00\n"
+      "        06/02/89     00002    A-2                40.00        0.00       40.00\n"
+      "                                           ----------- ----------- -----------\n"
+      "                           Check Total===>    1,040.00       20.00    1,020.00\n"
+      " \n"
+      "001002  07/15/89  BAKER PAPER               - 00200\n"
+      "        06/03/89     00003    B-1               300.00        0.00      300.00\n"
+      "                                           ----------- ----------- -----------\n"
+      "                           Check Total===>      300.00        0.00      300.00\n"
+      " \n"
+      "                                           ----------- ----------- -----------\n"
+      "                         Company Total===>    1,340.00       20.00    1,320.00\n"
+      "                                           =========== =========== ===========\n";
+  EXPECT_NE(report.find(checks), std::string::npos) << report;
+
+  EXPECT_EQ(finish(), 0) << b_.err();
+  EXPECT_EQ(b_.apdata({"dump", "CHKACCT"}), R"({"CheckBookId":"BANK1","CheckBookName":"","CheckBookBalance":3680.0})" "\n");
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include "tests/support/fault_walk.h"
 #include "tests/support/process.h"
+#include "tests/support/work_files.h"
 
 namespace {
 
@@ -70,8 +71,7 @@ class Company {
     return seen;
   }
 
-  fs::path batchFile(const std::string& name = "CHKFILE.1") const { return inst_.companyDir() / name; }
-  std::string batch(const std::string& name = "CHKFILE.1") { return readFile(batchFile(name)); }
+  std::string batch(const std::string& name = "CHKFILE.1") { return testsupport::workFileBytes(inst_, name); }
   std::string screens(const std::string& workstation = "") {
     return readFile(inst_.root() / ("screens" + workstation + ".txt"));
   }
@@ -128,7 +128,7 @@ TEST(CheckBatch, ARunWritesTheCountRecordAndTheEntriesAndMarksTheVouchers) {
             "{\"BatchVoucherNo\":\"000020\",\"BatchCheckNo\":0.0}\n");
   // The lower-case mark is written again as "S"; the held voucher keeps its "H".
   EXPECT_EQ(c.marks(), "000010S\n000020S\n000030H\n");
-  EXPECT_FALSE(fs::exists(c.installation().companyDir() / "CHKFILE.1.NEW"));
+  EXPECT_FALSE(testsupport::replacementLeftBeside(c.installation(), "CHKFILE.1"));
 }
 
 TEST(CheckBatch, APendingBatchIsKeptWithF10AndEscIsIgnoredAtTheWarning) {
@@ -151,7 +151,7 @@ TEST(CheckBatch, F2CancelsThePendingBatchAndLeavingAfterwardsKeepsItEmpty) {
   c.apdata({"load", "INVOICE"}, voucherLine("000010", 100) + voucherLine("000020", 50));
   ASSERT_EQ(c.preselect(kPayAllAndSave), 0);
   EXPECT_EQ(c.preselect("1<Enter>1<Enter><F2><Esc><Esc>"), 0);
-  EXPECT_TRUE(fs::exists(c.batchFile()));
+  EXPECT_TRUE(testsupport::workFileExists(c.installation(), "CHKFILE.1"));
   EXPECT_EQ(c.batch(), "");
   // Cancelling deletes only the batch: the vouchers stay selected for modes 2 and 4.
   EXPECT_EQ(c.marks(), "000010S\n000020S\n");
@@ -271,7 +271,7 @@ class CrashWalk : public ::testing::Test {
 
   void prepare(Company& c) {
     c.apdata({"load", "INVOICE"}, voucherLine("000010", 100) + voucherLine("000020", 50));
-    std::ofstream(c.batchFile(), std::ios::binary) << old_batch_;
+    testsupport::putWorkFile(c.installation(), "CHKFILE.1", old_batch_);
   }
 };
 
@@ -366,7 +366,7 @@ class SeparatedCrashWalk : public ::testing::Test {
       lines += R"({"CompanyCode": ")" + company + R"(", "VoucherNo": ")" + voucher + R"(", "DistAmount": )" + amount +
                R"(, "VendorKey": ")" + vendor + "\"}\n";
     c.apdata({"load", "SFDISTR"}, lines);
-    std::ofstream(c.batchFile("FUNDCHKS"), std::ios::binary) << old_batch_;
+    testsupport::putWorkFile(c.installation(), "FUNDCHKS", old_batch_);
   }
 
   // The voucher numbers of the distribution lines, in voucher order.
@@ -386,7 +386,7 @@ TEST_F(SeparatedCrashWalk, TheRunMakesTheWritesTheWalkExpects) {
   EXPECT_EQ(readFile(count), "writes " + std::to_string(kWrites) + "\n");
   EXPECT_EQ(c.batch("FUNDCHKS"), new_batch_);
   EXPECT_EQ(lineVouchers(c), lines_after_);
-  EXPECT_FALSE(fs::exists(c.installation().companyDir() / "SFWORK.TMP"));
+  EXPECT_FALSE(testsupport::workFileExists(c.installation(), "SFWORK.TMP"));
 }
 
 TEST_F(SeparatedCrashWalk, AKillAtAnyWriteLeavesTheOldBatchOrTheWholeNewOneAndARestartWritesIt) {

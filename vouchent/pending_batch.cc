@@ -1,10 +1,8 @@
 #include "vouchent/pending_batch.h"
 
-#include <filesystem>
-
 #include "records/catalogue.h"
 #include "records/work_layouts.h"
-#include "store/work_file.h"
+#include "store/installation_store.h"
 
 namespace vouchent {
 
@@ -12,9 +10,9 @@ bool inPendingBatch(const frame::ProgramContext& ctx, const std::string& voucher
   // Every cash account's batch: a voucher may have been selected before its cash
   // account was changed.
   for (const char cash : std::string_view(ctx.SingleFund ? "1" : "1234")) {
-    const auto path = ctx.installation.workFileDirectory() / std::string(records::batchFileName(cash, ctx.SingleFund));
-    if (!std::filesystem::exists(path)) continue;
-    const store::WorkFile batch = store::WorkFile::open(path, records::kBatchRecordLength);
+    const auto place = store::workFilePlace(ctx.installation, std::string(records::batchFileName(cash, ctx.SingleFund)));
+    if (!store::WorkFile::exists(place)) continue;
+    const store::WorkFile batch = store::WorkFile::open(place, records::kBatchRecordLength);
     const auto first = batch.read(1);
     if (!first) continue;
     const int count = records::getInt(*first, records::kBatchHeaderLayout.field("BatchCount"));

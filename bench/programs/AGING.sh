@@ -20,7 +20,7 @@ FROM aged GROUP BY vendor_key ORDER BY vendor_key;"
 check=aging_vendor_totals
 aging_vendor_totals() {
   tr -d '\r\f,' < "$dir/c/AP/DEMO/BENCH.OUT" | awk '
-    / [0-9][0-9][0-9][0-9][0-9]  \(/ { for (i = 1; i < NF; i++) if ($(i + 1) ~ /^\(/) vendor = $i }
+    / [0-9A-Z][0-9A-Z][0-9A-Z][0-9A-Z][0-9A-Z]  \(/ { for (i = 1; i < NF; i++) if ($(i + 1) ~ /^\(/) vendor = $i }
     /^Total-/ { print vendor "|" $2 "|" $3 "|" $4 "|" $5 "|" $6 }' > "$dir/report.out"
   [ -s "$dir/plain.out" ] && cmp -s "$dir/report.out" "$dir/plain.out" ||
     { diff "$dir/report.out" "$dir/plain.out" | head -5 >&2; return 1; }

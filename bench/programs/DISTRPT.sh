@@ -30,10 +30,10 @@ SELECT 'total', printf('%.2f', sum(d.amount))
 FROM distribution d JOIN voucher v USING (voucher_no) WHERE v.invoice_posted = '';"
 
 # The summary page's debit lines (account, sub-account and amount, no credit) and
-# the distribution total.
+# the distribution total (past 99,999,999.99 its mask prints it whole after a "%").
 check=distrpt_debits
 distrpt_debits() {
-  tr -d '\r\f,' < "$dir/c/AP/DEMO/BENCH.OUT" | awk '
+  tr -d '\r\f,%' < "$dir/c/AP/DEMO/BENCH.OUT" | awk '
     /G\/L Acct\.  *Account Name  *Debit  *Credit/ { summary = 1; next }
     summary && /^  *[0-9][0-9][0-9][0-9] - [0-9][0-9][0-9][0-9]  / && $NF ~ /^[0-9.]+$/ {
       if (length($0) < 70) print $1 "-" $3 "|" $NF }

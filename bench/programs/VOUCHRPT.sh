@@ -26,16 +26,17 @@ SELECT 'on file', printf('%.2f', sum(invoice_amount)),
         WHERE substr(v.voucher_no, 6, 1) = '0' AND v.voucher_no BETWEEN '000000' AND '999999')
 FROM voucher WHERE substr(voucher_no, 6, 1) = '0' AND voucher_no BETWEEN '000000' AND '999999';"
 
-# Each vendor's open amount under the key of its heading line, in key order, then the
-# recap's totals on file.
+# Each vendor's open amount under the key of its heading line (digits and capitals: a
+# larger generated company has keys such as A258A), in key order, then the recap's
+# totals on file (past 99,999,999.99 the recap's mask prints them whole after a "%").
 check=vouchrpt_vendor_totals
 vouchrpt_vendor_totals() {
   tr -d '\r\f,' < "$dir/c/AP/DEMO/BENCH.OUT" | awk '
-    / - [0-9][0-9][0-9][0-9][0-9] *$/ { vendor = $NF }
-    /^Total Open Amount For Vendor/ { print vendor "|" $NF }' | sort > "$dir/report.out"
+    / - [0-9A-Z][0-9A-Z][0-9A-Z][0-9A-Z][0-9A-Z] *$/ { vendor = $NF }
+    /^Total Open Amount For Vendor/ { print vendor "|" $NF }' | LC_ALL=C sort > "$dir/report.out"
   tr -d '\r\f,' < "$dir/c/AP/DEMO/BENCH.OUT" | awk -F- '
-    /^Total Invoice Amounts On File/ { gsub(/ /, "", $NF); i = $NF }
-    /^Total Distributions On File/ { gsub(/ /, "", $NF); d = $NF }
+    /^Total Invoice Amounts On File/ { gsub(/[ %]/, "", $NF); i = $NF }
+    /^Total Distributions On File/ { gsub(/[ %]/, "", $NF); d = $NF }
     END { print "on file|" i "|" d }' >> "$dir/report.out"
   [ -s "$dir/plain.out" ] && cmp -s "$dir/report.out" "$dir/plain.out" ||
     { diff "$dir/report.out" "$dir/plain.out" | head -5 >&2; return 1; }

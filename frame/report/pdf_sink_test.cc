@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "store/test_support.h"
 #include "tests/support/pdf_text.h"
@@ -84,6 +85,13 @@ TEST_F(PdfSinkTest, SetUpStringsAndControlBytesNeverReachThePaper) {
   EXPECT_EQ(testsupport::pdfPages(dir_.path() / "PAYLOG-890715-101530.pdf"), (PageLines{{"ABC"}}));
 }
 
+// The text map of the PDF gives back the character each printer byte stands for
+// in the printer's character set (code page 437), not only plain letters.
+TEST_F(PdfSinkTest, ThePrintersOwnCharactersReadBackAsThemselves) {
+  EXPECT_EQ(print("CAF\x90 \x9c" "5 \xe6" "m 90\xf8 \xab\r\n\xda\xc4\xc4\xbf\r\n", report()),
+            (PageLines{{"CAF\u00c9 \u00a35 \u00b5m 90\u00b0 \u00bd", "\u250c\u2500\u2500\u2510"}}));
+}
+
 TEST_F(PdfSinkTest, CarriageReturnPrintsOverTheLineAndColumnsStayOnTheGrid) {
   print("12345\rAB\r\n      X\r\n", report());
   const auto words = testsupport::pdfWords(dir_.path() / "PAYLOG-890715-101530.pdf", 10);
@@ -118,10 +126,18 @@ TEST_F(PdfSinkTest, ThePrintersCommandReceivesTheFinishedFile) {
   EXPECT_EQ(testsupport::readFile(dir_.path() / "received.pdf"), testsupport::readFile(pdf));
   EXPECT_EQ(testsupport::readFile(dir_.path() / "name.txt"), pdf.string());
 
-  r.command = "exit 1";
+  // A command that fails throws; the operator's retry hands the same file to it
+  // again, without naming the report a second time.
+  r.name = "RETRY";
+  r.command = "echo run >> runs.txt; test -f ok";
   auto failing = openPdfSink(r);
   failing->write("X\r\n");
   EXPECT_THROW(failing->close(), std::system_error);
+  std::ofstream(dir_.path() / "ok").put('\n');
+  failing->close();
+  EXPECT_EQ(testsupport::readFile(dir_.path() / "runs.txt"), "run\nrun\n");
+  EXPECT_TRUE(fs::exists(dir_.path() / "RETRY.pdf"));
+  EXPECT_FALSE(fs::exists(dir_.path() / "RETRY-2.pdf"));
 }
 
 TEST_F(PdfSinkTest, AFolderThatIsNotThereIsRefused) {

@@ -11,6 +11,7 @@
 #include "store/installation_store.h"
 #include "store/work_file.h"
 #include "tests/support/process.h"
+#include "tests/support/work_files.h"
 #include "tools/apdata/apdata_run.h"
 
 namespace {
@@ -234,12 +235,9 @@ TEST(Apdata, OpsEndingInsideATransactionSaysItWasRolledBackAndFails) {
 TEST(Apdata, DumpReadsTheCheckBatchFile) {
   Installation inst;
   ASSERT_EQ(apdata(inst, {"init"}).exit_code, 0);
-  {
-    auto f = store::WorkFile::create(inst.companyDir() / "CHKFILE.1", 10);
-    f.write(1, std::string("\x02\x00", 2) + std::string(8, ' '));
-    f.write(2, std::string("000120") + std::string("\x00\x00\x00\x81", 4));  // check number 1
-    f.close();
-  }
+  testsupport::putWorkFile(inst, "CHKFILE.1",
+                           std::string("\x02\x00", 2) + std::string(8, ' ') +
+                               std::string("000120") + std::string("\x00\x00\x00\x81", 4));  // check number 1
   auto d = apdata(inst, {"dump", "CHKFILE.1"});
   EXPECT_EQ(d.exit_code, 0) << d.err;
   EXPECT_EQ(d.out, "{\"BatchCount\":2}\n{\"BatchVoucherNo\":\"000120\",\"BatchCheckNo\":1.0}\n");

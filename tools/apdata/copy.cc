@@ -8,11 +8,8 @@
 // committed one after the other and the work files renamed into place: a crash in
 // that last moment can leave a part, which a second copy with --replace makes whole.
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -67,9 +64,10 @@ struct TargetStore {
 };
 
 struct WorkFileCopy {
-  fs::path target;
+  store::WorkFilePlace target;
   int record_length;
   std::optional<std::vector<std::string>> records;  // nothing: the source has none
+  std::optional<store::WorkFileReplacement> pending;  // written beside, not yet in place
 };
 
 // The directory of the target that takes file `name` of a source directory: where
@@ -171,39 +169,33 @@ std::vector<WorkFileCopy> readWorkFiles(const settings::Installation& source, co
   std::vector<WorkFileCopy> copies;
   for (std::string_view name : records::workFileNames()) {
     const auto info = *records::findWorkFile(name);
-    WorkFileCopy c{target.workFileDirectory() / std::string(name), info.layout->length, std::nullopt};
-    const fs::path from = source.workFileDirectory() / std::string(name);
-    if (fs::exists(from)) {
-      try {
+    WorkFileCopy c{store::workFilePlace(target, std::string(name)), info.layout->length, std::nullopt, std::nullopt};
+    const store::WorkFilePlace from = store::workFilePlace(source, std::string(name));
+    try {
+      if (store::WorkFile::exists(from)) {
         const store::WorkFile f = store::WorkFile::open(from, info.layout->length);
         c.records.emplace();
         for (long n = 1; auto record = f.read(n); ++n) c.records->push_back(*record);
-      } catch (const std::system_error& e) {
-        throw CommandError(std::string(name) + ": cannot read the source's work file: " + e.what());
       }
+    } catch (const std::system_error& e) {
+      throw CommandError(std::string(name) + ": cannot read the source's work file: " + e.what());
     }
     copies.push_back(std::move(c));
   }
   return copies;
 }
 
-void writeBeside(const WorkFileCopy& c) {
-  if (!c.records) return;
+// The source's work file beside the target's, or the target's marked to go when the
+// source has none; neither in place yet.
+void writeBeside(WorkFileCopy& c) {
   try {
-    store::WorkFile f = store::WorkFile::create(store::WorkFile::pendingPath(c.target), c.record_length);
-    for (size_t i = 0; i < c.records->size(); ++i) f.write(static_cast<long>(i + 1), (*c.records)[i]);
-    f.close();
+    if (c.records)
+      c.pending.emplace(c.target, c.record_length, *c.records);
+    else
+      c.pending.emplace(store::WorkFileReplacement::removal(c.target));
   } catch (const std::system_error& e) {
-    throw CommandError(c.target.filename().string() + ": cannot write the target's work file: " + e.what());
+    throw CommandError(c.target.name + ": cannot write the target's work file: " + e.what());
   }
-}
-
-// The renames live in the folder: synced, or a crash could bring the old names back.
-void syncFolder(const fs::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  const bool synced = fd >= 0 && ::fsync(fd) == 0;
-  if (fd >= 0) ::close(fd);
-  if (!synced) throw std::system_error(errno, std::generic_category(), "cannot flush " + folder.string());
 }
 
 }  // namespace
@@ -234,7 +226,7 @@ void runCopy(const settings::Installation& target, const settings::Installation&
     }
     source_dbs.push_back(std::move(db));
   }
-  const std::vector<WorkFileCopy> work = readWorkFiles(source, target);
+  std::vector<WorkFileCopy> work = readWorkFiles(source, target);
   // Target directories that get no file still lose their records under --replace.
   for (const fs::path& tdir : directories(target)) stores[tdir].directory = tdir;
   checkTarget(target, stores, replace);
@@ -243,10 +235,8 @@ void runCopy(const settings::Installation& target, const settings::Installation&
   auto undo = [&] {
     for (auto& [dir, ts] : stores)
       if (ts.db && ts.db->inTransaction()) ts.db->abortTransaction();
-    for (const WorkFileCopy& c : work) {
-      std::error_code ec;
-      fs::remove(store::WorkFile::pendingPath(c.target), ec);
-    }
+    for (WorkFileCopy& c : work)
+      if (c.pending) c.pending->abandon();
   };
   try {
     for (auto& [dir, ts] : stores) {
@@ -261,7 +251,7 @@ void runCopy(const settings::Installation& target, const settings::Installation&
       writeFiles(ts, replace);
     }
     fs::create_directories(target.workFileDirectory());
-    for (const WorkFileCopy& c : work) writeBeside(c);
+    for (WorkFileCopy& c : work) writeBeside(c);
   } catch (const CommandError& e) {
     undo();
     throw CommandError(std::string(e.what()) + "; nothing was written");
@@ -282,11 +272,7 @@ void runCopy(const settings::Installation& target, const settings::Installation&
     committed += (committed.empty() ? "" : ", ") + dir.string();
   }
   try {
-    for (const WorkFileCopy& c : work) {
-      if (c.records) fs::rename(store::WorkFile::pendingPath(c.target), c.target);
-      else if (fs::exists(c.target)) fs::remove(c.target);
-    }
-    syncFolder(target.workFileDirectory());
+    for (WorkFileCopy& c : work) c.pending->putInPlace();
   } catch (const std::exception& e) {
     throw CommandError(std::string("the record files are copied but a work file could not be put in place (") +
                        e.what() + "): run the copy again with --replace");

@@ -13,6 +13,7 @@
 #include "store/work_file.h"
 #include "tests/env/testenv.h"
 #include "tests/support/process.h"
+#include "tests/support/work_files.h"
 #include "tools/apdata/apdata_run.h"
 
 namespace {
@@ -172,7 +173,7 @@ TEST(ApdataCopy, ASourceFileThatCannotBeReadWholeWritesNothing) {
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   EXPECT_EQ(everyDump(target), before);
   for (std::string_view work : records::workFileNames())
-    EXPECT_FALSE(fs::exists(store::WorkFile::pendingPath(target.companyDir() / std::string(work)))) << work;
+    EXPECT_FALSE(testsupport::replacementLeftBeside(target, std::string(work))) << work;
 }
 
 TEST(ApdataCopy, TheSourceCannotBeTheTargetItself) {

@@ -1,7 +1,7 @@
 #include <ostream>
 
 #include "records/catalogue.h"
-#include "store/work_file.h"
+#include "store/installation_store.h"
 #include "tools/apdata/commands.h"
 #include "tools/apdata/open_file.h"
 #include "tools/apdata/record_csv.h"
@@ -13,12 +13,12 @@ namespace {
 
 void dumpWorkFile(const settings::Installation& inst, const records::WorkFileInfo& info, bool hex,
                   std::ostream& out) {
-  const auto path = inst.workFileDirectory() / std::string(info.name);
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) throw CommandError(std::string(info.name) + ": no such work file in " + inst.workFileDirectory().string());
+  const store::WorkFilePlace place = store::workFilePlace(inst, std::string(info.name));
   store::WorkFile f;
   try {
-    f = store::WorkFile::open(path, info.layout->length);
+    if (!store::WorkFile::exists(place))
+      throw CommandError(std::string(info.name) + ": no such work file in " + inst.workFileDirectory().string());
+    f = store::WorkFile::open(place, info.layout->length);
   } catch (const std::system_error& e) {
     throw CommandError(e.what());
   }

@@ -3,7 +3,7 @@
 #include <system_error>
 #include <vector>
 
-#include "store/work_file.h"
+#include "store/installation_store.h"
 
 #include "tools/apdata/commands.h"
 #include "tools/apdata/json_line.h"
@@ -65,10 +65,10 @@ void loadWorkFile(const settings::Installation& inst, const records::WorkFileInf
     if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
     records.push_back(readRecord(records.empty() ? first : rest, text, number));
   }
-  const auto path = inst.workFileDirectory() / std::string(info.name);
+  const store::WorkFilePlace place = store::workFilePlace(inst, std::string(info.name));
   try {
     std::filesystem::create_directories(inst.workFileDirectory());
-    store::WorkFile f = store::WorkFile::create(path, info.layout->length);
+    store::WorkFile f = store::WorkFile::create(place, info.layout->length);
     for (size_t i = 0; i < records.size(); ++i) f.write(static_cast<long>(i + 1), records[i]);
     f.close();
   } catch (const std::system_error& e) {
