@@ -91,9 +91,52 @@ std::unique_ptr<Connection> Connection::open(const std::string& conninfo, std::s
 
 Connection::~Connection() { PQfinish(conn_); }
 
-Result Connection::exec(const std::string& sql) { return Result(PQexec(conn_, sql.c_str())); }
+Result Connection::exec(const std::string& sql) {
+  readAhead();
+  return Result(PQexec(conn_, sql.c_str()));
+}
+
+void Connection::readAhead() {
+  if (!ahead_pending_) return;
+  ahead_pending_ = false;
+  ahead_ = Result(PQgetResult(conn_));
+  while (PGresult* more = PQgetResult(conn_)) PQclear(more);
+}
+
+bool Connection::sendAhead(const std::string& sql, const Params& params, const void* owner) {
+  readAhead();
+  ahead_ = Result();
+  ahead_owner_ = nullptr;
+  Result failure;
+  const std::string* name = prepare(sql, params, failure);
+  if (!name) return false;
+  std::vector<const char*> values;
+  std::vector<int> lengths;
+  params.pointTo(values, lengths);
+  if (!PQsendQueryPrepared(conn_, name->c_str(), static_cast<int>(values.size()), values.data(), lengths.data(),
+                           params.formats_.data(), 1))
+    return false;
+  ahead_owner_ = owner;
+  ahead_pending_ = true;
+  return true;
+}
+
+Result Connection::takeAhead(const void* owner) {
+  if (owner != ahead_owner_) return Result();
+  readAhead();
+  ahead_owner_ = nullptr;
+  return std::move(ahead_);
+}
+
+void Connection::forgetAhead(const void* owner) {
+  if (owner != ahead_owner_) return;
+  readAhead();
+  ahead_owner_ = nullptr;
+  ahead_ = Result();
+}
 
 const std::string* Connection::prepare(const std::string& sql, const Params& params, Result& failure) {
+  readAhead();
   auto it = prepared_.find(sql);
   if (it == prepared_.end()) {
     const std::string name = "s" + std::to_string(prepared_.size() + 1);
@@ -134,6 +177,7 @@ std::vector<Result> Connection::pipeline(std::initializer_list<Step> steps) {
     if (step.params && !(name = prepare(step.sql, *step.params, results[names.size()]))) return results;
     names.push_back(name);
   }
+  readAhead();
   if (!PQenterPipelineMode(conn_)) return results;
   bool sent = true;
   size_t i = 0;

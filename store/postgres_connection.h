@@ -84,6 +84,14 @@ class Connection {
   // before it came is empty (not ok). An explicit transaction the steps began
   // stays open, and aborted after a failure, for the caller to end.
   std::vector<Result> pipeline(std::initializer_list<Step> steps);
+  // A statement sent now and read later by `owner` (a walk's next batch, computed by
+  // the server while the walk uses the records of this one). Any other statement
+  // first reads its result, kept for the owner; a later statement sent ahead drops
+  // it. False when it could not be sent.
+  bool sendAhead(const std::string& sql, const Params& params, const void* owner);
+  // The result of the statement `owner` sent ahead; empty (not ok) when there is none.
+  Result takeAhead(const void* owner);
+  void forgetAhead(const void* owner);
   // True once the connection is gone.
   bool lost();
   PGconn* raw() { return conn_; }
@@ -93,8 +101,12 @@ class Connection {
   // The name `sql` is prepared under, preparing it first when new; nullptr and the
   // failed result in `failure` when the server refuses it.
   const std::string* prepare(const std::string& sql, const Params& params, Result& failure);
+  void readAhead();  // reads the result of a statement sent ahead, if one is pending
   PGconn* conn_;
   std::unordered_map<std::string, std::string> prepared_;  // SQL -> statement name
+  const void* ahead_owner_ = nullptr;
+  bool ahead_pending_ = false;
+  Result ahead_;
 };
 
 // The record manager's status for a failed result: 5 a unique key repeated, 85 a

@@ -33,6 +33,10 @@ PostgresCursor::PostgresCursor(PostgresDatabase& db, PgTable& table) : db_(&db),
   found_sequences_.assign(table.spec.keys.size(), 0);
 }
 
+PostgresCursor::~PostgresCursor() {
+  if (ahead_sent_) db_->forgetAhead(this);
+}
+
 int PostgresCursor::call(Op op, std::string& data, std::string& key, int key_number) {
   switch (op) {
     case Op::Insert: return insert(data, key, key_number);
@@ -195,6 +199,7 @@ int PostgresCursor::keptRowFor(size_t k, const std::string& want, bool strictly)
   kept_rows_ -= static_cast<size_t>(taken.rows.rows());
   kept_.erase(it);
   keepBatch();
+  ++batch_serial_;
   batch_ = std::move(taken.rows);
   batch_asked_ = taken.asked;
   batch_key_ = k;
@@ -227,6 +232,7 @@ int PostgresCursor::seek(Op op, const std::string& want, std::string& data, std:
     const std::string where = keyColumn(k) + (strictly ? " > $1" : " >= $1");
     if (int st = db_->run(selectSql(k, where, true) + " LIMIT $2", p, r); st != status::kOk) return st;
     keepBatch();
+    ++batch_serial_;
     batch_ = std::move(r);
     batch_asked_ = seek_batch_size_;
     batch_key_ = k;
@@ -252,6 +258,41 @@ int PostgresCursor::seek(Op op, const std::string& want, std::string& data, std:
   return st;
 }
 
+std::string PostgresCursor::stepSql(size_t k, bool forward, const std::string& from, int64_t seq, int asked,
+                                    pg::Params& p) const {
+  const KeySpec& ks = table_->spec.keys[k];
+  const std::string kc = keyColumn(k), sc = seqColumn(k);
+  const char* past = forward ? " > " : " < ";
+  p.bytes(from);
+  std::string where;
+  if (ks.duplicates) {
+    where = "(" + kc + ", " + sc + ")" + past + "($1, $2)";
+    p.integer(seq);
+  } else {
+    where = kc + past + "$1";
+  }
+  p.integer(asked);
+  return selectSql(k, where, forward) + (ks.duplicates ? " LIMIT $3" : " LIMIT $2");
+}
+
+void PostgresCursor::sendNextBatch() {
+  const int last = batch_.rows() - 1;
+  if (last < 0 || batch_.rows() < batch_asked_) return;  // this batch ended the file
+  const size_t k = batch_key_;
+  int seq_col = 2;
+  for (size_t i = 0; i < k; ++i) seq_col += table_->spec.keys[i].duplicates ? 1 : 0;
+  const int64_t seq = table_->spec.keys[k].duplicates ? batch_.integer(last, seq_col) : 0;
+  pg::Params p;
+  const std::string from(batch_.bytes(last, keyColumnOfBatch()));
+  const std::string sql = stepSql(k, batch_forward_, from, seq, next_batch_size_, p);
+  if (!db_->sendAhead(sql, p, this)) return;
+  ahead_sent_ = true;
+  ahead_serial_ = batch_serial_;
+  ahead_asked_ = next_batch_size_;
+  ahead_epoch_ = db_->epoch();
+  ahead_writes_ = table_->writes;
+}
+
 int PostgresCursor::step(Op op, std::string& data, std::string& key, int key_number) {
   if (!positioned_) return status::kInvalidPositioning;
   const size_t k = static_cast<size_t>(key_number);
@@ -262,25 +303,25 @@ int PostgresCursor::step(Op op, std::string& data, std::string& key, int key_num
     batch_held_ = false;
     const bool still = db_->rowsHeldStill();
     if (!still || !batch_valid) next_batch_size_ = kFirstBatch;
-    const int asked = still ? next_batch_size_ : 1;
-    const KeySpec& ks = table_->spec.keys[k];
-    const std::string kc = keyColumn(k), sc = seqColumn(k);
-    const char* past = forward ? " > " : " < ";
-    pg::Params p;
-    const std::string p_key = positionKey(k);
-    p.bytes(p_key);
-    std::string where;
-    if (ks.duplicates) {
-      where = "(" + kc + ", " + sc + ")" + past + "($1, $2)";
-      p.integer(sequences_[k]);
-    } else {
-      where = kc + past + "$1";
-    }
-    p.integer(asked);
-    const std::string limit = ks.duplicates ? " LIMIT $3" : " LIMIT $2";
+    int asked = still ? next_batch_size_ : 1;
+    // The batch sent ahead follows the position when the walk read this one to its end.
     pg::Result r;
-    if (int st = db_->run(selectSql(k, where, forward) + limit, p, r); st != status::kOk) return st;
+    bool ahead = false;
+    if (ahead_sent_) {
+      ahead_sent_ = false;
+      r = db_->takeAhead(this);
+      ahead = batch_valid && still && r.ok() && ahead_serial_ == batch_serial_ && ahead_epoch_ == db_->epoch() &&
+              ahead_writes_ == table_->writes;
+      if (ahead) asked = ahead_asked_;
+    }
+    const std::string p_key = positionKey(k);
+    if (!ahead) {
+      pg::Params p;
+      const std::string sql = stepSql(k, forward, p_key, sequences_[k], asked, p);
+      if (int st = db_->run(sql, p, r); st != status::kOk) return st;
+    }
     if (r.rows() == 0) return status::kEndOfFile;
+    ++batch_serial_;
     batch_ = std::move(r);
     batch_next_ = 0;
     batch_asked_ = asked;
@@ -291,7 +332,11 @@ int PostgresCursor::step(Op op, std::string& data, std::string& key, int key_num
     batch_held_ = still;
     batch_from_ = p_key;
     batch_from_inclusive_ = false;
-    if (still) next_batch_size_ = std::min(next_batch_size_ * 2, kLargestBatch);
+    if (still) {
+      next_batch_size_ = std::min(next_batch_size_ * 2, kLargestBatch);
+      // From the second batch on the walk is a long one: the next is sent now.
+      if (batch_valid) sendNextBatch();
+    }
   }
   const int st = takeRow(op, batch_, batch_next_++, data, key, key_number);
   batch_at_position_ = true;
@@ -445,6 +490,8 @@ int PostgresCursor::update(std::string& data, std::string& key, int key_number) 
   record_ = record;
   sequences_ = std::move(seqs);
   if (keep_batch && updated && db_->epoch() == epoch) {
+    // So does the batch sent ahead, which follows it.
+    if (ahead_sent_ && ahead_writes_ == batch_writes_) ahead_writes_ = table_->writes;
     batch_held_ = true;
     batch_writes_ = table_->writes;
     // Gets answer from the rows past the position only: the position's own row in

@@ -24,6 +24,7 @@ namespace store {
 class PostgresCursor final : public Cursor {
  public:
   PostgresCursor(PostgresDatabase& db, PgTable& table);
+  ~PostgresCursor() override;
 
   const FileSpec& spec() const override { return table_->spec; }
   int call(Op op, std::string& data, std::string& key, int key_number) override;
@@ -70,6 +71,12 @@ class PostgresCursor final : public Cursor {
   int takeRow(Op op, const pg::Result& r, int row, std::string& data, std::string& key, int key_number);
   std::string selectSql(size_t k, const std::string& where, bool forward) const;
   std::string positionKey(size_t k) const { return table_->spec.keys[k].extract(record_); }
+  // The Get Next or Get Previous of up to `asked` rows past key value `from` (and
+  // sequence `seq` on a duplicate key), with its parameters.
+  std::string stepSql(size_t k, bool forward, const std::string& from, int64_t seq, int asked, pg::Params& p) const;
+  // Sends the batch that follows the batch just fetched, so the server computes it
+  // while the walk reads this one.
+  void sendNextBatch();
 
   PostgresDatabase* db_;
   PgTable* table_;
@@ -89,6 +96,13 @@ class PostgresCursor final : public Cursor {
   std::string batch_from_;
   bool batch_from_inclusive_ = false, batch_at_position_ = false;
   int seek_batch_size_ = 1;
+  // The batch sent ahead: it follows the batch fetched when it was sent, holds up
+  // to `ahead_asked_` rows, and holds good while the epoch and the file's writes
+  // are as they were then.
+  bool ahead_sent_ = false;
+  uint64_t batch_serial_ = 0, ahead_serial_ = 0;  // which batch the one sent ahead follows
+  int ahead_asked_ = 0;
+  uint64_t ahead_epoch_ = 0, ahead_writes_ = 0;
   struct Kept {
     pg::Result rows;
     int asked = 0;

@@ -86,6 +86,13 @@ class PostgresDatabase final : public Database {
   // The store's own session, for a lock that must end with its transactions
   // (ServerLockService): used only between them.
   pg::Connection& session() { return *connection_; }
+  // A read sent now for `owner` to take later (pg::Connection::sendAhead); a
+  // result taken that is not ok is as if none had been sent.
+  bool sendAhead(const std::string& sql, const pg::Params& params, const void* owner) {
+    return !lost() && connection_->sendAhead(sql, params, owner);
+  }
+  pg::Result takeAhead(const void* owner) { return connection_->takeAhead(owner); }
+  void forgetAhead(const void* owner) { connection_->forgetAhead(owner); }
   // Whether the last failed statement was given up over a conflict with another
   // workstation (a deadlock, a serialization failure) and may simply be tried again.
   bool lastFailureWorthRetrying() const { return retryable_; }

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
+#include <vector>
 
 #include "store/handle.h"
 #include "store/test_support.h"
@@ -178,6 +181,49 @@ TEST_F(SnapshotTest, LookupsAndStepsFromOneSnapshotGiveWhatTheyGiveCallByCall) {
   const std::string by_call = transcript(b_);
   EXPECT_EQ(transcript(a_), by_call);
   EXPECT_NE(by_call.find("=4\n"), std::string::npos);  // misses among the hits
+}
+
+// A long walk from one snapshot, read a batch ahead on a server, sees one state
+// however the connection is used meanwhile (another handle's lookup), and after the
+// snapshot is given up (a key wait) the latest: the other workstation's record
+// added ahead of it shows only then. Along a duplicate key too.
+TEST_F(SnapshotTest, ALongWalkReadsOneStateUntilTheSnapshotIsGivenUpThenTheLatest) {
+  std::vector<std::string> records = {"AAA11aaa", "BBB22bbb", "CCC11ccc"};
+  for (int n = 0; n < 2000; ++n) {
+    char rec[9];
+    std::snprintf(rec, sizeof rec, "%c%02d%02dwlk", '0' + n / 100, n % 100, n % 7);
+    records.emplace_back(rec);
+    ASSERT_EQ(a_.insert(rec), 0);
+  }
+  Handle lookups;
+  ASSERT_EQ(lookups.open(*a_.db, "SMALL"), 0);
+  std::vector<std::string> by_key0 = records;
+  std::sort(by_key0.begin(), by_key0.end());
+  std::string data(8, ' '), key;
+  std::vector<std::string> seen;
+  for (int st = a_.h.call(Op::GetFirst, data, key, 0); st == 0; st = a_.h.call(Op::GetNext, data, key, 0)) {
+    seen.push_back(data);
+    if (seen.size() == 500) {
+      ASSERT_EQ(b_.insert("Czz11new"), 0);
+    }
+    if (seen.size() == 700) {
+      std::string found(8, ' '), k = "AAA";
+      ASSERT_EQ(lookups.call(Op::GetEqual, found, k, 0), 0);
+    }
+    if (seen.size() == 1000) a_.db->releaseSnapshot();
+  }
+  by_key0.push_back("Czz11new");
+  EXPECT_EQ(seen, by_key0);
+
+  // Duplicates in the order they were added, key value by key value.
+  std::vector<std::string> by_key1 = records;
+  by_key1.push_back("Czz11new");
+  std::stable_sort(by_key1.begin(), by_key1.end(),
+                   [](const std::string& x, const std::string& y) { return x.substr(3, 2) < y.substr(3, 2); });
+  seen.clear();
+  for (int st = a_.h.call(Op::GetFirst, data, key, 1); st == 0; st = a_.h.call(Op::GetNext, data, key, 1))
+    seen.push_back(data);
+  EXPECT_EQ(seen, by_key1);
 }
 
 }  // namespace
