@@ -253,14 +253,17 @@ void overflowRun(CheckBook& b) {
   b.apdata({"load", "CHKFILE.1"}, batch);
 }
 
-// The check detail overflow is the only paper that lists the vouchers a long stub
-// could not hold: a run that dies after the recording prints it when its restart
-// finishes the run, so after a kill at any write from the confirmation on, the
-// books and the overflow print are those of the clean run.
-TEST(CheckRunCrash, TheRestartAfterACrashPrintsTheCheckDetailOverflowOfTheInterruptedRun) {
-  const std::string overflow_keys = "<Enter>D<Enter>OVER<Enter>Y<Enter>";
-  const std::string full_run = std::string(kFullRun).substr(0, std::string(kFullRun).size() - 8) + overflow_keys +
-                               "2<Enter>";
+constexpr const char* kOverflowKeys = "<Enter>D<Enter>OVER<Enter>Y<Enter>";
+
+// The overflow run's kill walk: the whole run with its overflow print, the writes
+// from the confirmation on, and the books and overflow print of a clean run.
+struct OverflowWalk {
+  std::string full_run, after, over;
+  long first = 0, total = 0;
+};
+
+void prepareOverflowWalk(OverflowWalk& w) {
+  w.full_run = std::string(kFullRun).substr(0, std::string(kFullRun).size() - 8) + kOverflowKeys + "2<Enter>";
   CheckBook clean;
   overflowRun(clean);
   const fs::path printing = clean.inst().root() / "printing.txt", count = clean.inst().root() / "writes.txt";
@@ -268,33 +271,49 @@ TEST(CheckRunCrash, TheRestartAfterACrashPrintsTheCheckDetailOverflowOfTheInterr
   ASSERT_EQ(clean.payrun(to_confirmation, testsupport::countWritesInto(printing)), 0) << clean.err();
   CheckBook whole;
   overflowRun(whole);
-  ASSERT_EQ(whole.payrun(full_run, testsupport::countWritesInto(count)), 0) << whole.err();
-  const std::string after = whole.books(), over = readFile(whole.inst().companyDir() / "OVER.OUT");
-  // Worked out from the stub layout: INV15 and INV16 of 10.00 each on check 1001.
-  ASSERT_NE(over.find("  INV15       06/01/89      10.00       0.00        VOUCHER  00015       10.00\r\n"
-                      "  INV16       06/01/89      10.00       0.00        VOUCHER  00016       10.00\r\n"),
-            std::string::npos)
-      << over;
-  EXPECT_NE(after.find(R"("CheckBookBalance":4840.0)"), std::string::npos);
+  ASSERT_EQ(whole.payrun(w.full_run, testsupport::countWritesInto(count)), 0) << whole.err();
+  w.after = whole.books();
+  w.over = readFile(whole.inst().companyDir() / "OVER.OUT");
   EXPECT_FALSE(testsupport::workFileExists(whole.inst(), "PAYOVFL1.TMP"));
+  w.first = testsupport::countedWrites(printing) + 1;
+  w.total = testsupport::countedWrites(count);
+}
 
-  const long first = testsupport::countedWrites(printing) + 1, total = testsupport::countedWrites(count);
-  testsupport::forEachWrite(first, total, [&](long n) {
+// What the operator types at the restart: a journal left means the overflow was not
+// known printed, so finishing the step prints it; a spent batch only leaves; else
+// the whole run is printed again.
+std::string overflowRestartKeys(bool journal, bool consumed) {
+  if (journal) return std::string("1<Enter><Enter>") + kOverflowKeys + "<Enter><Esc>";
+  if (consumed) return "1<Enter><Esc>";
+  return std::string(kReprintAll).substr(0, std::string(kReprintAll).size() - 16) + "Y<Enter>" + kOverflowKeys +
+         "2<Enter>";
+}
+
+// The check detail overflow is the only paper that lists the vouchers a long stub
+// could not hold: a run that dies after the recording prints it when its restart
+// finishes the run, so after a kill at any write from the confirmation on, the
+// books and the overflow print are those of the clean run.
+TEST(CheckRunCrash, TheRestartAfterACrashPrintsTheCheckDetailOverflowOfTheInterruptedRun) {
+  OverflowWalk w;
+  ASSERT_NO_FATAL_FAILURE(prepareOverflowWalk(w));
+  // Worked out from the stub layout: INV15 and INV16 of 10.00 each on check 1001.
+  ASSERT_NE(w.over.find("  INV15       06/01/89      10.00       0.00        VOUCHER  00015       10.00\r\n"
+                        "  INV16       06/01/89      10.00       0.00        VOUCHER  00016       10.00\r\n"),
+            std::string::npos)
+      << w.over;
+  EXPECT_NE(w.after.find(R"("CheckBookBalance":4840.0)"), std::string::npos);
+
+  testsupport::forEachWrite(w.first, w.total, [&](long n) {
     CheckBook b;
     overflowRun(b);
-    EXPECT_EQ(b.payrun(full_run, testsupport::faultAt(n)), 128 + 9) << "write " << n;
+    EXPECT_EQ(b.payrun(w.full_run, testsupport::faultAt(n)), 128 + 9) << "write " << n;
     const bool journal = !b.apdata({"dump", "PAYSTEP"}).empty();
     const bool consumed = b.apdata({"dump", "CHKFILE.1"}).rfind(R"({"BatchCount":0})", 0) == 0;
     fs::remove(b.inst().companyDir() / "OVER.OUT");
-    // A journal left means the overflow was not known printed: the restart prints it.
-    const std::string keys = journal    ? "1<Enter><Enter>" + overflow_keys + "<Enter><Esc>"
-                             : consumed ? std::string("1<Enter><Esc>")
-                                        : std::string(kReprintAll).substr(0, std::string(kReprintAll).size() - 16) +
-                                              "Y<Enter>" + overflow_keys + "2<Enter>";
-    EXPECT_EQ(b.payrun(keys), 0) << "write " << n << ": " << b.err();
-    EXPECT_EQ(b.books(), after) << "after a crash at write " << n;
+    EXPECT_EQ(b.payrun(overflowRestartKeys(journal, consumed)), 0) << "write " << n << ": " << b.err();
+    EXPECT_EQ(b.books(), w.after) << "after a crash at write " << n;
     if (!consumed) {
-      EXPECT_EQ(readFile(b.inst().companyDir() / "OVER.OUT"), over) << "after a crash at write " << n;
+      EXPECT_EQ(readFile(b.inst().companyDir() / "OVER.OUT"), w.over) << "after a crash at write " << n;
     }
     EXPECT_FALSE(testsupport::workFileExists(b.inst(), "PAYOVFL1.TMP")) << "after a crash at write " << n;
   });
@@ -316,47 +335,33 @@ fs::path secondWorkstation(const CheckBook& b) {
 // prints the overflow on its own disk and leaves the books of the clean run.
 TEST(CheckRunCrash, OnAServerARestartAtAnotherWorkstationFinishesTheStepOfTheOneThatDied) {
   if (!testenv::onPostgres()) GTEST_SKIP() << "on the embedded engine a workstation's work files are on its own disk";
-  const std::string overflow_keys = "<Enter>D<Enter>OVER<Enter>Y<Enter>";
-  const std::string full_run = std::string(kFullRun).substr(0, std::string(kFullRun).size() - 8) + overflow_keys +
-                               "2<Enter>";
-  CheckBook clean;
-  overflowRun(clean);
-  const fs::path printing = clean.inst().root() / "printing.txt", count = clean.inst().root() / "writes.txt";
-  const std::string to_confirmation = std::string(kFullRun).substr(0, std::string(kFullRun).size() - 16) + "<Esc>";
-  ASSERT_EQ(clean.payrun(to_confirmation, testsupport::countWritesInto(printing)), 0) << clean.err();
-  CheckBook whole;
-  overflowRun(whole);
-  ASSERT_EQ(whole.payrun(full_run, testsupport::countWritesInto(count)), 0) << whole.err();
-  const std::string after = whole.books(), over = readFile(whole.inst().companyDir() / "OVER.OUT");
-  ASSERT_NE(over.find("  INV16       06/01/89      10.00       0.00        VOUCHER  00016       10.00\r\n"),
+  OverflowWalk w;
+  ASSERT_NO_FATAL_FAILURE(prepareOverflowWalk(w));
+  ASSERT_NE(w.over.find("  INV16       06/01/89      10.00       0.00        VOUCHER  00016       10.00\r\n"),
             std::string::npos);
 
-  const long first = testsupport::countedWrites(printing) + 1, total = testsupport::countedWrites(count);
   std::atomic<int> journals{0};
-  testsupport::forEachWrite(first, total, [&](long n) {
+  testsupport::forEachWrite(w.first, w.total, [&](long n) {
     // The same crash twice: one restarted where it happened, one at workstation B.
     CheckBook here, there;
     overflowRun(here);
     there.inst().copyDrivesFrom(here.inst());
-    EXPECT_EQ(here.payrun(full_run, testsupport::faultAt(n)), 128 + 9) << "write " << n;
-    EXPECT_EQ(there.payrun(full_run, testsupport::faultAt(n)), 128 + 9) << "write " << n;
+    EXPECT_EQ(here.payrun(w.full_run, testsupport::faultAt(n)), 128 + 9) << "write " << n;
+    EXPECT_EQ(there.payrun(w.full_run, testsupport::faultAt(n)), 128 + 9) << "write " << n;
     const fs::path b = secondWorkstation(there);
     const bool journal = !there.apdata({"dump", "PAYSTEP"}, "", b).empty();
     const bool consumed = there.apdata({"dump", "CHKFILE.1"}, "", b).rfind(R"({"BatchCount":0})", 0) == 0;
     journals += journal;
-    const std::string keys = journal    ? "1<Enter><Enter>" + overflow_keys + "<Enter><Esc>"
-                             : consumed ? std::string("1<Enter><Esc>")
-                                        : std::string(kReprintAll).substr(0, std::string(kReprintAll).size() - 16) +
-                                              "Y<Enter>" + overflow_keys + "2<Enter>";
+    const std::string keys = overflowRestartKeys(journal, consumed);
     fs::remove(here.inst().companyDir() / "OVER.OUT");
     fs::remove(there.inst().companyDir() / "OVER.OUT");
     EXPECT_EQ(here.payrun(keys, {}, {}, "restart"), 0) << "write " << n << ": " << here.err();
     EXPECT_EQ(there.payrun(keys, {}, b, "restart"), 0) << "write " << n << ": " << there.err();
     EXPECT_EQ(readFile(there.inst().root() / "screensrestart.txt"), readFile(here.inst().root() / "screensrestart.txt"))
         << "the restart at B after a kill at write " << n;
-    EXPECT_EQ(there.books(), after) << "after a crash at write " << n;
+    EXPECT_EQ(there.books(), w.after) << "after a crash at write " << n;
     if (!consumed) {
-      EXPECT_EQ(readFile(b.parent_path() / "c" / "AP" / "ACME" / "OVER.OUT"), over) << "after a crash at write " << n;
+      EXPECT_EQ(readFile(b.parent_path() / "c" / "AP" / "ACME" / "OVER.OUT"), w.over) << "after a crash at write " << n;
       EXPECT_FALSE(fs::exists(there.inst().companyDir() / "OVER.OUT")) << "printed at A after a crash at write " << n;
     }
     EXPECT_FALSE(testsupport::workFileExists(there.inst(), "PAYOVFL1.TMP")) << "after a crash at write " << n;
