@@ -42,8 +42,10 @@ constexpr int kInvoiceFile = 1, kVendorFile = 2, kDistFile = 3, kChartFile = 4, 
 constexpr int kOtherDistFile = 7, kOtherInvoiceFile = 8;
 constexpr int kDescriptionFile = 13;
 // Distributions whose record changes are committed together: a durable commit costs
-// a sync, and the lines held for a batch take a few hundred bytes each.
-constexpr int kBatch = 4096;
+// a sync and writes every page the batch changed, a page stamped twice in one batch
+// once, while the lines held for a batch take a few hundred bytes each and the
+// pages it changes stay within the program's page cache.
+constexpr int kBatch = 8192;
 
 // A distribution line to print, as the scan found it.
 struct Line {
