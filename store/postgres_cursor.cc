@@ -204,17 +204,17 @@ int rowFor(const pg::Result& rows, int col, int asked, const std::string& from, 
 }
 
 // How many rows of earlier lookups a handle keeps for the lookups that follow.
-constexpr size_t kKeptRows = 131072;
+constexpr size_t kKeptRows = 294912;
 
 // Lookups all over a key (one for each record of another file's walk in another
-// order) cost a round trip each, about what reading a hundred rows in order
-// costs. Past a few of them the handle reads the key's rows in order, in chunks,
-// 16 rows for each lookup that went to the server: the reading costs at most a
-// sixth more than the lookups alone when none of its rows is asked for, and a
-// long run of lookups over a file that fits the bound below ends up answered
-// from memory almost whole. The bound leaves room for the other kept rows.
+// order) cost a round trip each, what reading some 60-140 rows in order costs.
+// Past a few of them the handle reads the key's rows in order, in chunks, 16 rows
+// for each lookup that went to the server: the reading adds 10-25% to the
+// lookups' cost when none of its rows is asked for, and a long run of lookups
+// over a file that fits the bound below ends up answered from memory almost
+// whole (some 55 MB at the bound). The bound leaves room for the other kept rows.
 constexpr int kScatteredBeforeReading = 64, kChunkRows = 4096;
-constexpr size_t kRowsReadPerScattered = 16, kReadRows = 98304;
+constexpr size_t kRowsReadPerScattered = 16, kReadRows = 262144;
 
 }  // namespace
 
