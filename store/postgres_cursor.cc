@@ -337,10 +337,12 @@ int PostgresCursor::seek(Op op, const std::string& want, std::string& data, std:
   int row = batchRowFor(k, want, strictly);
   if (row < 0) row = keptRowFor(k, want, strictly);
   // Gets that go on up the key (a lookup for each record of another file's walk)
-  // fetch ever more rows ahead; a Get back down starts again from one row.
-  // A duplicate key's first fetch takes a few rows, for the Get Nexts along its
-  // duplicates that mostly follow.
-  const bool onward = row < 0 && batchCurrent() && batch_key_ == k && batch_forward_ && want >= batch_from_;
+  // fetch ever more rows ahead, as long as the reads used the rows of the batch
+  // into its second half; a Get back down, or past a batch whose later rows
+  // nobody read, starts again from one row. A duplicate key's first fetch takes a
+  // few rows, for the Get Nexts along its duplicates that mostly follow.
+  const bool onward = row < 0 && batchCurrent() && batch_key_ == k && batch_forward_ && want >= batch_from_ &&
+                      (batch_next_ - 1) * 2 >= batch_.rows() - 1;
   if (row < 0 && !onward && readKeyAhead(k)) row = keptRowFor(k, want, strictly);
   if (row < 0) {
     const int first = table_->spec.keys[k].duplicates ? kFirstDuplicatesBatch : 1;
