@@ -37,6 +37,16 @@ function(ap_library name)
   ap_warnings(${name})
 endfunction()
 
+# ap_module(NAME CODE): a module loaded when an installation asks for it
+# (store/engine_module.h), NAME.so in the modules' folder: every object of the
+# static library CODE, and what they need of its dependencies.
+function(ap_module name code)
+  add_library(${name} MODULE $<TARGET_OBJECTS:${code}>)
+  set_target_properties(${name} PROPERTIES PREFIX "")
+  target_link_libraries(${name} PRIVATE ${code})
+  install(TARGETS ${name} LIBRARY DESTINATION ${AP_MODULE_DIR})
+endfunction()
+
 # ap_test(NAME SOURCES... DEPS ...): a GoogleTest executable registered with CTest.
 function(ap_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
@@ -53,4 +63,5 @@ function(ap_program name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   ap_warnings(${name})
+  install(TARGETS ${name} RUNTIME DESTINATION bin)
 endfunction()
