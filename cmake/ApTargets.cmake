@@ -37,13 +37,15 @@ function(ap_library name)
   ap_warnings(${name})
 endfunction()
 
-# ap_module(NAME CODE): a module loaded when an installation asks for it
-# (store/engine_module.h), NAME.so in the modules' folder: every object of the
-# static library CODE, and what they need of its dependencies.
+# ap_module(NAME CODE LIBRARIES...): a module loaded when an installation asks for
+# it (store/engine_module.h), NAME.so in the modules' folder: every object of the
+# static library CODE and the outside LIBRARIES it needs. Nothing of our other
+# libraries goes in: the module uses the program's own store and frame, which the
+# program exports (a second copy would keep a second fault seam and count apart).
 function(ap_module name code)
   add_library(${name} MODULE $<TARGET_OBJECTS:${code}>)
   set_target_properties(${name} PROPERTIES PREFIX "")
-  target_link_libraries(${name} PRIVATE ${code})
+  target_link_libraries(${name} PRIVATE ${ARGN})
   install(TARGETS ${name} LIBRARY DESTINATION ${AP_MODULE_DIR})
 endfunction()
 

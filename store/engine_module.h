@@ -5,9 +5,8 @@
 // disk files never loads a database client or a PDF library at start-up.
 //
 // A module lives in lib/accounts-payable/ beside the folder of the program that
-// loads it (bin/), in the build tree as in an installed tree: the programs' run
-// path names that folder. A program built with a module's code in it (a test of
-// that code) uses its own copy instead.
+// loads it (bin/), in the build tree as in an installed tree. A program built with
+// a module's code in it (a test of that code) uses its own copy instead.
 
 #include <string>
 

@@ -1,9 +1,12 @@
 // What a program loads when it starts: the libraries of the engine its settings
 // name and nothing of the other engine or of the PDF printer, which loads only
-// when a report goes to it, even on an installation that has a PDF printer.
+// when a report goes to it, even on an installation that has a PDF printer. And
+// every program holds what each module takes from it (the module has no copy of
+// the store or the frame of its own), so either loads into any of them.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -67,6 +70,32 @@ TEST(ProgramStart, LoadsTheLibrariesOfItsEngineAloneAndNoPdfPrinter) {
   EXPECT_EQ(started(objects, "libpq.so"), on_server);
   for (const char* pdf : {"ap_pdf.so", "libcairo.so", "libfreetype.so", "libfontconfig.so", "libpixman-1.so"})
     EXPECT_FALSE(started(objects, pdf)) << pdf;
+}
+
+TEST(ProgramStart, EachModuleLoadsIntoEveryProgramThatMayAskForIt) {
+  const fs::path modules = kBin.parent_path() / "lib" / "accounts-payable";
+  std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+  // The module comes before the sanitizer's runtime in the list of a preload.
+  asan += (asan.empty() ? "" : ":") + std::string("verify_asan_link_order=0");
+  const std::vector<std::string> programs = {"AGING",  "APMENU", "CHKVOID",  "DISTRPT", "GLPOST",   "MASTERS",
+                                             "PAYLOG", "PAYRUN", "PRESELCT", "PROFILE", "VOUCHENT", "VOUCHRPT"};
+  struct Case {
+    const char* module;
+    std::vector<std::string> programs;
+  };
+  std::vector<std::string> with_apdata = programs;
+  with_apdata.push_back("apdata");  // opens stores, prints nothing
+  for (const Case& c : {Case{"ap_postgresql.so", with_apdata}, Case{"ap_pdf.so", programs}})
+    for (const auto& program : c.programs) {
+      // Every symbol bound at load: one the program lacks ends it before main.
+      const auto r = runProcess({(kBin / program).string()}, "",
+                                {{"LD_PRELOAD", (modules / c.module).string()},
+                                 {"LD_BIND_NOW", "1"},
+                                 {"ASAN_OPTIONS", asan},
+                                 {"AP_SYSTEM", "/nonexistent/apsystem.toml"}});
+      EXPECT_NE(r.exit_code, 127) << c.module << " in " << program << ": " << r.err;
+      EXPECT_EQ(r.err.find("undefined symbol"), std::string::npos) << c.module << " in " << program << ": " << r.err;
+    }
 }
 
 }  // namespace
