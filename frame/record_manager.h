@@ -52,6 +52,9 @@ class RecordManager {
   // later (see docs/record-files.md): for programs that read many records.
   void setSnapshotReads(bool on);
   bool snapshotReads() const { return snapshot_reads_; }
+  // Every directory's store keeps up to `mib` MiB of its pages in memory, now and
+  // for stores opened later; 0 leaves the store's own size.
+  void setPageCacheSize(int mib);
   // Gives up every held snapshot: called whenever the program waits for the operator.
   void releaseSnapshots();
 
@@ -68,6 +71,7 @@ class RecordManager {
   std::map<char, std::string> current_directory_;
   std::map<std::filesystem::path, std::unique_ptr<store::Database>> databases_;
   bool snapshot_reads_ = false;
+  int page_cache_mib_ = 0;
 };
 
 // Reads from one snapshot for as long as it lives, then as before: for a walk that

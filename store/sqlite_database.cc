@@ -550,6 +550,13 @@ int run(Statement& s) {
 }
 }  // namespace
 
+void SqliteDatabase::setPageCacheSize(int mib) {
+  // Negative: a size in KiB rather than a number of pages. The cache grows only as
+  // far as the pages the program touches.
+  const std::string pragma = "PRAGMA cache_size = -" + std::to_string(mib * 1024);
+  sqlite3_exec(db_, pragma.c_str(), nullptr, nullptr, nullptr);
+}
+
 void SqliteDatabase::setSnapshotReads(bool on) {
   snapshot_reads_ = on;
   if (!on) releaseSnapshot();

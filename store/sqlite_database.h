@@ -133,6 +133,7 @@ class SqliteDatabase final : public Database {
 
   void setSnapshotReads(bool on) override;
   bool snapshotReads() const override { return snapshot_reads_; }
+  void setPageCacheSize(int mib) override;
   void releaseSnapshot() override;
   // `reader` reads from the held snapshot once more when it is about to end,
   // whoever ends it; forget() takes that back (a handle closed meanwhile).
