@@ -226,7 +226,7 @@ TEST_F(SnapshotTest, ScatteredLookupsFromOneSnapshotGiveWhatTheyGiveCallByCall) 
   const std::string digits = "0123456789abcdefghijklmnopqrstuvwxyz";
   auto key0 = [&](int n) { return std::string{digits[n / 1296 % 36], digits[n / 36 % 36], digits[n % 36]}; };
   auto key1 = [](int n) {
-    char k[3];
+    char k[12];
     std::snprintf(k, sizeof k, "%02d", n % 100);
     return std::string(k);
   };
