@@ -1,6 +1,7 @@
 #include "vouchrpt/voucher_report.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "frame/call.h"
 #include "frame/keyboard.h"
@@ -138,7 +139,7 @@ class CombinedReport {
     for (int st = frame::LoadVoucher(ctx_, store::Op::GetGreaterOrEqual, 0, key, v, kVoucherFile, damage);
          st == store::status::kOk;
          st = frame::LoadVoucher(ctx_, store::Op::GetNext, 0, key, v, kVoucherFile, damage)) {
-      handleVoucher(v, nullptr, damage);
+      handleVoucher(std::move(v), nullptr, damage);
     }
   }
 
@@ -166,7 +167,7 @@ class CombinedReport {
           continue;
         }
         frame::DecodeVoucher(ctx_, kVoucherFile, v, damage);
-        handleVoucher(v, &vendor, damage);
+        handleVoucher(std::move(v), &vendor, damage);
       }
       vendorTotal();
     }
@@ -283,8 +284,9 @@ class CombinedReport {
     dates.reserve(6);
     addDate(dates, v.DiscountDate);
     addDate(dates, v.CheckDate);
-    PrintText(ctx_.report, frame::printUsing(kInvoiceMask, first) + frame::printUsing(kDatesMask, dates) +
-                        frame::printUsing(kCheckMask, {v.CheckNo, v.PoNumber, paid}));
+    PrintText(ctx_.report, frame::printUsing(kInvoiceMask, first));
+    PrintText(ctx_.report, frame::printUsing(kDatesMask, dates));
+    PrintText(ctx_.report, frame::printUsing(kCheckMask, {v.CheckNo, v.PoNumber, paid}));
     vendor_printed_ = true;
   }
 
