@@ -10,6 +10,8 @@ namespace vouchrpt {
 
 namespace {
 
+constexpr int kScreen = 2;  // ReportChannel::OutputKind
+
 // A voucher number's six characters as one number that sorts as they do.
 std::optional<uint64_t> packed(std::string_view voucher_no) {
   if (voucher_no.size() != 6) return std::nullopt;
@@ -47,8 +49,9 @@ std::optional<records::Cents> DistributionTotals::of(const std::string& voucher_
 void DistributionTotals::readAhead() {
   state_ = State::Off;
   // Outside a snapshot each later read sees the latest state, which totals read
-  // now would not follow.
-  if (!ctx_.record_manager.snapshotReads()) return;
+  // now would not follow. On the screen each page waits for the operator, which
+  // ends the snapshot: the walk would serve the first page alone and hold it up.
+  if (!ctx_.record_manager.snapshotReads() || ctx_.report.OutputKind == kScreen) return;
   const std::string& record = ctx_.file(file_number_).RecordBuffer;
   std::string key = range_start_;
   int st = frame::TryRecordManager(ctx_, store::Op::GetGreaterOrEqual, file_number_, key, 0).code();

@@ -26,7 +26,8 @@ class DistributionTotals {
   // The sum of the voucher's distribution amounts as the records stand in the state
   // of the files the report reads now; nothing when the report is to read them
   // itself: the files were read afresh since the walk (a wait for the operator ended
-  // the snapshot), the report does not read from snapshots, the walk met a status
+  // the snapshot), the report does not read from snapshots or goes to the screen
+  // (whose pages wait), the walk met a status
   // other than success and end of file, or an amount of the voucher cannot be read
   // (the report's own reading names it).
   std::optional<records::Cents> of(const std::string& voucher_no);

@@ -97,14 +97,18 @@ TEST(DistributionTotals, AfterAWaitForTheOperatorTheReportReadsTheDistributionsI
   }), frame::kExitNormal);
 }
 
-TEST(DistributionTotals, AReportReadingTheLatestStateReadsNothingAhead) {
+TEST(DistributionTotals, AReportReadingTheLatestStateOrPrintingToTheScreenReadsNothingAhead) {
   FrameFixture f;
   addDistributions(f);
   ASSERT_EQ(f.run("", [&](frame::ProgramContext& ctx) {
     frame::OpenRecordFile(ctx, kFile, "APDISTR");
-    DistributionTotals totals(ctx, kFile, kVoucherNo, kAmount, "000000", "999999");
-    EXPECT_EQ(cents(totals, "000100"), std::nullopt);
-    EXPECT_EQ(cents(totals, "000200"), std::nullopt);
+    DistributionTotals latest(ctx, kFile, kVoucherNo, kAmount, "000000", "999999");
+    EXPECT_EQ(cents(latest, "000100"), std::nullopt);
+    EXPECT_EQ(cents(latest, "000200"), std::nullopt);
+    ctx.record_manager.setSnapshotReads(true);
+    ctx.report.OutputKind = 2;  // the screen
+    DistributionTotals on_screen(ctx, kFile, kVoucherNo, kAmount, "000000", "999999");
+    EXPECT_EQ(cents(on_screen, "000100"), std::nullopt);
   }), frame::kExitNormal);
 }
 
