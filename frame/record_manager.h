@@ -53,6 +53,9 @@ class RecordManager {
   // later (see docs/record-files.md): for programs that read many records.
   void setSnapshotReads(bool on);
   bool snapshotReads() const { return snapshot_reads_; }
+  // Every directory's store keeps up to `mib` MiB of its pages in memory, now and
+  // for stores opened later; 0 leaves the store's own size.
+  void setPageCacheSize(int mib);
   // Gives up every held snapshot: called whenever the program waits for the operator.
   void releaseSnapshots();
   // Counts the releases (and every switch of snapshot reads): what a program read
@@ -75,6 +78,23 @@ class RecordManager {
   std::map<std::filesystem::path, std::unique_ptr<store::Database>> databases_;
   bool snapshot_reads_ = false;
   uint64_t snapshots_released_ = 0;
+  int page_cache_mib_ = 0;
+};
+
+// Reads from one snapshot for as long as it lives, then as before: for a walk that
+// writes nothing inside a program that otherwise reads the store as it stands.
+class SnapshotReadsScope {
+ public:
+  explicit SnapshotReadsScope(RecordManager& manager) : manager_(manager), before_(manager.snapshotReads()) {
+    manager_.setSnapshotReads(true);
+  }
+  ~SnapshotReadsScope() { manager_.setSnapshotReads(before_); }
+  SnapshotReadsScope(const SnapshotReadsScope&) = delete;
+  SnapshotReadsScope& operator=(const SnapshotReadsScope&) = delete;
+
+ private:
+  RecordManager& manager_;
+  bool before_;
 };
 
 // The text of a buffer up to its first zero byte.

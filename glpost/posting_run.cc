@@ -161,11 +161,7 @@ class PostingRun {
   // writes nothing, so it reads from one snapshot: on a server store the vouchers
   // then come a batch at a time instead of a round trip each.
   std::vector<bool> stampsOnFile() {
-    struct SnapshotWalk {
-      frame::RecordManager& manager;
-      explicit SnapshotWalk(frame::RecordManager& m) : manager(m) { manager.setSnapshotReads(true); }
-      ~SnapshotWalk() { manager.setSnapshotReads(false); }
-    } snapshot(ctx_.record_manager);
+    const frame::SnapshotReadsScope snapshot(ctx_.record_manager);
     std::vector<bool> taken(86400, false);
     std::string key(6, ' ');
     for (int s = frame::CallRecordManager(ctx_, Op::GetFirst, kOtherInvoiceFile, key, 0).code(); s == st::kOk;
@@ -217,9 +213,19 @@ class PostingRun {
       return;
     }
     const std::string voucher = d.voucher_no.substr(0, 5);
-    for (; status == st::kOk && v.VoucherNo.substr(0, 5) == voucher;
-         status = frame::LoadVoucher(ctx_, Op::GetNext, 0, key, v, kInvoiceFile))
+    for (; status == st::kOk && v.VoucherNo.substr(0, 5) == voucher; status = readNextPart(key, v, voucher))
       postPart(d, v);
+  }
+
+  // Get Next to the voucher's next part (its number begins with the voucher's five
+  // characters); a record of another voucher ends the parts with status 9 and is
+  // not decoded, since most vouchers have no parts.
+  int readNextPart(std::string& key, records::Voucher& v, std::string_view voucher) {
+    const int status = frame::CallRecordManager(ctx_, Op::GetNext, kInvoiceFile, key, 0).code();
+    if (status != st::kOk) return status;
+    if (frame::StoredVoucherNo(ctx_, kInvoiceFile).substr(0, 5) != voucher) return st::kEndOfFile;
+    frame::DecodeVoucher(ctx_, kInvoiceFile, v);
+    return status;
   }
 
   void postPart(const Distribution& d, const records::Voucher& v) {
