@@ -91,11 +91,9 @@ constexpr DistributionFields kSingleFundDistribution = distributionFieldsOf(reco
 static_assert(records::kSingleFundDistributionLayout.hasField("CompanyCode") &&
               records::kSingleFundDistributionLayout.hasField("DistReference") &&
               records::kSingleFundDistributionLayout.hasField("DistMark"));
-// Where both voucher layouts keep the vendor and the voucher number.
+// Where both voucher layouts keep the vendor.
 constexpr const records::Field& kStoredVendorKey = records::kInvoiceLayout.field("VendorKey");
-constexpr const records::Field& kStoredVoucherNo = records::kInvoiceLayout.field("VoucherNo");
-static_assert(records::kSingleFundVoucherLayout.field("VendorKey").pos == kStoredVendorKey.pos &&
-              records::kSingleFundVoucherLayout.field("VoucherNo").pos == kStoredVoucherNo.pos);
+static_assert(records::kSingleFundVoucherLayout.field("VendorKey").pos == kStoredVendorKey.pos);
 // The separated report reads the single-fund layout only.
 constexpr const records::Layout& kSingleFundDist = records::kSingleFundDistributionLayout;
 
@@ -161,7 +159,7 @@ class CombinedReport {
       const std::string& record = ctx_.file(kVoucherFile).RecordBuffer;
       for (; vst == store::status::kOk && records::getText(record, kStoredVendorKey) == vendor.VendorKey;
            vst = frame::CallRecordManager(ctx_, store::Op::GetNext, kVoucherFile, key, 1).code()) {
-        const std::string_view voucher_no = records::getText(record, kStoredVoucherNo);
+        const std::string_view voucher_no = frame::StoredVoucherNo(ctx_, kVoucherFile);
         if (voucher_no < opt_.range_start || voucher_no > opt_.range_end) {
           pages_.checkForEsc();
           continue;
