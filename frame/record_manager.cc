@@ -101,11 +101,13 @@ bool RecordManager::holdsWriteTransaction() const {
 
 void RecordManager::setSnapshotReads(bool on) {
   snapshot_reads_ = on;
+  ++snapshots_given_up_;
   for (auto& [dir, db] : databases_)
     if (db) db->setSnapshotReads(on);  // a folder whose store failed to open keeps an empty entry
 }
 
 void RecordManager::releaseSnapshots() {
+  ++snapshots_given_up_;
   for (auto& [dir, db] : databases_)
     if (db) db->releaseSnapshot();
 }

@@ -5,6 +5,7 @@
 // Directory and Get Directory work over the drives of the settings. One database is
 // opened per host folder and shared by every file opened there.
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -53,6 +54,10 @@ class RecordManager {
   void setSnapshotReads(bool on);
   // Gives up every held snapshot: called whenever the program waits for the operator.
   void releaseSnapshots();
+  bool readsFromSnapshots() const { return snapshot_reads_; }
+  // Counts the snapshots given up (and snapshot reads turned on or off): what was
+  // read while it stays the same was read from one state of the files.
+  uint64_t snapshotsGivenUp() const { return snapshots_given_up_; }
 
   char currentDrive() const { return current_drive_; }
   // The host folder of a DOS path ("D:\AP\ACME", "D:NAME", "\AP"), relative paths
@@ -67,6 +72,7 @@ class RecordManager {
   std::map<char, std::string> current_directory_;
   std::map<std::filesystem::path, std::unique_ptr<store::Database>> databases_;
   bool snapshot_reads_ = false;
+  uint64_t snapshots_given_up_ = 0;
 };
 
 // The text of a buffer up to its first zero byte.

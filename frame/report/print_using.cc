@@ -1,5 +1,6 @@
 #include "frame/report/print_using.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -73,17 +74,11 @@ std::pair<std::string, std::string> centsDigits(records::Cents c, int after) {
   return decimalDigits(c.toDouble(), after);
 }
 
-std::string groupThousands(const std::string& whole) {
-  std::string out;
-  const int n = static_cast<int>(whole.size());
-  for (int i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) out += ',';
-    out += whole[static_cast<size_t>(i)];
-  }
-  return out;
-}
-
-std::string formatNumber(const NumberField& f, const UsingValue& v) {
+// Appends the number as its field prints it: an overflow's "%", a leading sign,
+// the fill, the body (a sign in the field, the dollar, the digits with their
+// commas), the point and the fraction, a trailing sign. Written straight into the
+// line, since a report formats several amounts a line over every record it lists.
+void appendNumber(const NumberField& f, const UsingValue& v, std::string& out) {
   bool negative;
   std::pair<std::string, std::string> parts;
   if (auto* d = std::get_if<double>(&v)) {
@@ -95,24 +90,33 @@ std::string formatNumber(const NumberField& f, const UsingValue& v) {
   } else {
     throw std::invalid_argument("a text value for a number field");
   }
-  auto& [whole, fraction] = parts;
+  const auto& [whole, fraction] = parts;
   if (whole.empty() && fraction.find_first_not_of('0') == std::string::npos) negative = false;  // -0.00 prints as 0.00
-  if (f.comma) whole = groupThousands(whole);
   const bool sign_in_field = !f.leading_plus && !f.trailing_plus && !f.trailing_minus;
-  std::string body = whole;
+  const bool minus_in_body = negative && sign_in_field;
   const int room = f.before - (f.dollar ? 1 : 0);
+  const size_t n = whole.size();
   // A zero before the point when there is a digit position to spare for it.
-  if (body.empty() && room - ((negative && sign_in_field) ? 1 : 0) > 0) body = "0";
-  if (f.dollar) body = "$" + body;
-  if (negative && sign_in_field) body = "-" + body;
-  std::string text = body;
-  bool overflow = static_cast<int>(body.size()) > f.before;
-  if (!overflow) text = std::string(static_cast<size_t>(f.before - static_cast<int>(body.size())), f.stars ? '*' : ' ') + body;
-  if (f.point) text += "." + fraction;
-  if (f.leading_plus) text = (negative ? "-" : "+") + text;
-  if (f.trailing_plus) text += negative ? "-" : "+";
-  if (f.trailing_minus) text += negative ? "-" : " ";
-  return overflow ? "%" + text : text;
+  const bool zero_before_point = n == 0 && room - (minus_in_body ? 1 : 0) > 0;
+  const size_t digits = n == 0 ? (zero_before_point ? 1 : 0) : (f.comma ? n + (n - 1) / 3 : n);
+  const size_t body = (minus_in_body ? 1 : 0) + (f.dollar ? 1 : 0) + digits;
+  const bool overflow = body > static_cast<size_t>(f.before);
+  if (overflow) out += '%';
+  if (f.leading_plus) out += negative ? '-' : '+';
+  if (!overflow) out.append(static_cast<size_t>(f.before) - body, f.stars ? '*' : ' ');
+  if (minus_in_body) out += '-';
+  if (f.dollar) out += '$';
+  if (zero_before_point) out += '0';
+  for (size_t i = 0; i < n; ++i) {
+    if (f.comma && i > 0 && (n - i) % 3 == 0) out += ',';
+    out += whole[i];
+  }
+  if (f.point) {
+    out += '.';
+    out += fraction;
+  }
+  if (f.trailing_plus) out += negative ? '-' : '+';
+  if (f.trailing_minus) out += negative ? '-' : ' ';
 }
 
 bool startsNumberField(std::string_view m, size_t i) {
@@ -180,6 +184,7 @@ const std::string& textOf(const UsingValue& v) {
 
 std::string printUsing(std::string_view mask, const std::vector<UsingValue>& values) {
   std::string out;
+  out.reserve(mask.size() + 16);
   size_t next_value = 0;
   bool any_field = false;
   for (;;) {
@@ -212,13 +217,12 @@ std::string printUsing(std::string_view mask, const std::vector<UsingValue>& val
       } else if (c == '\\') {
         const size_t close = mask.find_first_not_of(' ', i + 1);
         const size_t width = close - i + 1;
-        std::string s = textOf(v).substr(0, width);
-        s.resize(width, ' ');
-        out += s;
+        const std::string& s = textOf(v);
+        const size_t shown = std::min(width, s.size());
+        out.append(s, 0, shown).append(width - shown, ' ');
         i = close + 1;
       } else {
-        NumberField f = parseNumberField(mask, i);
-        out += formatNumber(f, v);
+        appendNumber(parseNumberField(mask, i), v, out);
       }
     }
     if (next_value >= values.size() || !used_field || !any_field) return out;

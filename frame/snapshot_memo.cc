@@ -1,0 +1,25 @@
+#include "frame/snapshot_memo.h"
+
+namespace frame {
+
+bool SnapshotMemo::current() {
+  if (manager_.snapshotsGivenUp() != snapshot_) {
+    kept_.clear();
+    snapshot_ = manager_.snapshotsGivenUp();
+  }
+  return manager_.readsFromSnapshots();
+}
+
+const std::string* SnapshotMemo::find(const std::string& key) {
+  if (!current()) return nullptr;
+  const auto it = kept_.find(key);
+  return it == kept_.end() ? nullptr : &it->second;
+}
+
+void SnapshotMemo::keep(const std::string& key, std::string value) {
+  if (!current()) return;
+  if (kept_.size() >= most_) kept_.clear();
+  kept_.insert_or_assign(key, std::move(value));
+}
+
+}  // namespace frame
