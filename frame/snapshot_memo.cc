@@ -18,7 +18,9 @@ const std::string* SnapshotMemo::find(const std::string& key) {
 
 void SnapshotMemo::keep(const std::string& key, std::string value) {
   if (!current()) return;
-  if (kept_.size() >= most_) kept_.clear();
+  // Full, it keeps what it holds: over a file larger than it, in no order, those
+  // keys come back as often as any others.
+  if (kept_.size() >= most_ && !kept_.contains(key)) return;
   kept_.insert_or_assign(key, std::move(value));
 }
 

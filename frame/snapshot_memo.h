@@ -2,7 +2,7 @@
 // What a program that only reads looked up by key, kept while it reads from one
 // snapshot: there no record changes under it, so the same lookup again would read
 // the same record. Forgotten when the snapshot is given up (every wait for the
-// operator) and whenever it holds its most, so its memory stays bounded whatever
+// operator); at its most it keeps no more, so its memory stays bounded whatever
 // the size of the file. Outside snapshot reads it keeps nothing: each lookup then
 // reads the latest state.
 

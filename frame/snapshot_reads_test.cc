@@ -158,12 +158,12 @@ TEST(SnapshotReads, AKeptLookupLastsUntilTheNextWaitAndOnlyInSnapshotReads) {
   ASSERT_NE(payees.find("00010"), nullptr);
   EXPECT_EQ(*payees.find("00010"), "ACME SUPPLY");
   EXPECT_EQ(*payees.find("00020"), "BAKER & SONS");
-  payees.keep("00030", "CARTER");  // at its most: it starts again rather than grow
-  EXPECT_EQ(payees.find("00010"), nullptr);
-  EXPECT_EQ(*payees.find("00030"), "CARTER");
+  payees.keep("00030", "CARTER");  // at its most: it keeps what it has and grows no more
+  EXPECT_EQ(payees.find("00030"), nullptr);
+  EXPECT_EQ(*payees.find("00010"), "ACME SUPPLY");
 
   ReadKey(ctx);
-  EXPECT_EQ(payees.find("00030"), nullptr);
+  EXPECT_EQ(payees.find("00010"), nullptr);
   payees.keep("00030", "CARTER & DAUGHTER");
   EXPECT_EQ(*payees.find("00030"), "CARTER & DAUGHTER");
   ctx.record_manager.setSnapshotReads(false);

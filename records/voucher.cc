@@ -1,5 +1,7 @@
 #include "records/voucher.h"
 
+#include <cstring>
+
 #include "records/mbf.h"
 #include "records/voucher_layouts.h"
 
@@ -60,7 +62,13 @@ Voucher readVoucher(std::string_view record, bool single_fund, std::vector<std::
 
 void readVoucherInto(std::string_view record, bool single_fund, Voucher& v, std::vector<std::string>* unreadable) {
   const VoucherFields& f = fields(single_fund);
-  const auto text = [&](std::string& to, const Field& field) { to.assign(getText(record, field)); };
+  // A field is as wide in every record: its bytes are copied over the last
+  // voucher's in place.
+  const auto text = [&](std::string& to, const Field& field) {
+    const std::string_view from = getText(record, field);
+    if (to.size() == from.size()) std::memcpy(to.data(), from.data(), from.size());
+    else to.assign(from);
+  };
   text(v.VendorKey, f.VendorKey);
   text(v.VoucherNo, f.VoucherNo);
   text(v.DueDate, f.DueDate);

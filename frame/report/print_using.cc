@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <functional>
+#include <unordered_map>
 
 namespace frame {
 
@@ -180,49 +182,96 @@ const std::string& textOf(const UsingValue& v) {
   throw std::invalid_argument("a number for a text field");
 }
 
+// A mask read once into its pieces: runs of text printed as they stand, and the
+// fields. A report prints the same few masks over every record it lists, so each
+// is read once a program and kept.
+struct MaskPiece {
+  enum class Kind { Text, FirstCharacter, WholeText, FixedText, Number } kind;
+  std::string text;    // Text: what it prints
+  size_t width = 0;    // FixedText: its width
+  NumberField number;  // Number: its field
+};
+using ReadMask = std::vector<MaskPiece>;
+
+ReadMask readMask(std::string_view mask) {
+  ReadMask pieces;
+  const auto text = [&]() -> std::string& {
+    if (pieces.empty() || pieces.back().kind != MaskPiece::Kind::Text) pieces.push_back({MaskPiece::Kind::Text, {}});
+    return pieces.back().text;
+  };
+  for (size_t i = 0; i < mask.size();) {
+    const char c = mask[i];
+    if (c == '_' && i + 1 < mask.size()) {
+      text() += mask[i + 1];
+      i += 2;
+      continue;
+    }
+    const size_t close = c == '\\' ? mask.find_first_not_of(' ', i + 1) : std::string_view::npos;
+    if (c == '!' || c == '&') {
+      pieces.push_back({c == '!' ? MaskPiece::Kind::FirstCharacter : MaskPiece::Kind::WholeText, {}});
+      ++i;
+    } else if (close != std::string_view::npos && mask[close] == '\\') {
+      pieces.push_back({MaskPiece::Kind::FixedText, {}, close - i + 1});
+      i = close + 1;
+    } else if (startsNumberField(mask, i)) {
+      pieces.push_back({MaskPiece::Kind::Number, {}, 0, parseNumberField(mask, i)});
+    } else {
+      text() += c;
+      ++i;
+    }
+  }
+  return pieces;
+}
+
+struct MaskHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view mask) const { return std::hash<std::string_view>{}(mask); }
+};
+
+// The programs' masks are a few fixed texts, so what is kept stays small. Each
+// thread keeps its own (the PDF printer draws on a thread of its own).
+const ReadMask& readOnce(std::string_view mask) {
+  thread_local std::unordered_map<std::string, ReadMask, MaskHash, std::equal_to<>> read;
+  auto it = read.find(mask);
+  if (it == read.end()) it = read.emplace(std::string(mask), readMask(mask)).first;
+  return it->second;
+}
+
 }  // namespace
 
 std::string printUsing(std::string_view mask, const std::vector<UsingValue>& values) {
+  const ReadMask& pieces = readOnce(mask);
   std::string out;
   out.reserve(mask.size() + 16);
   size_t next_value = 0;
   bool any_field = false;
   for (;;) {
     bool used_field = false;
-    for (size_t i = 0; i < mask.size();) {
-      const char c = mask[i];
-      if (c == '_' && i + 1 < mask.size()) {
-        out += mask[i + 1];
-        i += 2;
-        continue;
-      }
-      const bool is_string_field = c == '!' || c == '&' ||
-                                   (c == '\\' && mask.find_first_not_of(' ', i + 1) != std::string_view::npos &&
-                                    mask[mask.find_first_not_of(' ', i + 1)] == '\\');
-      if (!is_string_field && !startsNumberField(mask, i)) {
-        out += c;
-        ++i;
+    for (const MaskPiece& piece : pieces) {
+      if (piece.kind == MaskPiece::Kind::Text) {
+        out += piece.text;
         continue;
       }
       if (next_value >= values.size()) return out;
       const UsingValue& v = values[next_value++];
       used_field = any_field = true;
-      if (c == '!') {
-        const std::string& s = textOf(v);
-        out += s.empty() ? ' ' : s[0];
-        ++i;
-      } else if (c == '&') {
-        out += textOf(v);
-        ++i;
-      } else if (c == '\\') {
-        const size_t close = mask.find_first_not_of(' ', i + 1);
-        const size_t width = close - i + 1;
-        const std::string& s = textOf(v);
-        const size_t shown = std::min(width, s.size());
-        out.append(s, 0, shown).append(width - shown, ' ');
-        i = close + 1;
-      } else {
-        appendNumber(parseNumberField(mask, i), v, out);
+      switch (piece.kind) {
+        case MaskPiece::Kind::FirstCharacter: {
+          const std::string& s = textOf(v);
+          out += s.empty() ? ' ' : s[0];
+          break;
+        }
+        case MaskPiece::Kind::WholeText:
+          out += textOf(v);
+          break;
+        case MaskPiece::Kind::FixedText: {
+          const std::string& s = textOf(v);
+          const size_t shown = std::min(piece.width, s.size());
+          out.append(s, 0, shown).append(piece.width - shown, ' ');
+          break;
+        }
+        default:
+          appendNumber(piece.number, v, out);
       }
     }
     if (next_value >= values.size() || !used_field || !any_field) return out;
