@@ -13,6 +13,7 @@
 #include "frame/part_allocation.h"
 #include "frame/message.h"
 #include "frame/program_end.h"
+#include "frame/record_manager.h"
 #include "frame/record_transaction.h"
 #include "frame/report/channel.h"
 #include "frame/report/page_machine.h"
@@ -173,9 +174,12 @@ class DistributionReport {
   // --- the scan -----------------------------------------------------------------
 
   // The vouchers that hold this run's stamp before it begins, read on the second
-  // position so that the scan's own stays where it is.
+  // position so that the scan's own stays where it is. The walk writes nothing, so
+  // it reads from one snapshot: one state of the file, and on a server store a
+  // batch of vouchers a round trip instead of one each.
   void listEarlierStamps() {
     constexpr const records::Layout& kInvoice = records::kInvoiceLayout;
+    const frame::SnapshotReadsScope snapshot(ctx_.record_manager);
     std::string key;
     for (Op op = Op::GetFirst; frame::CallRecordManager(ctx_, op, kOtherInvoiceFile, key, 0) == st::kOk;
          op = Op::GetNext) {

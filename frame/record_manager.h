@@ -52,6 +52,7 @@ class RecordManager {
   // Reads from one snapshot in every directory's store, now and for stores opened
   // later (see docs/record-files.md): for programs that read many records.
   void setSnapshotReads(bool on);
+  bool snapshotReads() const { return snapshot_reads_; }
   // Gives up every held snapshot: called whenever the program waits for the operator.
   void releaseSnapshots();
   bool readsFromSnapshots() const { return snapshot_reads_; }
@@ -73,6 +74,22 @@ class RecordManager {
   std::map<std::filesystem::path, std::unique_ptr<store::Database>> databases_;
   bool snapshot_reads_ = false;
   uint64_t snapshots_given_up_ = 0;
+};
+
+// Reads from one snapshot for as long as it lives, then as before: for a walk that
+// writes nothing inside a program that otherwise reads the store as it stands.
+class SnapshotReadsScope {
+ public:
+  explicit SnapshotReadsScope(RecordManager& manager) : manager_(manager), before_(manager.snapshotReads()) {
+    manager_.setSnapshotReads(true);
+  }
+  ~SnapshotReadsScope() { manager_.setSnapshotReads(before_); }
+  SnapshotReadsScope(const SnapshotReadsScope&) = delete;
+  SnapshotReadsScope& operator=(const SnapshotReadsScope&) = delete;
+
+ private:
+  RecordManager& manager_;
+  bool before_;
 };
 
 // The text of a buffer up to its first zero byte.

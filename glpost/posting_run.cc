@@ -161,11 +161,7 @@ class PostingRun {
   // writes nothing, so it reads from one snapshot: on a server store the vouchers
   // then come a batch at a time instead of a round trip each.
   std::vector<bool> stampsOnFile() {
-    struct SnapshotWalk {
-      frame::RecordManager& manager;
-      explicit SnapshotWalk(frame::RecordManager& m) : manager(m) { manager.setSnapshotReads(true); }
-      ~SnapshotWalk() { manager.setSnapshotReads(false); }
-    } snapshot(ctx_.record_manager);
+    const frame::SnapshotReadsScope snapshot(ctx_.record_manager);
     std::vector<bool> taken(86400, false);
     std::string key(6, ' ');
     for (int s = frame::CallRecordManager(ctx_, Op::GetFirst, kOtherInvoiceFile, key, 0).code(); s == st::kOk;

@@ -1,5 +1,6 @@
 #include "payrun/pay_step.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <tuple>
@@ -53,11 +54,10 @@ void insertTransaction(frame::ProgramContext& ctx, const Step& step, const Trans
   }
 }
 
-// One check under the lock, in one transaction with its mark: 'P' posted, 'M' when
-// the check book has no such account.
+// One check, with its mark: 'P' posted, 'M' when the check book has no such
+// account. Called under the lock, inside the transaction of its group of checks.
 char postOneCheck(frame::ProgramContext& ctx, const Step& step, int seq, const TransferRecord& t, bool& before,
                   int& first_free) {
-  frame::RecordTransaction act(ctx, files::kPosted);
   constexpr const auto& mark_layout = records::kCheckPostedLayout;
   frame::FileEntry& marks = ctx.file(files::kPosted);
   std::string key = markKey(ctx, step, seq);
@@ -85,9 +85,13 @@ char postOneCheck(frame::ProgramContext& ctx, const Step& step, int seq, const T
   marks.RecordBuffer = mark;
   key = markKey(ctx, step, seq);
   frame::WriteRecord(ctx, Op::Insert, files::kPosted, key, 0);
-  act.commit();
   return result;
 }
+
+// Checks posted in one transaction, under one hold of the account lock: each
+// durable commit costs a sync of the check book's store, and the writes of a group
+// hold the lock for a few milliseconds and one sync, not for the whole run.
+constexpr size_t kChecksPerTransaction = 256;
 
 // Deletes every record of `file_number` whose key 0 begins with `prefix`.
 void deleteByPrefix(frame::ProgramContext& ctx, int file_number, const std::string& prefix) {
@@ -192,21 +196,31 @@ PostingOutcome postChecks(frame::ProgramContext& ctx, const Step& step, CheckBoo
   PostingOutcome outcome;
   const std::vector<TransferRecord> checks = stepChecks(ctx, step);
   const store::LockRequestBlock request = store::lockRequest(access.home, "CHKACCT", step.check_book_id);
+  std::vector<char> results(checks.size());
+  std::vector<bool> before(checks.size());
   int first_free = 0;
-  for (size_t i = 0; i < checks.size(); ++i) {
-    frame::ShowMessage(ctx, {.text = "Recording Check Number" + checks[i].check_no, .centre = true});
+  for (size_t first = 0; first < checks.size(); first += kChecksPerTransaction) {
+    const size_t end = std::min(checks.size(), first + kChecksPerTransaction);
+    frame::ShowMessage(ctx, {.text = "Recording Check Number" + checks[first].check_no, .centre = true});
     lockAccount(ctx, access.locks, request);
-    bool before = false;
-    char result;
     try {
-      result = postOneCheck(ctx, step, static_cast<int>(i + 1), checks[i], before, first_free);
+      frame::RecordTransaction act(ctx, files::kPosted);
+      for (size_t i = first; i < end; ++i) {
+        if (i != first) frame::ShowMessage(ctx, {.text = "Recording Check Number" + checks[i].check_no, .centre = true});
+        bool was_posted = false;
+        results[i] = postOneCheck(ctx, step, static_cast<int>(i + 1), checks[i], was_posted, first_free);
+        before[i] = was_posted;
+      }
+      act.commit();
     } catch (...) {
       access.locks.unlock();
       throw;
     }
     access.locks.unlock();
-    if (result == 'M') outcome.no_account.push_back({checks[i]});
-    else if (before) ++outcome.posted_before;
+  }
+  for (size_t i = 0; i < checks.size(); ++i) {
+    if (results[i] == 'M') outcome.no_account.push_back({checks[i]});
+    else if (before[i]) ++outcome.posted_before;
     else ++outcome.posted_now;
   }
   return outcome;

@@ -1,9 +1,9 @@
 #pragma once
 // The step after "Y" at the confirmation, made to happen exactly once: the vouchers
 // are recorded in one transaction of the company's store together with the journal
-// record PAYSTEP and the checks to post (PAYCHKS); each check is then posted in one
-// transaction of the check book's store together with its mark in CHKPOST, so a
-// check found marked is never posted again; the batch is consumed; and the journal
+// record PAYSTEP and the checks to post (PAYCHKS); the checks are then posted in
+// transactions of the check book's store, each check together with its mark in
+// CHKPOST, so a check found marked is never posted again; the batch is consumed; and the journal
 // and the marks are removed. A run that dies anywhere leaves either nothing done or
 // a journal that the next start on that cash account finishes.
 
@@ -54,7 +54,8 @@ struct CheckBookAccess {
   std::string home;
 };
 
-// Posts every check of the step that is not marked yet, each under the account lock.
+// Posts every check of the step that is not marked yet, a group of checks a
+// transaction under the account lock.
 PostingOutcome postChecks(frame::ProgramContext& ctx, const Step& step, CheckBookAccess& access);
 
 enum class BatchEnd { Consumed, AlreadyConsumed, OtherBatchLeftAlone };

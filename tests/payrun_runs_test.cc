@@ -755,10 +755,10 @@ END $$;
 )SQL";
 
 // The check-book lock guards the posting on the server too: the session that
-// holds it is ended at each row the posting writes under it, and the check being
-// posted is never committed without its lock (it is undone and the run ends as on a
-// lost connection, the checks before it posted whole); the restart then posts each
-// check once. A lock held on a session of its own would let the posting go on and
+// holds it is ended at each row the posting writes under it, and the checks being
+// posted are never committed without their lock (the two checks of the run are one
+// transaction under one hold of the lock: it is undone whole and the run ends as on
+// a lost connection); the restart then posts each check once. A lock held on a session of its own would let the posting go on and
 // commit while another workstation could take the lock.
 TEST(CheckRunOnAServer, TheLocksSessionEndedAtAnyRowOfThePostingLeavesNoCheckPostedWithoutItsLock) {
   if (!testenv::onPostgres()) GTEST_SKIP() << "only a database server ends one session of a program";
@@ -788,13 +788,10 @@ TEST(CheckRunOnAServer, TheLocksSessionEndedAtAnyRowOfThePostingLeavesNoCheckPos
     EXPECT_EQ(b.payrun(kFullRun), 1) << "the run went on without its lock";
     EXPECT_NE(readFile(b.inst().root() / "screens.txt").find("Btrieve Error -  20 on "), std::string::npos)
         << "the record manager's screen of a lost connection";
-    // Check 1001 is 1,020.00 of the 5,000.00; the check being posted is undone.
-    const bool first_posted = n > 3;
+    // Nothing of the checks' transaction stays: the balance is the 5,000.00 it was.
     EXPECT_EQ(b.apdata({"dump", "CHKACCT"}),
-              first_posted ? R"({"CheckBookId":"BANK1","CheckBookName":"","CheckBookBalance":3980.0})" "\n"
-                           : R"({"CheckBookId":"BANK1","CheckBookName":"","CheckBookBalance":5000.0})" "\n");
-    const std::string tran = b.apdata({"dump", "CHKTRAN"});
-    EXPECT_EQ(std::count(tran.begin(), tran.end(), '\n'), first_posted ? 1 : 0) << tran;
+              R"({"CheckBookId":"BANK1","CheckBookName":"","CheckBookBalance":5000.0})" "\n");
+    EXPECT_EQ(b.apdata({"dump", "CHKTRAN"}), "");
     EXPECT_NE(b.apdata({"dump", "PAYSTEP"}), "") << "the step is left for the restart";
     testenv::query(conninfo, "UPDATE ap_test.end_at SET n = 0");
     EXPECT_EQ(b.payrun("1<Enter><Enter><Esc>"), 0) << b.err();
