@@ -55,7 +55,6 @@ class RecordManager {
   bool snapshotReads() const { return snapshot_reads_; }
   // Gives up every held snapshot: called whenever the program waits for the operator.
   void releaseSnapshots();
-  bool readsFromSnapshots() const { return snapshot_reads_; }
   // Counts the snapshots given up (and snapshot reads turned on or off): what was
   // read while it stays the same was read from one state of the files.
   uint64_t snapshotsGivenUp() const { return snapshots_given_up_; }

@@ -7,7 +7,7 @@ bool SnapshotMemo::current() {
     kept_.clear();
     snapshot_ = manager_.snapshotsGivenUp();
   }
-  return manager_.readsFromSnapshots();
+  return manager_.snapshotReads();
 }
 
 const std::string* SnapshotMemo::find(const std::string& key) {
