@@ -26,9 +26,11 @@ void readVoucherInto(frame::ProgramContext& ctx, store::Op op, int key_number, s
   r.damage.reset();
   r.status = frame::LoadVoucher(ctx, op, key_number, key, r.voucher, kVoucherFileNumber, r.unreadable);
   if (r.status != store::status::kOk) return;
-  // An amount beyond reading names the voucher before its dates do.
+  // An amount beyond reading names the voucher before its dates do; the loader has
+  // checked the dates too, so the date that names it is looked for only when one is
+  // damaged (its check date alone names none here).
   if (r.unreadable.amounts > 0) r.damage = "amount";
-  else r.damage = damagedDate(r.voucher);
+  else if (r.unreadable.fields.size() > r.unreadable.amounts) r.damage = damagedDate(r.voucher);
 }
 
 void markSelected(frame::ProgramContext& ctx) {
