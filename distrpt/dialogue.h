@@ -7,6 +7,9 @@
 namespace distrpt {
 
 inline constexpr const char* kTitle = " A/P Expense Distribution Report ";
+// A batch's stamps fall on vouchers all over the file, in account order: with the
+// pages they change kept in memory, each is written once, at the batch's commit.
+inline constexpr int kPageCacheMib = 128;
 
 void runDistributionReport(frame::ProgramContext& ctx);
 

@@ -42,8 +42,10 @@ constexpr int kInvoiceFile = 1, kVendorFile = 2, kDistFile = 3, kChartFile = 4, 
 constexpr int kOtherDistFile = 7, kOtherInvoiceFile = 8;
 constexpr int kDescriptionFile = 13;
 // Distributions whose record changes are committed together: a durable commit costs
-// a sync, and the lines held for a batch take a few hundred bytes each.
-constexpr int kBatch = 4096;
+// a sync and writes every page the batch changed, a page stamped twice in one batch
+// once, while the lines held for a batch take a few hundred bytes each and the
+// pages it changes stay within the program's page cache.
+constexpr int kBatch = 8192;
 
 // A distribution line to print, as the scan found it.
 struct Line {
@@ -116,8 +118,7 @@ class DistributionReport {
           reportDistribution(::distrpt::readDistribution(ctx_.file(kDistFile).RecordBuffer));
         transaction.commit();
       }
-      for (const Line& line : pending_) printDistribution(line);
-      pending_.clear();
+      printPending();
     }
     if (started_account_) accountTotal();
     pages_.makeRoom(3);
@@ -205,8 +206,26 @@ class DistributionReport {
       return;
     }
     const std::string voucher = d.voucher_no.substr(0, 5);
-    for (; status == st::kOk && v.VoucherNo.compare(0, 5, voucher) == 0; status = readVoucher(Op::GetNext, key, v))
+    for (; status == st::kOk && v.VoucherNo.compare(0, 5, voucher) == 0; status = readNextPart(key, v, voucher))
       reportPart(d, v);
+  }
+
+  // Get Next to the voucher's next part (its number begins with the voucher's five
+  // characters), as readVoucher reads it; a record of another voucher ends the parts
+  // with status 9 and is not decoded, since most vouchers have no parts.
+  int readNextPart(std::string& key, records::Voucher& v, std::string_view voucher) {
+    for (;;) {
+      const int status = frame::CallRecordManager(ctx_, Op::GetNext, kInvoiceFile, key, 0).code();
+      if (status != st::kOk) return status;
+      const std::string_view number = frame::StoredVoucherNo(ctx_, kInvoiceFile);
+      if (!markedDeleted(number)) {
+        if (number.substr(0, 5) != voucher) return st::kEndOfFile;
+        frame::DecodeVoucher(ctx_, kInvoiceFile, v);
+        return status;
+      }
+      std::string delete_key(number);
+      std::ignore = frame::CallRecordManager(ctx_, Op::Delete, kInvoiceFile, delete_key, 0);
+    }
   }
 
   void reportPart(const Distribution& d, records::Voucher& v) {
@@ -250,6 +269,15 @@ class DistributionReport {
 
 
   // --- the listing --------------------------------------------------------------
+
+  // The batch's lines, their vendors and accounts read from one snapshot taken
+  // after the batch's commit (given up while a page or a printer waits for the
+  // operator): one read transaction for the batch instead of one a line.
+  void printPending() {
+    const frame::SnapshotReadsScope snapshot(ctx_.record_manager);
+    for (const Line& line : pending_) printDistribution(line);
+    pending_.clear();
+  }
 
   void printDistribution(const Line& d) {
     const std::string account = records::ZeroFill(d.account, 4), sub = records::ZeroFill(d.sub, 4);

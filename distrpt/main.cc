@@ -3,4 +3,7 @@
 #include "distrpt/dialogue.h"
 #include "frame/program.h"
 
-int main() { return frame::runMain({.name = "DISTRPT", .title = distrpt::kTitle, .dialogue = distrpt::runDistributionReport}); }
+int main() {
+  return frame::runMain({.name = "DISTRPT", .title = distrpt::kTitle, .page_cache_mib = distrpt::kPageCacheMib,
+                         .dialogue = distrpt::runDistributionReport});
+}

@@ -201,6 +201,18 @@ void DecodeVoucher(ProgramContext& ctx, int file_number, records::Voucher& vouch
   nameDamagedDates(voucher, damage);
 }
 
+void DecodeVoucher(ProgramContext& ctx, int file_number, records::Voucher& voucher) {
+  decodeVoucher(ctx.file(file_number), voucher, nullptr);
+}
+
+// Both voucher layouts keep the number in the same place.
+static_assert(records::kInvoiceLayout.field("VoucherNo").pos == records::kSingleFundVoucherLayout.field("VoucherNo").pos &&
+              records::kInvoiceLayout.field("VoucherNo").width == records::kSingleFundVoucherLayout.field("VoucherNo").width);
+
+std::string_view StoredVoucherNo(ProgramContext& ctx, int file_number) {
+  return records::getText(ctx.file(file_number).RecordBuffer, records::kInvoiceLayout.field("VoucherNo"));
+}
+
 std::string VoucherDamage::named() const {
   std::string names;
   for (const std::string& f : fields) names += (names.empty() ? "" : ", ") + f;

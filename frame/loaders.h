@@ -80,6 +80,12 @@ bool StoredUnderCashAccount(ProgramContext& ctx, int file_number, char cash_acco
 // The voucher in the record just read through `file_number`, as the damage-naming
 // LoadVoucher gives it after a read with status 0.
 void DecodeVoucher(ProgramContext& ctx, int file_number, records::Voucher& voucher, VoucherDamage& damage);
+// The same as the LoadVoucher that ends the program on an amount the record cannot hold.
+void DecodeVoucher(ProgramContext& ctx, int file_number, records::Voucher& voucher);
+// The voucher number in the voucher record just read through `file_number`, taken
+// from the record without decoding it: a walk over a voucher's parts, which follow
+// it in key order, decodes only the records that are parts.
+std::string_view StoredVoucherNo(ProgramContext& ctx, int file_number);
 // Writes the voucher whole with Update or Insert on key 0, in the file's layout.
 int SaveVoucher(ProgramContext& ctx, store::Op op, const records::Voucher& voucher, int file_number = 1);
 

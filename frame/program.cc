@@ -26,6 +26,7 @@ int runMain(const Program& program) {
   ctx.ProgramName = program.name;
   ctx.clear_screen_at_end = program.clears_screen_at_end;
   ctx.record_manager.setSnapshotReads(program.reads_from_snapshots);
+  ctx.record_manager.setPageCacheSize(program.page_cache_mib);
   const int status = runProgram(ctx, program.dialogue);
   if (!ctx.standard_error_line.empty()) std::cerr << program.name << ": " << ctx.standard_error_line << "\n";
   return status;

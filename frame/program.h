@@ -23,6 +23,9 @@ struct Program {
   // A program that only reads (a report) reads from one snapshot between waits for
   // the operator; one that writes reads the latest state (docs/record-files.md).
   bool reads_from_snapshots = false;
+  // A program that changes vouchers all over the file in one transaction keeps more
+  // of the store in memory (MiB; 0: the store's own cache).
+  int page_cache_mib = 0;
   std::function<void(ProgramContext&)> dialogue;
 };
 

@@ -79,6 +79,7 @@ Status RecordManager::open(store::Handle& handle, const std::string& key_buffer)
     db = store::openStore(installation_, *dir, false, st);
     if (!db) return Status(st);
     db->setSnapshotReads(snapshot_reads_);
+    if (page_cache_mib_ > 0) db->setPageCacheSize(page_cache_mib_);
   }
   return Status(handle.open(*db, name));
 }
@@ -104,6 +105,13 @@ void RecordManager::setSnapshotReads(bool on) {
   ++snapshots_given_up_;
   for (auto& [dir, db] : databases_)
     if (db) db->setSnapshotReads(on);  // a folder whose store failed to open keeps an empty entry
+}
+
+void RecordManager::setPageCacheSize(int mib) {
+  page_cache_mib_ = mib;
+  if (mib <= 0) return;
+  for (auto& [dir, db] : databases_)
+    if (db) db->setPageCacheSize(mib);
 }
 
 void RecordManager::releaseSnapshots() {

@@ -53,6 +53,9 @@ class RecordManager {
   // later (see docs/record-files.md): for programs that read many records.
   void setSnapshotReads(bool on);
   bool snapshotReads() const { return snapshot_reads_; }
+  // Every directory's store keeps up to `mib` MiB of its pages in memory, now and
+  // for stores opened later; 0 leaves the store's own size.
+  void setPageCacheSize(int mib);
   // Gives up every held snapshot: called whenever the program waits for the operator.
   void releaseSnapshots();
   // Counts the snapshots given up (and snapshot reads turned on or off): what was
@@ -73,6 +76,7 @@ class RecordManager {
   std::map<std::filesystem::path, std::unique_ptr<store::Database>> databases_;
   bool snapshot_reads_ = false;
   uint64_t snapshots_given_up_ = 0;
+  int page_cache_mib_ = 0;
 };
 
 // Reads from one snapshot for as long as it lives, then as before: for a walk that

@@ -21,6 +21,7 @@ int main() {
   }
   std::optional<std::string> summary;
   const int code = frame::runMain({.name = "GLPOST", .title = glpost::kTitle, .wording = &frame::kGlpostWording,
+                                   .page_cache_mib = glpost::kPageCacheMib,
                                    .dialogue = [&summary](frame::ProgramContext& ctx) {
                                      summary = glpost::postToLedger(ctx);
                                    }});

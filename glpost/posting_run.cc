@@ -213,9 +213,19 @@ class PostingRun {
       return;
     }
     const std::string voucher = d.voucher_no.substr(0, 5);
-    for (; status == st::kOk && v.VoucherNo.substr(0, 5) == voucher;
-         status = frame::LoadVoucher(ctx_, Op::GetNext, 0, key, v, kInvoiceFile))
+    for (; status == st::kOk && v.VoucherNo.substr(0, 5) == voucher; status = readNextPart(key, v, voucher))
       postPart(d, v);
+  }
+
+  // Get Next to the voucher's next part (its number begins with the voucher's five
+  // characters); a record of another voucher ends the parts with status 9 and is
+  // not decoded, since most vouchers have no parts.
+  int readNextPart(std::string& key, records::Voucher& v, std::string_view voucher) {
+    const int status = frame::CallRecordManager(ctx_, Op::GetNext, kInvoiceFile, key, 0).code();
+    if (status != st::kOk) return status;
+    if (frame::StoredVoucherNo(ctx_, kInvoiceFile).substr(0, 5) != voucher) return st::kEndOfFile;
+    frame::DecodeVoucher(ctx_, kInvoiceFile, v);
+    return status;
   }
 
   void postPart(const Distribution& d, const records::Voucher& v) {

@@ -12,6 +12,10 @@
 namespace glpost {
 
 inline constexpr const char* kTitle = " Post to General Ledger ";
+// The run is one transaction that stamps and marks vouchers all over the file: with
+// the pages it changes kept in memory, each is written once, at the commit, instead
+// of being written out and read back as the store's usual cache fills.
+inline constexpr int kPageCacheMib = 128;
 
 struct RunSummary {
   long entries = 0;

@@ -31,11 +31,10 @@ inline void runSql(const std::filesystem::path& directory, const std::string& sq
 }
 
 // Rewrites the record bytes of row `id` of record file `file` behind the store's
-// back, checksums and all, as a faulty writer would: its key columns and indexes
+// back, checksum and all, as a faulty writer would: its key columns and indexes
 // keep the old key.
 inline void rewriteRecordBehindItsKeys(const std::filesystem::path& directory, const std::string& file, int id,
                                        const std::string& record) {
-  std::string sums = tableChecksumColumn() + " = table_copy_checksum(rec)";
   sqlite3* db = nullptr;
   sqlite3_open((directory / kDatabaseFileName).c_str(), &db);
   sqlite3_stmt* q = nullptr;
@@ -45,19 +44,16 @@ inline void rewriteRecordBehindItsKeys(const std::filesystem::path& directory, c
   const auto keys = decodeKeys(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
   sqlite3_finalize(q);
   sqlite3_close(db);
+  std::string hex;
+  char byte[3];
+  for (unsigned char c : record) {
+    std::snprintf(byte, sizeof byte, "%02X", c);
+    hex += byte;
+  }
+  std::string copy = "stored_copy(X'" + hex + "', 1";
   for (size_t k = 0; k < keys.size(); ++k)
-    if (keys[k].duplicates)
-      sums += ", " + indexChecksumColumn(k) + " = index_copy_checksum(rec, " + seqColumn(k) + ")";
-  runSql(directory, "UPDATE " + tableName(file) + " SET rec = CAST(X'" + [&] {
-    std::string hex;
-    char byte[3];
-    for (unsigned char c : record) {
-      std::snprintf(byte, sizeof byte, "%02X", c);
-      hex += byte;
-    }
-    return hex;
-  }() + "' AS BLOB) WHERE id = " + std::to_string(id) + "; UPDATE " + tableName(file) + " SET " + sums +
-                        " WHERE id = " + std::to_string(id));
+    if (keys[k].duplicates) copy += ", " + seqColumn(k);
+  runSql(directory, "UPDATE " + tableName(file) + " SET rec = " + copy + ") WHERE id = " + std::to_string(id));
 }
 
 // Runs `change` (SQL) with index `index` unmaintained, so the index goes on holding

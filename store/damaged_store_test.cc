@@ -56,6 +56,10 @@ const Damage kDamages[] = {
                                                    "k1 = CAST('00' AS BLOB) WHERE id = 5");
      },
      status::kEndOfFile},
+    // The sequence that orders an index entry among its duplicates is the one its
+    // copy is filed under: one that differs is damage, not a place in the walk.
+    {"an index entry of key 1 filed under another sequence than its copy", 1,
+     [](const auto& dir) { testing::runSql(dir, "UPDATE \"f_SMALL\" SET s1 = s1 + 10 WHERE id = 3"); }},
     {"a corrupt page of the index of key 0", 0, [](const auto& dir) { testing::corruptIndexPage(dir, "i_SMALL_0"); }},
     {"a corrupt page of the index of key 1", 1, [](const auto& dir) { testing::corruptIndexPage(dir, "i_SMALL_1"); }},
 };
@@ -72,20 +76,24 @@ int scan(Handle& h, int key_number, Op first, Op step, int& calls) {
 TEST(DamagedStore, EveryScanOnADamagedKeyEndsWithinOneCallPerRecordOnStatusTwoWhereTheDamageShows) {
   if (testenv::onPostgres()) GTEST_SKIP() << "the damage is made in the embedded engine's database file";
   for (const Damage& d : kDamages) {
-    for (Op first : {Op::GetFirst, Op::GetLast}) {
-      testing::TempDir dir;
-      makeStore(dir.path());
-      d.apply(dir.path());
-      int st = -1;
-      auto db = Database::open(dir.path(), false, st);
-      ASSERT_EQ(st, 0) << d.what;
-      Handle h;
-      ASSERT_EQ(h.open(*db, "SMALL"), 0) << d.what;
-      int calls = 0;
-      const int ended = scan(h, d.key_number, first, first == Op::GetFirst ? Op::GetNext : Op::GetPrevious, calls);
-      EXPECT_EQ(ended, d.ends_with) << d.what << (first == Op::GetFirst ? ", forward" : ", backward");
-      EXPECT_LE(calls, 6) << d.what;  // five records: one call each at most, then the damage
-    }
+    // Snapshot reads step one statement along the key instead of seeking each record.
+    for (bool snapshot : {false, true})
+      for (Op first : {Op::GetFirst, Op::GetLast}) {
+        testing::TempDir dir;
+        makeStore(dir.path());
+        d.apply(dir.path());
+        int st = -1;
+        auto db = Database::open(dir.path(), false, st);
+        ASSERT_EQ(st, 0) << d.what;
+        db->setSnapshotReads(snapshot);
+        Handle h;
+        ASSERT_EQ(h.open(*db, "SMALL"), 0) << d.what;
+        int calls = 0;
+        const int ended = scan(h, d.key_number, first, first == Op::GetFirst ? Op::GetNext : Op::GetPrevious, calls);
+        EXPECT_EQ(ended, d.ends_with) << d.what << (first == Op::GetFirst ? ", forward" : ", backward")
+                                      << (snapshot ? ", snapshot reads" : "");
+        EXPECT_LE(calls, 6) << d.what;  // five records: one call each at most, then the damage
+      }
   }
 }
 
@@ -122,8 +130,9 @@ TEST(DamagedStore, ABitFlippedInAnyCopyOfARecordEndsTheWalksThatReadItOnStatusTw
     int byte;  // in the record, from 0
     int bit;
   };
-  // The record's key 0, its key 1 and a byte of neither.
-  const Flip flips[] = {{"key 0", 0, 1}, {"key 1", 4, 0}, {"other", 6, 6}};
+  // The record's key 0, its key 1, a byte of neither, and its sequence on key 1,
+  // which the copy carries right after the record.
+  const Flip flips[] = {{"key 0", 0, 1}, {"key 1", 4, 0}, {"other", 6, 6}, {"sequence", 8, 0}};
   for (const Flip& f : flips) {
     for (size_t copy = 0; copy < 2; ++copy) {  // the table's and key 1's index's
       testing::TempDir dir;

@@ -85,6 +85,12 @@ class Database {
   // and nothing of this process pins an old state of the store.
   virtual void releaseSnapshot() = 0;
 
+  // The pages of the store this process keeps in memory, at most `mib` MiB: for a
+  // program whose transactions change more pages than the usual cache holds, which
+  // would otherwise write them out and read them back in the middle of the
+  // transaction. A server store caches in the server and ignores it.
+  virtual void setPageCacheSize(int mib) { (void)mib; }
+
  protected:
   Database() = default;
   // Commits the open transaction: 0, or the status why not (it stays open then).

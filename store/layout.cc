@@ -12,19 +12,18 @@ namespace store {
 namespace {
 
 // What the index of key k holds, in its order: a unique key its value alone; a
-// duplicate key its value and sequence, then everything a read returns besides,
-// the copy's checksum right after the copy.
+// duplicate key its value and sequence, then the record's stored copy, which holds
+// everything else a read returns (its other sequences) and the checksum.
 std::string indexColumns(const FileSpec& spec, size_t k) {
   if (!spec.keys[k].duplicates) return keyColumn(k);
-  std::string cols = keyColumn(k) + ", " + seqColumn(k) + ", rec, " + indexChecksumColumn(k);
-  for (size_t j = 0; j < spec.keys.size(); ++j)
-    if (j != k && spec.keys[j].duplicates) cols += ", " + seqColumn(j);
-  return cols;
+  return keyColumn(k) + ", " + seqColumn(k) + ", rec";
 }
 
 // The columns of a record file's table in this layout, in their order: the row id,
-// the record and its checksum, each key's value (and a duplicate key's sequence),
-// then the checksums of the duplicate keys' index copies, which only the indexes read.
+// the record, layout 3's checksum of the row, each key's value (and a duplicate
+// key's sequence), then layout 3's checksums of the index copies: those checksums
+// are always 0 now (they cost a byte of the row each), their values being inside
+// the record's column.
 std::vector<std::string> tableColumns(const FileSpec& spec) {
   std::vector<std::string> cols{"id", "rec", tableChecksumColumn()};
   for (size_t k = 0; k < spec.keys.size(); ++k) {
@@ -38,7 +37,8 @@ std::vector<std::string> tableColumns(const FileSpec& spec) {
 
 std::string columnType(const std::string& column) {
   if (column == "id") return "INTEGER PRIMARY KEY";
-  return column == "rec" || column[0] == 'k' ? "BLOB NOT NULL" : "INTEGER NOT NULL";
+  if (column == "rec" || column[0] == 'k') return "BLOB NOT NULL";
+  return column.starts_with(tableChecksumColumn()) ? "INTEGER NOT NULL DEFAULT 0" : "INTEGER NOT NULL";
 }
 
 std::string createTableSql(const std::string& table, const FileSpec& spec) {
@@ -93,6 +93,17 @@ void layout2IndexCopyChecksumSql(sqlite3_context* c, int, sqlite3_value** v) {
   sqlite3_result_int64(c, layout2IndexCopyChecksum(record, key_value, sqlite3_value_int64(v[2])));
 }
 
+// stored_copy(record, whole, sequence...)
+void storedCopySql(sqlite3_context* c, int n, sqlite3_value** v) {
+  const auto* rec = static_cast<const char*>(sqlite3_value_blob(v[0]));
+  std::vector<int64_t> sequences;
+  for (int i = 2; i < n; ++i) sequences.push_back(sqlite3_value_int64(v[i]));
+  std::string stored;
+  makeStoredCopy(stored, std::string_view(rec ? rec : "", sqlite3_value_bytes(v[0])), sequences.data(), sequences.size());
+  if (!sqlite3_value_int(v[1])) stored.back() = static_cast<char>(~stored.back());
+  sqlite3_result_blob(c, stored.data(), static_cast<int>(stored.size()), SQLITE_TRANSIENT);
+}
+
 void indexCopyChecksumSql(sqlite3_context* c, int, sqlite3_value** v) {
   const auto* rec = static_cast<const char*>(sqlite3_value_blob(v[0]));
   sqlite3_result_int64(c, indexCopyChecksum(std::string_view(rec ? rec : "", sqlite3_value_bytes(v[0])),
@@ -108,30 +119,31 @@ bool defineChecksumFunctions(sqlite3* db, bool defined) {
          sqlite3_create_function(db, "index_copy_checksum", 2, flags, nullptr,
                                  defined ? indexCopyChecksumSql : nullptr, nullptr, nullptr) == SQLITE_OK &&
          sqlite3_create_function(db, "layout2_index_copy_checksum", 3, flags, nullptr,
-                                 defined ? layout2IndexCopyChecksumSql : nullptr, nullptr, nullptr) == SQLITE_OK;
+                                 defined ? layout2IndexCopyChecksumSql : nullptr, nullptr, nullptr) == SQLITE_OK &&
+         sqlite3_create_function(db, "stored_copy", -1, flags, nullptr, defined ? storedCopySql : nullptr, nullptr,
+                                 nullptr) == SQLITE_OK;
 }
 
 namespace {
 
 // One record file in this layout: its table made anew beside the old one, filled
-// from it, put in its place, and every index built again from it. The row's
-// checksum is kept where the old layout had one, so a copy damaged before stays
-// damaged: such a row's index copies get a checksum that fails too, instead of one
-// computed over the damage.
+// from it, put in its place, and every index built again from it. A row of a
+// layout with checksums that fails its own stays damaged: its copy gets a
+// checksum that fails too, instead of one computed over the damage.
 bool upgradeFile(sqlite3* db, const FileSpec& spec, int version) {
   const std::string table = tableName(spec.name), rebuilt = tableName(spec.name + " layout");
-  const bool had_sums = hasChecksums(version);
+  const std::string whole = hasChecksums(version) ? tableChecksumColumn() + " = table_copy_checksum(rec)" : "1";
   std::string names, values;
   for (const std::string& column : tableColumns(spec)) {
     names += (names.empty() ? "" : ", ") + column;
     std::string value = column;
-    if (column == tableChecksumColumn() && !had_sums) value = "table_copy_checksum(rec)";
-    for (size_t k = 0; k < spec.keys.size(); ++k) {
-      if (!spec.keys[k].duplicates || column != indexChecksumColumn(k)) continue;
-      const std::string sum = "index_copy_checksum(rec, " + seqColumn(k) + ")";
-      value = had_sums ? "CASE WHEN " + tableChecksumColumn() + " = table_copy_checksum(rec) THEN " + sum + " ELSE ~" +
-                             sum + " END"
-                       : sum;
+    if (column == "rec") {
+      value = "stored_copy(rec, " + whole;
+      for (size_t k = 0; k < spec.keys.size(); ++k)
+        if (spec.keys[k].duplicates) value += ", " + seqColumn(k);
+      value += ")";
+    } else if (column.starts_with(tableChecksumColumn())) {
+      value = "0";
     }
     values += (values.empty() ? "" : ", ") + value;
   }

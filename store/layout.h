@@ -32,8 +32,15 @@ namespace store {
 //    and each index entry's right after its copy, so that a read reaches them
 //    without decoding the columns between; an index copy's checksum is seeded
 //    with its duplicate sequence alone (store/record_checksum.h).
-inline constexpr int kLayoutVersion = 3;
+// 4: every copy, the row's and each index entry's, is one value that holds the
+//    record, its duplicate sequences and their checksum (store/record_checksum.h),
+//    so a read checks what it read in the one column it reads anyway; a duplicate
+//    key's index is its key, its sequence and that value. The checksum columns of
+//    layouts 2 and 3 stay in the table, always 0, so that statements prepared for
+//    those layouts by a connection still open at the change read on.
+inline constexpr int kLayoutVersion = 4;
 inline constexpr bool hasChecksums(int layout_version) { return layout_version >= 2; }
+inline constexpr bool hasStoredCopies(int layout_version) { return layout_version >= 4; }
 
 // The checksum of a copy in the index of a duplicate key, as a store of layout
 // `layout_version` (one that has checksums) keeps it.
@@ -54,7 +61,7 @@ std::string createFileSql(const FileSpec& spec);
 // The columns and indexes that bring a record file made with the keys of `had` to
 // the keys of `wanted`, whose first keys are those of `had`, as SQL: the new keys'
 // columns (blank until filled), their indexes, and every duplicate key's index
-// again, since each carries the other duplicate keys' sequences.
+// again, since each carries the record's copy, which gains the new keys' sequences.
 std::string addKeyColumnsSql(const FileSpec& had, const FileSpec& wanted);
 std::string indexKeysSql(const FileSpec& had, const FileSpec& wanted);
 
@@ -62,15 +69,16 @@ std::string indexKeysSql(const FileSpec& had, const FileSpec& wanted);
 std::string setLayoutVersionSql();
 
 // Defines (or with `defined` false, drops) the checksums as SQL functions of one
-// connection, table_copy_checksum(rec), index_copy_checksum(rec, sequence) and
-// layout 2's layout2_index_copy_checksum(rec, key, sequence), for the upgrade
-// below and for tests that write rows behind the store's back.
+// connection, table_copy_checksum(rec), index_copy_checksum(rec, sequence),
+// layout 2's layout2_index_copy_checksum(rec, key, sequence) and layout 4's
+// stored_copy(record, whole, sequence...), whose checksum fails unless `whole` is
+// true, for the upgrade below and for tests that write rows behind the store's back.
 bool defineChecksumFunctions(sqlite3* db, bool defined);
 
 // Brings a store laid out by an earlier version to this one: each table made
-// anew in this layout and its indexes built again from it, the table's checksums
-// kept from layout 2 (a row damaged before gives its index copies a checksum that
-// fails as well) or computed over the rows as they are stored. Never waits: when
+// anew in this layout and its indexes built again from it, the copies' checksums
+// computed over the rows as they are stored; a row of layout 2 or 3 that failed
+// its own checksum gets a copy whose checksum fails as well, so it stays damaged. Never waits: when
 // another process is writing, the store is left as it is for a later open, since
 // it reads the same either way. Any failure leaves it as it was. A write point of
 // the fault seam, before its commit.

@@ -1,6 +1,7 @@
 // A store laid out by an earlier version (0: the duplicate keys' indexes held only
 // the key and the row; 1: they carried the record, and no copy had a checksum; 2:
-// every copy had one, after the other columns) is brought to the current layout at
+// every copy had one, after the other columns; 3: each right after its copy, in a
+// column of its own) is brought to the current layout at
 // its first open: every key reads the same
 // records in the same order before and after, every copy's checksum holds, a crash
 // at the change leaves the earlier layout whole, and a store another process is
@@ -64,19 +65,30 @@ std::string indexSql(int version, int k) {
   const std::string cols = version == 0   ? k_s
                            : version == 1 ? k_s + ", rec, " + others
                            : version == 2 ? k_s + ", rec, " + others + ", " + sum
-                                          : k_s + ", rec, " + sum + ", " + others;
+                           : version == 3 ? k_s + ", rec, " + sum + ", " + others
+                                          : k_s + ", rec";
   return "CREATE INDEX \"i_THREE_" + std::to_string(k) + "\" ON \"f_THREE\" (" + cols + ")";
 }
 
-// The table of layout `version` (0 to 2) filled from the current layout's rows,
+// The table of layout `version` (0 to 3) filled from the current layout's rows,
 // with the indexes that layout had, as SQL.
 std::string earlierLayoutSql(int version) {
-  const bool sums = version == 2;
-  return std::string("CREATE TABLE earlier (id INTEGER PRIMARY KEY, rec BLOB NOT NULL, k0 BLOB NOT NULL, "
-                     "k1 BLOB NOT NULL, s1 INTEGER NOT NULL, k2 BLOB NOT NULL, s2 INTEGER NOT NULL") +
-         (sums ? ", sum INTEGER NOT NULL, sum1 INTEGER NOT NULL, sum2 INTEGER NOT NULL" : "") +
-         "); INSERT INTO earlier SELECT id, rec, k0, k1, s1, k2, s2" +
-         (sums ? ", sum, layout2_index_copy_checksum(rec, k1, s1), layout2_index_copy_checksum(rec, k2, s2)" : "") +
+  const std::string rec = "substr(rec, 1, 8)";
+  const std::string keys = "k0 BLOB NOT NULL, k1 BLOB NOT NULL, s1 INTEGER NOT NULL, k2 BLOB NOT NULL, s2 INTEGER NOT NULL";
+  const std::string sums = "sum1 INTEGER NOT NULL, sum2 INTEGER NOT NULL";
+  const std::string columns =
+      version < 2    ? keys
+      : version == 2 ? keys + ", sum INTEGER NOT NULL, " + sums
+                     : "sum INTEGER NOT NULL, " + keys + ", " + sums;
+  const std::string table_sum = "table_copy_checksum(" + rec + ")";
+  const std::string index_sums =
+      version == 2 ? "layout2_index_copy_checksum(" + rec + ", k1, s1), layout2_index_copy_checksum(" + rec + ", k2, s2)"
+                   : "index_copy_checksum(" + rec + ", s1), index_copy_checksum(" + rec + ", s2)";
+  const std::string values = version < 2    ? "k0, k1, s1, k2, s2"
+                             : version == 2 ? "k0, k1, s1, k2, s2, " + table_sum + ", " + index_sums
+                                            : table_sum + ", k0, k1, s1, k2, s2, " + index_sums;
+  return "CREATE TABLE earlier (id INTEGER PRIMARY KEY, rec BLOB NOT NULL, " + columns +
+         "); INSERT INTO earlier SELECT id, CAST(" + rec + " AS BLOB), " + values +
          " FROM \"f_THREE\"; DROP TABLE \"f_THREE\"; ALTER TABLE earlier RENAME TO \"f_THREE\";"
          "CREATE UNIQUE INDEX \"i_THREE_0\" ON \"f_THREE\" (k0);" +
          indexSql(version, 1) + ";" + indexSql(version, 2) + "; PRAGMA user_version = " + std::to_string(version) + ";";
@@ -132,16 +144,17 @@ class LayoutUpgrade : public ::testing::TestWithParam<int> {
   }
   void expectCurrentLayout() {
     EXPECT_EQ(layoutVersion(dir_.path()), std::to_string(kLayoutVersion));
-    EXPECT_EQ(sqlValue(dir_.path(), "SELECT sql FROM sqlite_schema WHERE name = 'i_THREE_1'"), indexSql(3, 1));
-    EXPECT_EQ(sqlValue(dir_.path(), "SELECT sql FROM sqlite_schema WHERE name = 'i_THREE_2'"), indexSql(3, 2));
+    EXPECT_EQ(sqlValue(dir_.path(), "SELECT sql FROM sqlite_schema WHERE name = 'i_THREE_1'"), indexSql(4, 1));
+    EXPECT_EQ(sqlValue(dir_.path(), "SELECT sql FROM sqlite_schema WHERE name = 'i_THREE_2'"), indexSql(4, 2));
     EXPECT_EQ(tableColumns(dir_.path()), "id rec sum k0 k1 s1 k2 s2 sum1 sum2");
     EXPECT_EQ(sqlValue(dir_.path(), "PRAGMA integrity_check"), "ok");
   }
-  // Each copy's checksum as the store computes it (every walk reads only copies
-  // whose checksum holds, and a wrong one would end it on status 2).
+  // Each copy as the store makes it, its record, sequences and checksum (every
+  // walk reads only copies whose checksum holds, and a wrong one would end it on
+  // status 2); the earlier layouts' checksum columns empty.
   void expectEveryChecksumHolds() {
-    testing::runSql(dir_.path(), "CREATE TABLE wrong AS SELECT id FROM \"f_THREE\" WHERE sum != table_copy_checksum(rec)"
-                                 " OR sum1 != index_copy_checksum(rec, s1) OR sum2 != index_copy_checksum(rec, s2)");
+    testing::runSql(dir_.path(), "CREATE TABLE wrong AS SELECT id FROM \"f_THREE\" WHERE "
+                                 "rec != stored_copy(substr(rec, 1, 8), 1, s1, s2) OR sum != 0 OR sum1 != 0 OR sum2 != 0");
     EXPECT_EQ(sqlValue(dir_.path(), "SELECT count(*) FROM wrong"), "0");
     testing::runSql(dir_.path(), "DROP TABLE wrong");
   }
@@ -154,7 +167,7 @@ TEST_P(LayoutUpgrade, TheFirstOpenChangesTheLayoutAndEveryKeyReadsAsBefore) {
   expectCurrentLayout();
   expectEveryChecksumHolds();
   // A walk on a duplicate key reads the index alone.
-  EXPECT_EQ(sqlValue(dir_.path(), "EXPLAIN QUERY PLAN SELECT id, rec, s1, s2, k1, sum1 FROM \"f_THREE\" "
+  EXPECT_EQ(sqlValue(dir_.path(), "EXPLAIN QUERY PLAN SELECT id, rec, s1, k1 FROM \"f_THREE\" "
                                   "WHERE (k1, s1) > (?1, ?2) ORDER BY k1, s1", 3),
             "SEARCH f_THREE USING COVERING INDEX i_THREE_1 ((k1,s1)>(?,?))");
   EXPECT_EQ(walks(*db, false), expected_);
@@ -240,11 +253,11 @@ TEST_P(LayoutUpgrade, AConnectionOpenedInTheEarlierLayoutWritesChecksumsOnceAnot
   EXPECT_EQ(walks(*earlier_db, false), after);
 }
 
-INSTANTIATE_TEST_SUITE_P(FromVersion, LayoutUpgrade, ::testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(FromVersion, LayoutUpgrade, ::testing::Values(0, 1, 2, 3));
 
-// A copy damaged while the store was in layout 2 is refused after the change as it
-// was before, on every key: the row keeps its checksum, and the index copies built
-// from it get one that fails as well.
+// A copy damaged while the store was in layout 2 or 3 is refused after the change
+// as it was before, on every key: the copy made from the row gets a checksum that
+// fails as well.
 using LayoutUpgradeWithChecksums = LayoutUpgrade;
 TEST_P(LayoutUpgradeWithChecksums, ACopyDamagedBeforeTheChangeStaysRefusedOnEveryKey) {
   testing::runSql(dir_.path(), "UPDATE \"f_THREE\" SET rec = CAST('DDD22xZ.' AS BLOB) WHERE k0 = CAST('DDD' AS BLOB)");
@@ -260,7 +273,7 @@ TEST_P(LayoutUpgradeWithChecksums, ACopyDamagedBeforeTheChangeStaysRefusedOnEver
     EXPECT_EQ(seen.find("DDD22xZ"), std::string::npos) << "key " << k;
   }
 }
-INSTANTIATE_TEST_SUITE_P(FromVersion, LayoutUpgradeWithChecksums, ::testing::Values(2));
+INSTANTIATE_TEST_SUITE_P(FromVersion, LayoutUpgradeWithChecksums, ::testing::Values(2, 3));
 
 TEST(Layout, ANewStoreStartsInTheCurrentLayout) {
   if (testenv::onPostgres()) GTEST_SKIP() << "the layout version in the database file's header is the embedded engine's";
@@ -271,7 +284,7 @@ TEST(Layout, ANewStoreStartsInTheCurrentLayout) {
   EXPECT_EQ(layoutVersion(dir.path()), std::to_string(kLayoutVersion));
   EXPECT_EQ(sqlValue(dir.path(), "SELECT sql FROM sqlite_schema WHERE name = 'i_THREE_0'"),
             "CREATE UNIQUE INDEX \"i_THREE_0\" ON \"f_THREE\" (k0)");
-  EXPECT_EQ(sqlValue(dir.path(), "SELECT sql FROM sqlite_schema WHERE name = 'i_THREE_2'"), indexSql(3, 2));
+  EXPECT_EQ(sqlValue(dir.path(), "SELECT sql FROM sqlite_schema WHERE name = 'i_THREE_2'"), indexSql(4, 2));
   EXPECT_EQ(tableColumns(dir.path()), "id rec sum k0 k1 s1 k2 s2 sum1 sum2");
 }
 

@@ -6,6 +6,7 @@
 #include <xxhash.h>
 
 #include <bit>
+#include <cstring>
 
 namespace store {
 
@@ -20,6 +21,43 @@ int64_t indexCopyChecksum(std::string_view record, int64_t sequence) {
 int64_t layout2IndexCopyChecksum(std::string_view record, std::string_view key, int64_t sequence) {
   const XXH64_hash_t filed_under = XXH3_64bits_withSeed(key.data(), key.size(), std::bit_cast<uint64_t>(sequence));
   return std::bit_cast<int64_t>(XXH3_64bits_withSeed(record.data(), record.size(), filed_under));
+}
+
+namespace {
+// The sequences are kept least significant byte first on every machine.
+void put64(char* at, uint64_t v) {
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  std::memcpy(at, &v, 8);
+}
+uint64_t get64(const char* at) {
+  uint64_t v;
+  std::memcpy(&v, at, 8);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  return v;
+}
+// XXH3 of the record seeded with XXH3 of the sequences after it: both are
+// covered, and the record is hashed at its own length, which for most records (a
+// voucher's 120 bytes) is within XXH3's cheaper lengths; record and sequences
+// hashed as one would pass 128 bytes, and cost nearly twice as much.
+int64_t checksumOf(const char* bytes, size_t record_length, size_t sequences) {
+  const XXH64_hash_t filed_under = sequences ? XXH3_64bits(bytes + record_length, 8 * sequences) : 0;
+  return std::bit_cast<int64_t>(XXH3_64bits_withSeed(bytes, record_length, filed_under));
+}
+}  // namespace
+
+void makeStoredCopy(std::string& to, std::string_view record, const int64_t* sequences, size_t count) {
+  to.resize(storedCopyLength(record.size(), count));
+  char* at = to.data();
+  std::memcpy(at, record.data(), record.size());
+  at += record.size();
+  for (size_t i = 0; i < count; ++i, at += 8) put64(at, std::bit_cast<uint64_t>(sequences[i]));
+  put64(at, std::bit_cast<uint64_t>(checksumOf(to.data(), record.size(), count)));
+}
+
+bool storedCopyHolds(std::string_view stored, size_t record_length, size_t sequences) {
+  return stored.size() == storedCopyLength(record_length, sequences) &&
+         get64(stored.data() + stored.size() - 8) ==
+             std::bit_cast<uint64_t>(checksumOf(stored.data(), record_length, sequences));
 }
 
 }  // namespace store

@@ -11,7 +11,11 @@
 // The key value it is filed under is covered by the read itself, which compares it
 // with the key cut from the copy's bytes.
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 namespace store {
@@ -26,5 +30,29 @@ int64_t indexCopyChecksum(std::string_view record, int64_t sequence);
 // The same as the store's layout 2 computed it, seeded with the key value as well,
 // for a store still in that layout (store/layout.h).
 int64_t layout2IndexCopyChecksum(std::string_view record, std::string_view key, int64_t sequence);
+
+// From layout 4 every copy is stored as one value that carries its own checksum:
+// the record bytes, then the record's sequence on each duplicate key in key order
+// (8 bytes each, least significant first), then their checksum (8 bytes): XXH3 of
+// the record seeded with XXH3 of the sequences, so a flip in either fails it. The
+// table's row and each duplicate key's index entry hold the same value, so a read
+// checks the copy it meets with the one value it reads anyway, and the sequences it
+// is filed under are covered with the record.
+inline constexpr size_t storedCopyLength(size_t record_length, size_t sequences) {
+  return record_length + 8 * (sequences + 1);
+}
+// Makes `to` the stored copy of `record` filed under `sequences` (one a duplicate key).
+void makeStoredCopy(std::string& to, std::string_view record, const int64_t* sequences, size_t count);
+// Whether `stored` is a whole copy of a record of `record_length` bytes filed under
+// `sequences` sequences: its length and its checksum. One call, the hashes inlined
+// in it: every step of a walk makes it.
+bool storedCopyHolds(std::string_view stored, size_t record_length, size_t sequences);
+// The sequence of the `slot`th duplicate key that a stored copy is filed under.
+inline int64_t storedSequence(std::string_view stored, size_t record_length, size_t slot) {
+  uint64_t v;
+  std::memcpy(&v, stored.data() + record_length + 8 * slot, 8);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  return std::bit_cast<int64_t>(v);
+}
 
 }  // namespace store

@@ -124,6 +124,40 @@ TEST_F(SnapshotTest, AWalkedRecordDeletedElsewhereStillPlacesAWalkOnAnotherKey) 
   EXPECT_EQ(data, "CCC11ccc");
 }
 
+// A record reached by a walk on key 0 keeps its place among the duplicates of key
+// 1 (value 11: AAA, CCC, DDD in insertion order) whatever ends the walk's
+// snapshot: nothing, a key wait, or the record's own Delete. A deleted CCC is
+// inserted again, so the last case finds it after DDD.
+TEST_F(SnapshotTest, ARecordWalkedToOnOneKeyStepsAmongItsDuplicatesOnAnother) {
+  ASSERT_EQ(a_.insert("DDD11ddd"), 0);
+  enum class Then { StayInSnapshot, ReleaseSnapshot, DeleteIt };
+  const struct {
+    Then then;
+    Op op;
+    const char* want;
+  } cases[] = {
+      {Then::StayInSnapshot, Op::GetPrevious, "AAA11aaa"}, {Then::StayInSnapshot, Op::GetNext, "DDD11ddd"},
+      {Then::ReleaseSnapshot, Op::GetPrevious, "AAA11aaa"}, {Then::ReleaseSnapshot, Op::GetNext, "DDD11ddd"},
+      {Then::DeleteIt, Op::GetNext, "DDD11ddd"},            {Then::DeleteIt, Op::GetPrevious, "DDD11ddd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.then) * 10 + static_cast<int>(c.op));
+    std::string data(8, ' ');
+    ASSERT_EQ(a_.call(Op::GetFirst, data, ""), 0);
+    while (data.substr(0, 3) != "CCC") ASSERT_EQ(a_.call(Op::GetNext, data, ""), 0);
+    if (c.then == Then::ReleaseSnapshot) a_.db->releaseSnapshot();
+    if (c.then == Then::DeleteIt) {
+      ASSERT_EQ(a_.call(Op::Delete, data, ""), 0);
+    }
+    ASSERT_EQ(a_.call(c.op, data, "", 1), 0);
+    EXPECT_EQ(data, c.want);
+    if (c.then == Then::DeleteIt) {
+      ASSERT_EQ(a_.insert("CCC11ccc"), 0);  // back, last of its duplicates
+    }
+    a_.db->releaseSnapshot();
+  }
+}
+
 TEST_F(SnapshotTest, ATransactionReadsTheLatestStateAndTheSnapshotResumesAfterIt) {
   std::string data(8, ' ');
   ASSERT_EQ(a_.call(Op::GetFirst, data, ""), 0);

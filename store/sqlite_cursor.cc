@@ -60,17 +60,31 @@ int SqliteCursor::takeRow(Op op, Statement& s, std::string& data, std::string& k
   const FileSpec& spec = table_->spec;
   const size_t kn = static_cast<size_t>(key_number);
   const KeySpec& ks = spec.keys[kn];
+  const size_t record_length = static_cast<size_t>(spec.record_length);
   // A walk's row starts at the record (Table::scan); every other read's at the row id.
   const int record_column = walking ? 0 : 1;
-  std::string_view record = s.columnBlob(record_column);
-  if (static_cast<int>(record.size()) != spec.record_length) return status::kIoError;
+  const std::string_view stored = s.columnBlob(record_column);
+  // A copy of the stored kind read by statements of an earlier layout: another
+  // process has changed the layout since, and SQLite prepared them again by
+  // themselves, so the row is as the store now lays it out.
+  const bool stored_copy = table_->stored_copies || (stored.size() != record_length && heldInLaterLayout());
+  if (stored.size() != (stored_copy ? storedCopyLength(record_length, table_->sequence_count) : record_length))
+    return status::kIoError;
+  const std::string_view record = stored.substr(0, record_length);
   // This runs for every record of a scan: each column is read once, and the found
   // key is compared where it lies instead of being cut out first.
   int col = record_column + 1;
-  if (walking)
+  if (walking) {
     found_sequences_[kn] = ks.duplicates ? s.columnInt(col++) : 0;
-  else
+  } else if (table_->stored_copies) {
+    // The other keys' sequences are the copy's, checked with it below.
+    for (size_t k = 0; k < spec.keys.size(); ++k)
+      found_sequences_[k] = !spec.keys[k].duplicates ? 0
+                            : k == kn                ? s.columnInt(col++)
+                                                     : storedSequence(stored, record_length, table_->slots[k]);
+  } else {
     for (size_t k = 0; k < spec.keys.size(); ++k) found_sequences_[k] = spec.keys[k].duplicates ? s.columnInt(col++) : 0;
+  }
   std::string_view found;  // the key as the index holds it
   if constexpr (kDamageChecks) {
     // A damaged store shows here: a copy of the record that fails its checksum, an
@@ -79,11 +93,22 @@ int SqliteCursor::takeRow(Op op, Statement& s, std::string& data, std::string& k
     // taken as a position, the others could send a scan round the same records for
     // ever.
     found = s.columnBlob(col);
-    if (table_->checksums) {
+    if (stored_copy) {
+      // One checksum covers the record and the sequences it is filed under; the
+      // index's own sequence must be the copy's.
+      if (!storedCopyHolds(stored, record_length, table_->sequence_count)) return status::kIoError;
+      if (walking) {
+        if (ks.duplicates && found_sequences_[kn] != storedSequence(stored, record_length, table_->slots[kn]))
+          return status::kIoError;
+      } else {
+        for (size_t k = 0; k < spec.keys.size(); ++k)
+          if (spec.keys[k].duplicates && found_sequences_[k] != storedSequence(stored, record_length, table_->slots[k]))
+            return status::kIoError;
+      }
+    } else if (table_->checksums) {
       const int64_t sum = s.columnInt(col + 1);
       if (sum != (ks.duplicates ? indexCopyChecksumIn(table_->layout, record, found, found_sequences_[kn])
-                                : tableCopyChecksum(record)) &&
-          !(ks.duplicates && heldInLaterLayout(record, found, found_sequences_[kn], sum)))
+                                : tableCopyChecksum(record)))
         return status::kIoError;
     }
     if (!ks.matches(found, record)) return status::kIoError;
@@ -120,13 +145,7 @@ int SqliteCursor::takeRow(Op op, Statement& s, std::string& data, std::string& k
   return status::kOk;
 }
 
-// An index copy read by statements prepared for an earlier layout, which another
-// process has changed since: SQLite prepared them again by themselves, so the
-// copy is read as the store now lays it out, and its checksum is that layout's.
-bool SqliteCursor::heldInLaterLayout(std::string_view record, std::string_view key, int64_t sequence, int64_t sum) {
-  const int now = db_->storedLayout();
-  return now > table_->layout && sum == indexCopyChecksumIn(now, record, key, sequence);
-}
+bool SqliteCursor::heldInLaterLayout() { return hasStoredCopies(db_->storedLayout()); }
 
 int SqliteCursor::get(Op op, std::string& data, std::string& key, int key_number) {
   if (int st = db_->enterRead(); st != status::kOk) return st;
@@ -296,7 +315,14 @@ int SqliteCursor::insert(std::string& data, std::string& key, int key_number) {
   key_values_.resize(spec.keys.size());
   {
     StatementUse use(table_->insert);
-    use->bindInt(1, seq).bindBlob(2, record);
+    use->bindInt(1, seq);
+    if (table_->stored_copies) {
+      found_sequences_.assign(spec.keys.size(), seq);  // scratch: the position stays until the commit
+      table_->storedCopy(stored_, record, found_sequences_);
+      use->bindBlob(2, stored_);
+    } else {
+      use->bindBlob(2, record);
+    }
     int param = 3;
     for (size_t k = 0; k < spec.keys.size(); ++k) {
       spec.keys[k].extractInto(record, key_values_[k]);
@@ -304,7 +330,7 @@ int SqliteCursor::insert(std::string& data, std::string& key, int key_number) {
     }
     for (const auto& ks : spec.keys)
       if (ks.duplicates) use->bindInt(param++, seq);
-    if (table_->checksums) {
+    if (table_->checksums && !table_->stored_copies) {
       use->bindInt(param++, tableCopyChecksum(record));
       for (size_t k = 0; k < spec.keys.size(); ++k)
         if (spec.keys[k].duplicates) use->bindInt(param++, indexCopyChecksumIn(table_->layout, record, key_values_[k], seq));
@@ -341,16 +367,24 @@ int SqliteCursor::update(std::string& data, std::string& key, int key_number) {
   // rewritten at once, without reading it first.
   if (std::all_of(spec.keys.begin(), spec.keys.end(), [&](const KeySpec& ks) { return ks.sameKey(record, record_); })) {
     StatementUse use(table_->rewrite(db_->handle()));
-    use->bindInt(1, row_).bindBlob(2, record);
+    use->bindInt(1, row_);
     int param = 3;
-    if (table_->checksums) {
-      use->bindInt(param++, tableCopyChecksum(record));
-      for (size_t k = 0; k < spec.keys.size(); ++k)
-        if (spec.keys[k].duplicates)
-          use->bindInt(param++, indexCopyChecksumIn(table_->layout, record, positionKey(k), sequences_[k]));
+    if (table_->stored_copies) {
+      table_->storedCopy(stored_, record, sequences_);
+      use->bindBlob(2, stored_);
+      table_->storedCopy(stored_, record_, sequences_);
+      use->bindBlob(param++, stored_);
+    } else {
+      use->bindBlob(2, record);
+      if (table_->checksums) {
+        use->bindInt(param++, tableCopyChecksum(record));
+        for (size_t k = 0; k < spec.keys.size(); ++k)
+          if (spec.keys[k].duplicates)
+            use->bindInt(param++, indexCopyChecksumIn(table_->layout, record, positionKey(k), sequences_[k]));
+      }
+      use->bindBlob(param++, record_);
+      if (table_->checksums) use->bindInt(param++, tableCopyChecksum(record_));
     }
-    use->bindBlob(param++, record_);
-    if (table_->checksums) use->bindInt(param++, tableCopyChecksum(record_));
     for (size_t k = 0; k < spec.keys.size(); ++k)
       if (spec.keys[k].duplicates) use->bindInt(param++, sequences_[k]);
     const int rc = use->step();
@@ -374,13 +408,21 @@ int SqliteCursor::update(std::string& data, std::string& key, int key_number) {
     if (rc == SQLITE_DONE) return fail(status::kInvalidPositioning);
     if (rc != SQLITE_ROW) return fail(statusFromSqlite(rc));
     // The stored keys come from the stored record: a damaged one is never written over.
-    std::string_view stored = use->columnBlob(1);
+    const std::string_view copy = use->columnBlob(1);
+    const size_t record_length = static_cast<size_t>(spec.record_length);
+    if (table_->stored_copies && !storedCopyHolds(copy, record_length, table_->sequence_count))
+      return fail(status::kIoError);
+    const std::string_view stored = copy.substr(0, record_length);
     int col = 2;
-    for (const auto& ks : spec.keys) {
-      old_keys.push_back(ks.extract(stored));
-      old_seqs.push_back(ks.duplicates ? use->columnInt(col++) : 0);
+    for (size_t k = 0; k < spec.keys.size(); ++k) {
+      old_keys.push_back(spec.keys[k].extract(stored));
+      old_seqs.push_back(spec.keys[k].duplicates ? use->columnInt(col++) : 0);
+      if (table_->stored_copies && spec.keys[k].duplicates &&
+          old_seqs[k] != storedSequence(copy, record_length, table_->slots[k]))
+        return fail(status::kIoError);
     }
-    if (table_->checksums && use->columnInt(col) != tableCopyChecksum(stored)) return fail(status::kIoError);
+    if (table_->checksums && !table_->stored_copies && use->columnInt(col) != tableCopyChecksum(stored))
+      return fail(status::kIoError);
   }
   std::vector<std::string> keys;
   std::vector<int64_t> seqs = old_seqs;
@@ -398,9 +440,15 @@ int SqliteCursor::update(std::string& data, std::string& key, int key_number) {
   }
   {
     StatementUse use(table_->update(db_->handle(), changed));
-    use->bindInt(1, row_).bindBlob(2, record);
+    use->bindInt(1, row_);
+    if (table_->stored_copies) {
+      table_->storedCopy(stored_, record, seqs);
+      use->bindBlob(2, stored_);
+    } else {
+      use->bindBlob(2, record);
+    }
     int param = 3;
-    if (table_->checksums) {
+    if (table_->checksums && !table_->stored_copies) {
       use->bindInt(param++, tableCopyChecksum(record));
       for (size_t k = 0; k < spec.keys.size(); ++k)
         if (spec.keys[k].duplicates) use->bindInt(param++, indexCopyChecksumIn(table_->layout, record, keys[k], seqs[k]));

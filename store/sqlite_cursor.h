@@ -39,7 +39,9 @@ class SqliteCursor final : public Cursor, private SnapshotReader {
   // the new position, or gives status 2 for a row a whole store cannot give.
   // A row of a snapshot walk (`walking`) carries only its own key's sequence.
   int takeRow(Op op, Statement& s, std::string& data, std::string& key, int key_number, bool walking);
-  bool heldInLaterLayout(std::string_view record, std::string_view key, int64_t sequence, int64_t sum);
+  // Whether the store has been changed to stored copies under statements
+  // prepared for an earlier layout.
+  bool heldInLaterLayout();
   int nextSequence(int64_t& value);
   int stepOn(Op op, std::string& data, std::string& key, int key_number);
   // Starts the walk of key k from the position: among its duplicates, or past its key value.
@@ -66,6 +68,7 @@ class SqliteCursor final : public Cursor, private SnapshotReader {
   std::vector<int64_t> sequences_;
   std::vector<int64_t> found_sequences_;  // a read's sequences, kept to spare an allocation a call
   std::vector<std::string> key_values_;   // an insert's key values, kept for the same reason
+  std::string stored_;                    // a write's stored copy, kept for the same reason
   // After a step of a snapshot walk on key walked_key_ the position's row id and
   // its sequences on the other duplicate keys are unread: they are read by the
   // walked key from that snapshot when a call needs them, and at the latest just

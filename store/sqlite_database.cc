@@ -45,12 +45,17 @@ std::string rowColumns(const FileSpec& spec) {
 std::string checkColumns(const Table& t, size_t k) {
   if (!kDamageChecks) return "";
   const std::string key = ", " + keyColumn(k);
-  if (!t.checksums) return key;
+  if (!t.checksums || t.stored_copies) return key;  // a stored copy carries its checksum
   return key + ", " + (t.spec.keys[k].duplicates ? indexChecksumColumn(k) : tableChecksumColumn());
 }
 
-// The columns of a read on key k: the row's, then those it is checked by.
-std::string readColumns(const Table& t, size_t k) { return rowColumns(t.spec) + checkColumns(t, k); }
+// The columns of a read on key k: the row's, then those it is checked by. A
+// stored copy carries the sequences: only the read key's own is read beside it,
+// to be checked against the copy's, so a duplicate key's index serves the read alone.
+std::string readColumns(const Table& t, size_t k) {
+  if (!t.stored_copies) return rowColumns(t.spec) + checkColumns(t, k);
+  return "id, rec" + (t.spec.keys[k].duplicates ? ", " + seqColumn(k) : std::string()) + checkColumns(t, k);
+}
 
 // The columns of a snapshot walk on key k: the record, the key's own duplicate
 // sequence, then those it is checked by. The row id and the other keys' sequences
@@ -102,7 +107,7 @@ void prepareTable(sqlite3* db, Table& t) {
     names += ", " + seqColumn(k);
     values += ", ?" + std::to_string(param++);
   }
-  if (t.checksums) {
+  if (t.checksums && !t.stored_copies) {
     names += ", " + tableChecksumColumn();
     values += ", ?" + std::to_string(param++);
     for (size_t k = 0; k < spec.keys.size(); ++k) {
@@ -113,7 +118,7 @@ void prepareTable(sqlite3* db, Table& t) {
   }
   t.insert = Statement(db, "INSERT INTO " + table + " (" + names + ") VALUES (" + values + ")");
   t.remove = Statement(db, "DELETE FROM " + table + " WHERE id = ?1");
-  t.row_by_id = Statement(db, "SELECT " + rowColumns(spec) + (t.checksums ? ", " + tableChecksumColumn() : "") +
+  t.row_by_id = Statement(db, "SELECT " + rowColumns(spec) + (t.checksums && !t.stored_copies ? ", " + tableChecksumColumn() : "") +
                                   " FROM " + table + " WHERE id = ?1");
 }
 
@@ -176,9 +181,22 @@ int setUpStore(sqlite3* db) {
 void Table::prepare(sqlite3* db, int layout_version) {
   layout = layout_version;
   checksums = hasChecksums(layout_version);
+  stored_copies = hasStoredCopies(layout_version);
+  slots.assign(spec.keys.size(), 0);
+  sequence_count = 0;
+  for (size_t k = 0; k < spec.keys.size(); ++k)
+    if (spec.keys[k].duplicates) slots[k] = sequence_count++;
   updates_.clear();
   rewrite_ = Statement();
   prepareTable(db, *this);
+}
+
+void Table::storedCopy(std::string& to, std::string_view record, const std::vector<int64_t>& sequences) const {
+  int64_t filed_under[8];  // a record file has at most a handful of keys
+  size_t n = 0;
+  for (size_t k = 0; k < spec.keys.size() && n < std::size(filed_under); ++k)
+    if (spec.keys[k].duplicates) filed_under[n++] = sequences[k];
+  makeStoredCopy(to, record, filed_under, n);
 }
 
 Statement& Table::update(sqlite3* db, unsigned changed_keys) {
@@ -189,7 +207,7 @@ Statement& Table::update(sqlite3* db, unsigned changed_keys) {
   // duplicate key, its new sequence.
   std::string sets = "rec = ?2";
   int param = 3;
-  if (checksums) {
+  if (checksums && !stored_copies) {
     sets += ", " + tableChecksumColumn() + " = ?" + std::to_string(param++);
     for (size_t k = 0; k < spec.keys.size(); ++k)
       if (spec.keys[k].duplicates) sets += ", " + indexChecksumColumn(k) + " = ?" + std::to_string(param++);
@@ -207,13 +225,13 @@ Statement& Table::rewrite(sqlite3* db) {
   if (rewrite_.prepared()) return rewrite_;
   std::string sets = "rec = ?2", where = "id = ?1";
   int param = 3;
-  if (checksums) {
+  if (checksums && !stored_copies) {
     sets += ", " + tableChecksumColumn() + " = ?" + std::to_string(param++);
     for (size_t k = 0; k < spec.keys.size(); ++k)
       if (spec.keys[k].duplicates) sets += ", " + indexChecksumColumn(k) + " = ?" + std::to_string(param++);
   }
   where += " AND rec = ?" + std::to_string(param++);
-  if (checksums) where += " AND " + tableChecksumColumn() + " = ?" + std::to_string(param++);
+  if (checksums && !stored_copies) where += " AND " + tableChecksumColumn() + " = ?" + std::to_string(param++);
   for (size_t k = 0; k < spec.keys.size(); ++k)
     if (spec.keys[k].duplicates) where += " AND " + seqColumn(k) + " = ?" + std::to_string(param++);
   rewrite_ = Statement(db, "UPDATE " + tableName(spec.name) + " SET " + sets + " WHERE " + where);
@@ -412,29 +430,41 @@ int SqliteDatabase::addKeys(const FileSpec& wanted) {
       if (next_seq->step() != SQLITE_ROW) return fail(status::kIoError);
       seq = next_seq->columnInt(0);
     }
-    std::string sets;
-    int param = 2;
+    // Each copy gets the new keys' sequences after its own, and its checksum over
+    // them; a copy that failed its checksum before fails it after.
+    std::string sets = "rec = ?2";
+    int param = 3;
     for (size_t k = old_keys; k < wanted.keys.size(); ++k) {
-      sets += std::string(sets.empty() ? "" : ", ") + keyColumn(k) + " = ?" + std::to_string(param++);
-      if (wanted.keys[k].duplicates) {
-        sets += ", " + seqColumn(k) + " = ?" + std::to_string(param++);
-        sets += ", " + indexChecksumColumn(k) + " = ?" + std::to_string(param++);
-      }
+      sets += ", " + keyColumn(k) + " = ?" + std::to_string(param++);
+      if (wanted.keys[k].duplicates) sets += ", " + seqColumn(k) + " = ?" + std::to_string(param++);
     }
+    size_t had_sequences = 0;
+    for (const KeySpec& ks : had->keys) had_sequences += ks.duplicates;
+    const size_t record_length = static_cast<size_t>(wanted.record_length);
     Statement fill(db_, "UPDATE " + table + " SET " + sets + " WHERE id = ?1");
+    std::vector<int64_t> sequences;
+    std::string copy;
     int rc;
     while ((rc = rows.step()) == SQLITE_ROW) {
-      const std::string_view record = rows.columnBlob(1);
+      const std::string_view stored = rows.columnBlob(1);
+      const bool whole = storedCopyHolds(stored, record_length, had_sequences);
+      if (stored.size() != storedCopyLength(record_length, had_sequences)) return fail(status::kIoError);
+      const std::string_view record = stored.substr(0, record_length);
+      sequences.clear();
+      for (size_t i = 0; i < had_sequences; ++i) sequences.push_back(storedSequence(stored, record_length, i));
       fill.bindInt(1, rows.columnInt(0));
-      param = 2;
+      param = 3;
       for (size_t k = old_keys; k < wanted.keys.size(); ++k) {
         const std::string key = wanted.keys[k].extract(record);
         fill.bindBlob(param++, key);
         if (wanted.keys[k].duplicates) {
-          fill.bindInt(param++, seq);
-          fill.bindInt(param++, indexCopyChecksum(record, seq++));
+          sequences.push_back(seq);
+          fill.bindInt(param++, seq++);
         }
       }
+      makeStoredCopy(copy, record, sequences.data(), sequences.size());
+      if (!whole) copy.back() = static_cast<char>(~copy.back());
+      fill.bindBlob(2, copy);
       const int done = fill.step();
       fill.reset();
       if (done != SQLITE_DONE) return fail(statusFromSqlite(done));
@@ -501,6 +531,10 @@ Table* SqliteDatabase::table(const std::string& name, int& result) {
   t->spec = std::move(*spec);
   try {
     t->prepare(db_, layout_);
+    // The statements are prepared at their first use; the insert names every
+    // column of the file's table, so a table or column that is not there fails the
+    // open instead of a later call.
+    t->insert.prepare();
   } catch (const std::exception&) {
     result = status::kIoError;
     return nullptr;
@@ -515,6 +549,13 @@ int run(Statement& s) {
   return statusFromSqlite(use->step());
 }
 }  // namespace
+
+void SqliteDatabase::setPageCacheSize(int mib) {
+  // Negative: a size in KiB rather than a number of pages. The cache grows only as
+  // far as the pages the program touches.
+  const std::string pragma = "PRAGMA cache_size = -" + std::to_string(mib * 1024);
+  sqlite3_exec(db_, pragma.c_str(), nullptr, nullptr, nullptr);
+}
 
 void SqliteDatabase::setSnapshotReads(bool on) {
   snapshot_reads_ = on;

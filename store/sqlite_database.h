@@ -34,6 +34,14 @@ struct Table {
   // (store/layout.h).
   int layout = 0;
   bool checksums = false;
+  // Whether every copy is stored whole with its sequences and checksum in `rec`
+  // (store/record_checksum.h), and each duplicate key's place among those sequences.
+  bool stored_copies = false;
+  std::vector<size_t> slots;
+  size_t sequence_count = 0;
+  // Makes `to` the copy of `record` stored under `sequences` (one a key, 0 for a
+  // unique key), as this file's layout stores it.
+  void storedCopy(std::string& to, std::string_view record, const std::vector<int64_t>& sequences) const;
   // (Re)prepares every statement for the store's layout version.
   void prepare(sqlite3* db, int layout_version);
   struct KeyStatements {
@@ -65,8 +73,8 @@ struct Table {
   Statement& update(sqlite3* db, unsigned changed_keys);
   // The rewrite of a record whose keys stay as they were, made only when the row
   // is still the one expected: ?1 id, ?2 the record and its checksums as in
-  // `update`, then the expected record, its checksum and each duplicate key's
-  // sequence. It changes no row when the row is another.
+  // `update`, then the expected record (before layout 4 with its checksum) and
+  // each duplicate key's sequence. It changes no row when the row is another.
   Statement& rewrite(sqlite3* db);
 
  private:
@@ -125,6 +133,7 @@ class SqliteDatabase final : public Database {
 
   void setSnapshotReads(bool on) override;
   bool snapshotReads() const override { return snapshot_reads_; }
+  void setPageCacheSize(int mib) override;
   void releaseSnapshot() override;
   // `reader` reads from the held snapshot once more when it is about to end,
   // whoever ends it; forget() takes that back (a handle closed meanwhile).

@@ -65,6 +65,23 @@ class Checker {
  private:
   std::string error() const { return sqlite3_errmsg(db_); }
   bool checksums() const { return hasChecksums(report_.layout_version); }
+  bool storedCopies() const { return hasStoredCopies(report_.layout_version); }
+  size_t sequenceCount() const {
+    size_t n = 0;
+    for (const KeySpec& ks : spec_->keys) n += ks.duplicates;
+    return n;
+  }
+  // The place of duplicate key k's sequence in a stored copy.
+  size_t slot(size_t k) const {
+    size_t n = 0;
+    for (size_t j = 0; j < k; ++j) n += spec_->keys[j].duplicates;
+    return n;
+  }
+  size_t recordLength() const { return static_cast<size_t>(spec_->record_length); }
+  // The copy's length as this layout stores it.
+  size_t copyLength() const {
+    return storedCopies() ? storedCopyLength(recordLength(), sequenceCount()) : recordLength();
+  }
   // Whether the index of key k carries the record (every duplicate key's since layout 1).
   bool carries(size_t k) const { return spec_->keys[k].duplicates && report_.layout_version >= 1; }
 
@@ -97,27 +114,40 @@ class Checker {
   long table() {
     std::string cols = "id, rec";
     for (size_t k = 0; k < spec_->keys.size(); ++k) cols += ", " + keyColumn(k);
+    for (size_t k = 0; k < spec_->keys.size(); ++k)
+      if (spec_->keys[k].duplicates) cols += ", " + seqColumn(k);
     if (checksums()) cols += ", " + tableChecksumColumn();
     Statement q(db_, "SELECT " + cols + " FROM " + tableName(spec_->name) + " NOT INDEXED");
+    const int keys = static_cast<int>(spec_->keys.size());
     long rows = 0;
     int rc;
     while ((rc = q.step()) == SQLITE_ROW) {
       ++rows;
       const int64_t row = q.columnInt(0);
-      const std::string_view record = q.columnBlob(1);
-      if (static_cast<int>(record.size()) != spec_->record_length) {
-        damage("table", rowName(row), "the record has " + std::to_string(record.size()) + " bytes, not " +
-                                          std::to_string(spec_->record_length));
+      const std::string_view copy = q.columnBlob(1);
+      if (copy.size() != copyLength()) {
+        damage("table", rowName(row), "the record has " + std::to_string(copy.size()) + " bytes, not " +
+                                          std::to_string(copyLength()));
         continue;
       }
+      const std::string_view record = copy.substr(0, recordLength());
       const std::string name = recordName(q.columnBlob(2), row);
-      if (checksums() && q.columnInt(2 + static_cast<int>(spec_->keys.size())) != tableCopyChecksum(record)) {
+      const bool fails = storedCopies() ? !storedCopyHolds(copy, recordLength(), sequenceCount())
+                                        : checksums() && q.columnInt(2 + keys + static_cast<int>(sequenceCount())) !=
+                                                             tableCopyChecksum(record);
+      if (fails) {
         damage("table", name, "the table's copy fails its checksum");
         damaged_rows_.insert(row);
       }
-      for (size_t k = 0; k < spec_->keys.size(); ++k)
+      int seq_col = 2 + keys;
+      for (size_t k = 0; k < spec_->keys.size(); ++k) {
         if (!spec_->keys[k].matches(q.columnBlob(2 + static_cast<int>(k)), record))
           damage(keyName(k), name, "the row's value of the key is not the record's");
+        if (spec_->keys[k].duplicates && storedCopies() && !fails &&
+            q.columnInt(seq_col) != storedSequence(copy, recordLength(), slot(k)))
+          damage(keyName(k), name, "the row's sequence of the key is not its copy's");
+        seq_col += spec_->keys[k].duplicates;
+      }
     }
     if (rc != SQLITE_DONE) damage("table", "", "cannot be read to the end (status 2): " + error());
     return rows;
@@ -130,7 +160,7 @@ class Checker {
     std::string cols = "id, " + kc;
     if (ks.duplicates) cols += ", " + sc;
     if (carries(k)) cols += ", rec";
-    if (carries(k) && checksums()) cols += ", " + indexChecksumColumn(k);
+    if (carries(k) && checksums() && !storedCopies()) cols += ", " + indexChecksumColumn(k);
     const std::string table = tableName(spec_->name);
     Statement entries(db_, "SELECT " + cols + " FROM " + table + " INDEXED BY " + indexName(spec_->name, k) +
                                " ORDER BY " + kc + (ks.duplicates ? ", " + sc : ""));
@@ -155,7 +185,7 @@ class Checker {
         name = recordName(row_of.columnBlob(1), row);
       } else if (k == 0) {
         name = recordName(key, row);
-      } else if (copy && static_cast<int>(copy->size()) == spec_->record_length) {
+      } else if (copy && copy->size() == copyLength()) {
         name = recordName(spec_->keys[0].extract(*copy), row);
       }
       const bool row_filed_alike = found == SQLITE_ROW && row_of.columnBlob(2) == key &&
@@ -164,9 +194,13 @@ class Checker {
       // A copy found damaged is named once, by what shows it first: its checksum.
       bool copy_damaged = false;
       if (copy) {
-        copy_damaged = checksums() && entries.columnInt(rec_col + 1) != indexCopyChecksumIn(report_.layout_version, *copy, key, seq);
+        if (storedCopies())
+          copy_damaged = copy->size() == copyLength() && !storedCopyHolds(*copy, recordLength(), sequenceCount());
+        else
+          copy_damaged = checksums() && entries.columnInt(rec_col + 1) != indexCopyChecksumIn(report_.layout_version, *copy, key, seq);
         if (copy_damaged) damage(keyName(k), name, "the index's copy fails its checksum");
-        else if (static_cast<int>(copy->size()) != spec_->record_length || !ks.matches(key, *copy))
+        else if (copy->size() != copyLength() || !ks.matches(key, *copy) ||
+                 (storedCopies() && seq != storedSequence(*copy, recordLength(), slot(k))))
           damage(keyName(k), name, "the index's copy is filed under another key than its own");
       }
       if (found != SQLITE_ROW) {
@@ -177,7 +211,7 @@ class Checker {
       if (!row_filed_alike) damage(keyName(k), name, "the index files the record under another key than the table");
       if (copy && *copy != *stored && !copy_damaged && !damaged_rows_.count(row))
         damage(keyName(k), name, "the index's copy differs from the table's");
-      if (!copy && !(static_cast<int>(stored->size()) == spec_->record_length && ks.matches(key, *stored)))
+      if (!copy && !(stored->size() == copyLength() && ks.matches(key, *stored)))
         damage(keyName(k), name, "the index files the record under another key than its own");
     }
     if (rc != SQLITE_DONE) {

@@ -62,10 +62,9 @@ TEST(ApdataDamagedStore, ADumpOnADamagedIndexStopsWithOneLine) {
        [](const auto& dir) {
          store::testing::changeBehindIndex(
              dir, "i_INVOICE_1",
-             "INSERT INTO \"f_INVOICE\" (id, rec, k0, k1, s1, k2, s2, k3, s3, sum, sum1, sum2, sum3) "
-             "SELECT 4, r, CAST('000400' AS BLOB), k1, 4, k2, 4, k3, 4, table_copy_checksum(r), "
-             "index_copy_checksum(r, 4), index_copy_checksum(r, 4), index_copy_checksum(r, 4) "
-             "FROM (SELECT CAST(substr(rec, 1, 5) || '000400' || substr(rec, 12) "
+             "INSERT INTO \"f_INVOICE\" (id, rec, k0, k1, s1, k2, s2, k3, s3) "
+             "SELECT 4, stored_copy(r, 1, 4, 4, 4), CAST('000400' AS BLOB), k1, 4, k2, 4, k3, 4 "
+             "FROM (SELECT CAST(substr(rec, 1, 5) || '000400' || substr(rec, 12, 109) "
              "AS BLOB) AS r, k1, k2, k3 FROM \"f_INVOICE\" WHERE id = 3)");
        },
        "apdata: INVOICE: the record store is damaged (status 2): key 1 reaches 3 of its 4 records\n"},
