@@ -3,9 +3,9 @@
 namespace frame {
 
 bool SnapshotMemo::current() {
-  if (manager_.snapshotsGivenUp() != snapshot_) {
+  if (manager_.snapshotsReleased() != snapshot_) {
     kept_.clear();
-    snapshot_ = manager_.snapshotsGivenUp();
+    snapshot_ = manager_.snapshotsReleased();
   }
   return manager_.snapshotReads();
 }
