@@ -204,7 +204,17 @@ int rowFor(const pg::Result& rows, int col, int asked, const std::string& from, 
 }
 
 // How many rows of earlier lookups a handle keeps for the lookups that follow.
-constexpr size_t kKeptRows = 32768;
+constexpr size_t kKeptRows = 294912;
+
+// Lookups all over a key (one for each record of another file's walk in another
+// order) cost a round trip each, what reading some 60-140 rows in order costs.
+// Past a few of them the handle reads the key's rows in order, in chunks, 16 rows
+// for each lookup that went to the server: the reading adds 10-25% to the
+// lookups' cost when none of its rows is asked for, and a long run of lookups
+// over a file that fits the bound below ends up answered from memory almost
+// whole (some 55 MB at the bound). The bound leaves room for the other kept rows.
+constexpr int kScatteredBeforeReading = 64, kChunkRows = 4096;
+constexpr size_t kRowsReadPerScattered = 16, kReadRows = 262144;
 
 }  // namespace
 
@@ -219,6 +229,7 @@ void PostgresCursor::forgetStaleKept() {
   if (kept_epoch_ == db_->epoch() && kept_writes_ == table_->writes) return;
   kept_.clear();
   kept_rows_ = 0;
+  readings_.assign(table_->spec.keys.size(), KeyReading{});
   kept_epoch_ = db_->epoch();
   kept_writes_ = table_->writes;
 }
@@ -230,6 +241,7 @@ void PostgresCursor::keepBatch() {
   if (kept_rows_ + rows > kKeptRows) {
     kept_.clear();
     kept_rows_ = 0;
+    readings_.assign(table_->spec.keys.size(), KeyReading{});
   }
   Kept& kept = kept_[{batch_key_, batch_from_}];
   kept_rows_ += rows - static_cast<size_t>(kept.rows.rows());
@@ -242,6 +254,11 @@ int PostgresCursor::keptRowFor(size_t k, const std::string& want, bool strictly)
   auto it = kept_.upper_bound({k, want});
   if (it == kept_.begin()) return -1;
   --it;
+  // Rows kept from just past `want` on (a chunk of a key read in order) do not
+  // hold `want` itself: the rows before them may.
+  if (!strictly && it->first.second == want && !it->second.from_inclusive && it != kept_.begin() &&
+      std::prev(it)->first.first == k)
+    --it;
   if (it->first.first != k) return -1;
   const int row = rowFor(it->second.rows, keyColumnOf(k, it->second.slim), it->second.asked, it->first.second,
                          it->second.from_inclusive, want, strictly);
@@ -267,17 +284,67 @@ int PostgresCursor::keptRowFor(size_t k, const std::string& want, bool strictly)
   return row;
 }
 
+bool PostgresCursor::readKeyAhead(size_t k) {
+  forgetStaleKept();
+  if (readings_.size() <= k) readings_.resize(table_->spec.keys.size());
+  KeyReading& reading = readings_[k];
+  if (++reading.scattered < kScatteredBeforeReading) return false;
+  const KeySpec& ks = table_->spec.keys[k];
+  const bool slim = db_->snapshotHeld();
+  bool read = false;
+  while (!reading.done && reading.rows < static_cast<size_t>(reading.scattered) * kRowsReadPerScattered &&
+         kept_rows_ + kChunkRows <= kReadRows) {
+    pg::Params p;
+    std::string sql;
+    if (!reading.started) {
+      sql = selectSql(k, keyColumn(k) + " >= $1", true, slim) + " LIMIT $2";
+      p.bytes("").integer(kChunkRows);
+    } else {
+      sql = stepSql(k, true, reading.from, reading.sequence, kChunkRows, slim, p);
+    }
+    pg::Result r;
+    // A failed read leaves the lookup to ask on its own, and to report the failure.
+    if (db_->run(sql, p, r) != status::kOk) {
+      reading.done = true;
+      return read;
+    }
+    const int n = r.rows();
+    const std::string from = reading.from;
+    const bool inclusive = !reading.started;
+    if (n > 0) {
+      reading.from.assign(r.bytes(n - 1, keyColumnOf(k, slim)));
+      reading.sequence = ks.duplicates ? r.integer(n - 1, sequenceColumnOf(k, slim)) : 0;
+    }
+    reading.started = true;
+    reading.done = n < kChunkRows;
+    reading.rows += static_cast<size_t>(n);
+    // What earlier lookups kept inside the chunk it holds as well.
+    auto first = kept_.upper_bound({k, from});
+    auto last = kept_.upper_bound({k, reading.from});
+    for (auto it = first; it != last; ++it) kept_rows_ -= static_cast<size_t>(it->second.rows.rows());
+    kept_.erase(first, last);
+    Kept& kept = kept_[{k, from}];
+    kept_rows_ += static_cast<size_t>(n) - static_cast<size_t>(kept.rows.rows());
+    kept = Kept{std::move(r), kChunkRows, inclusive, slim};
+    read = true;
+  }
+  return read;
+}
+
 int PostgresCursor::seek(Op op, const std::string& want, std::string& data, std::string& key, int key_number) {
   const size_t k = static_cast<size_t>(key_number);
   const bool strictly = op == Op::GetGreater;
   int row = batchRowFor(k, want, strictly);
   if (row < 0) row = keptRowFor(k, want, strictly);
+  // Gets that go on up the key (a lookup for each record of another file's walk)
+  // fetch ever more rows ahead, as long as the reads used the rows of the batch
+  // into its second half; a Get back down, or past a batch whose later rows
+  // nobody read, starts again from one row. A duplicate key's first fetch takes a
+  // few rows, for the Get Nexts along its duplicates that mostly follow.
+  const bool onward = row < 0 && batchCurrent() && batch_key_ == k && batch_forward_ && want >= batch_from_ &&
+                      (batch_next_ - 1) * 2 >= batch_.rows() - 1;
+  if (row < 0 && !onward && readKeyAhead(k)) row = keptRowFor(k, want, strictly);
   if (row < 0) {
-    // Gets that go on up the key (a lookup for each record of another file's walk)
-    // fetch ever more rows ahead; a Get back down starts again from one row.
-    // A duplicate key's first fetch takes a few rows, for the Get Nexts along its
-    // duplicates that mostly follow.
-    const bool onward = batchCurrent() && batch_key_ == k && batch_forward_ && want >= batch_from_;
     const int first = table_->spec.keys[k].duplicates ? kFirstDuplicatesBatch : 1;
     seek_batch_size_ = onward ? std::min(std::max(seek_batch_size_ * 2, first), kLargestBatch) : first;
     pg::Params p;

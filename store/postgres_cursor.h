@@ -61,6 +61,9 @@ class PostgresCursor final : public Cursor {
   // back as the batch instead of asking the server.
   void keepBatch();
   int keptRowFor(size_t k, const std::string& want, bool strictly);
+  // Counts a lookup on key k that went to the server out of order, and past a few
+  // reads the key's next rows in order into the kept rows; true when it read any.
+  bool readKeyAhead(size_t k);
   void forgetStaleKept();  // drops what a write or the snapshot's end made old
   // Whether the batch still shows the rows as they are.
   bool batchCurrent() const;  // the column of the walked key's value in a batch
@@ -133,6 +136,16 @@ class PostgresCursor final : public Cursor {
   };
   std::map<std::pair<size_t, std::string>, Kept> kept_;  // by key number and first key value
   size_t kept_rows_ = 0;
+  // The reading of each key's rows in order for scattered lookups: how many went
+  // to the server, the rows read, and where the next chunk starts.
+  struct KeyReading {
+    int scattered = 0;
+    size_t rows = 0;
+    bool started = false, done = false;
+    std::string from;
+    int64_t sequence = 0;
+  };
+  std::vector<KeyReading> readings_;
   uint64_t kept_epoch_ = 0, kept_writes_ = 0;
   int batch_next_ = 0, batch_asked_ = 0;
   size_t batch_key_ = 0;
