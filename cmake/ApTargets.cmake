@@ -37,6 +37,18 @@ function(ap_library name)
   ap_warnings(${name})
 endfunction()
 
+# ap_module(NAME CODE LIBRARIES...): a module loaded when an installation asks for
+# it (store/engine_module.h), NAME.so in the modules' folder: every object of the
+# static library CODE and the outside LIBRARIES it needs. Nothing of our other
+# libraries goes in: the module uses the program's own store and frame, which the
+# program exports (a second copy would keep a second fault seam and count apart).
+function(ap_module name code)
+  add_library(${name} MODULE $<TARGET_OBJECTS:${code}>)
+  set_target_properties(${name} PROPERTIES PREFIX "")
+  target_link_libraries(${name} PRIVATE ${ARGN})
+  install(TARGETS ${name} LIBRARY DESTINATION ${AP_MODULE_DIR})
+endfunction()
+
 # ap_test(NAME SOURCES... DEPS ...): a GoogleTest executable registered with CTest.
 function(ap_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
@@ -53,4 +65,5 @@ function(ap_program name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   ap_warnings(${name})
+  install(TARGETS ${name} RUNTIME DESTINATION bin)
 endfunction()

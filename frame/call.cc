@@ -85,6 +85,10 @@ Status CallRecordManager(ProgramContext& ctx, Op op, int file_number, std::strin
   ShowRecordManagerError(ctx, status, file_number);
 }
 
+Status TryRecordManager(ProgramContext& ctx, Op op, int file_number, std::string& key_buffer, int key_number) {
+  return dispatch(ctx, op, ctx.file(file_number), key_buffer, key_number);
+}
+
 void WriteRecord(ProgramContext& ctx, Op op, int file_number, std::string& key_buffer, int key_number) {
   const Status status = CallRecordManager(ctx, op, file_number, key_buffer, key_number);
   if (!status.ok()) ShowRecordManagerError(ctx, status, file_number);

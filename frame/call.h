@@ -26,6 +26,11 @@ CallOutcome callOutcome(const ProgramWording& wording, store::Op op, int file_nu
 [[nodiscard]] Status CallRecordManager(ProgramContext& ctx, store::Op op, int file_number, std::string& key_buffer,
                                        int key_number);
 
+// The same call with every status handed back and no screen: for a read ahead that
+// the program can do without, which then reads as it would have without it.
+[[nodiscard]] Status TryRecordManager(ProgramContext& ctx, store::Op op, int file_number, std::string& key_buffer,
+                                      int key_number);
+
 // A write the program's records depend on (a payment recorded, a journal entry, a
 // mark): any status but 0 ends the program on the record-manager error screen, so a
 // duplicate key or a lost position can never drop a record silently. Inside a

@@ -102,6 +102,7 @@ bool RecordManager::holdsWriteTransaction() const {
 
 void RecordManager::setSnapshotReads(bool on) {
   snapshot_reads_ = on;
+  ++snapshots_released_;
   for (auto& [dir, db] : databases_)
     if (db) db->setSnapshotReads(on);  // a folder whose store failed to open keeps an empty entry
 }
@@ -114,6 +115,7 @@ void RecordManager::setPageCacheSize(int mib) {
 }
 
 void RecordManager::releaseSnapshots() {
+  ++snapshots_released_;
   for (auto& [dir, db] : databases_)
     if (db) db->releaseSnapshot();
 }

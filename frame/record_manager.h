@@ -6,6 +6,7 @@
 // opened per host folder and shared by every file opened there.
 
 #include <filesystem>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -57,6 +58,11 @@ class RecordManager {
   void setPageCacheSize(int mib);
   // Gives up every held snapshot: called whenever the program waits for the operator.
   void releaseSnapshots();
+  // Counts the releases (and every switch of snapshot reads): what a program read
+  // ahead while the count stood still is of the state of the files its reads see
+  // since, as long as it reads from snapshots and writes nothing (a write ends the
+  // snapshot too).
+  uint64_t snapshotsReleased() const { return snapshots_released_; }
 
   char currentDrive() const { return current_drive_; }
   // The host folder of a DOS path ("D:\AP\ACME", "D:NAME", "\AP"), relative paths
@@ -71,6 +77,7 @@ class RecordManager {
   std::map<char, std::string> current_directory_;
   std::map<std::filesystem::path, std::unique_ptr<store::Database>> databases_;
   bool snapshot_reads_ = false;
+  uint64_t snapshots_released_ = 0;
   int page_cache_mib_ = 0;
 };
 

@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <set>
 #include <string_view>
-#include <libpq-fe.h>
 #include <memory>
 #include <toml++/toml.h>
 
 #include "records/calendar.h"
 #include "records/numbers.h"
+#include "store/server_engine.h"
 
 namespace settings {
 
@@ -263,23 +263,17 @@ class Reader {
     if (s.store.engine == "postgresql" && s.store.conninfo.empty())
       fail(file_, prefix + "conninfo", "missing (the postgresql engine needs a libpq connection string)");
   }
-  // libpq reads both forms, key=value and postgresql:// URIs, so its own parser
-  // decides what the string says: a password in either form would sit in a file
-  // that every workstation can read.
+  // The server engine's own client reads the string, so what it says is decided as
+  // the server will decide it; loading the engine here also tells an installation
+  // that names it at once when the engine is not installed.
   void checkConninfo(const std::string& conninfo) {
-    char* error = nullptr;
-    std::unique_ptr<PQconninfoOption, void (*)(PQconninfoOption*)> options(
-        PQconninfoParse(conninfo.c_str(), &error), PQconninfoFree);
-    if (!options) {
-      std::string why = error ? error : "cannot be read";
-      PQfreemem(error);
-      while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
-      fail(file_, "store.conninfo", "is not a libpq connection string: " + why);
+    std::string problem;
+    try {
+      problem = store::serverEngine().conninfoProblem(conninfo);
+    } catch (const std::runtime_error& e) {
+      problem = e.what();
     }
-    for (const PQconninfoOption* o = options.get(); o->keyword; ++o)
-      if (std::string_view(o->keyword) == "password" && o->val)
-        fail(file_, "store.conninfo",
-             "holds a password: give it in libpq's password file (PGPASSFILE, ~/.pgpass) or the environment");
+    if (!problem.empty()) fail(file_, "store.conninfo", problem);
   }
 
   void readPositivePay(Settings& s) {

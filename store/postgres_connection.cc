@@ -168,7 +168,7 @@ Result Connection::run(const std::string& sql, const Params& params) {
                                params.formats_.data(), 1));
 }
 
-std::vector<Result> Connection::pipeline(std::initializer_list<Step> steps) {
+std::vector<Result> Connection::pipeline(const std::vector<Step>& steps) {
   std::vector<Result> results(steps.size());
   // Statements are prepared before the pipeline, once a connection.
   std::vector<const std::string*> names;

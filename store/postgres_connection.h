@@ -83,7 +83,8 @@ class Connection {
   // server (their results are PIPELINE_ABORTED); a result the connection lost
   // before it came is empty (not ok). An explicit transaction the steps began
   // stays open, and aborted after a failure, for the caller to end.
-  std::vector<Result> pipeline(std::initializer_list<Step> steps);
+  std::vector<Result> pipeline(const std::vector<Step>& steps);
+  std::vector<Result> pipeline(std::initializer_list<Step> steps) { return pipeline(std::vector<Step>(steps)); }
   // A statement sent now and read later by `owner` (a walk's next batch, computed by
   // the server while the walk uses the records of this one). Any other statement
   // first reads its result, kept for the owner; a later statement sent ahead drops

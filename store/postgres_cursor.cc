@@ -35,6 +35,39 @@ PostgresCursor::PostgresCursor(PostgresDatabase& db, PgTable& table) : db_(&db),
 
 PostgresCursor::~PostgresCursor() {
   if (ahead_sent_) db_->forgetAhead(this);
+  if (reads_before_snapshot_end_) db_->forget(this);
+}
+
+int PostgresCursor::needSequence(size_t k) {
+  if (sequences_lost_) return db_->lost() ? status::kManagerUnavailable : status::kIoError;
+  if (!sequences_unread_ || k == walked_key_ || !table_->spec.keys[k].duplicates) return status::kOk;
+  pg::Params p;
+  p.integer(row_);
+  pg::Result r;
+  if (int st = db_->run(table_->sequences_sql, p, r); st != status::kOk) {
+    sequences_unread_ = false;
+    sequences_lost_ = true;
+    return st;
+  }
+  takePositionSequences(r);
+  return needSequence(k);
+}
+
+// Inside the position's snapshot its row holds the sequences it had when read, as
+// any healthy store does.
+void PostgresCursor::takePositionSequences(const pg::Result& r) {
+  sequences_unread_ = false;
+  if (!r.ok() || r.rows() != 1) {
+    sequences_lost_ = true;
+    return;
+  }
+  const FileSpec& spec = table_->spec;
+  int col = 0;
+  for (size_t k = 0; k < spec.keys.size(); ++k) {
+    if (!spec.keys[k].duplicates) continue;
+    const int64_t seq = r.integer(0, col++);
+    if (k != walked_key_) sequences_[k] = seq;
+  }
 }
 
 int PostgresCursor::call(Op op, std::string& data, std::string& key, int key_number) {
@@ -47,24 +80,43 @@ int PostgresCursor::call(Op op, std::string& data, std::string& key, int key_num
 }
 
 // The columns of every read on key k: the row id, the record, every duplicate
-// key's sequence, then the key value as the index holds it and the record's
-// checksum, which takeRow checks against the record.
-std::string PostgresCursor::selectSql(size_t k, const std::string& where, bool forward) const {
+// key's sequence (in a snapshot's batch only key k's), then the key value as the
+// index holds it and the record's checksum, which takeRow checks against the record.
+std::string PostgresCursor::selectSql(size_t k, const std::string& where, bool forward, bool slim) const {
   const std::string kc = keyColumn(k), sc = seqColumn(k);
   const bool dup = table_->spec.keys[k].duplicates;
   const std::string order = dup ? (forward ? kc + ", " + sc : kc + " DESC, " + sc + " DESC") : (forward ? kc : kc + " DESC");
-  return "SELECT " + table_->read_columns + ", " + kc + ", " + tableChecksumColumn() + " FROM " + table_->table + (where.empty() ? "" : " WHERE " + where) +
-         " ORDER BY " + order;
+  const std::string columns = slim ? (dup ? "id, rec, " + sc : "id, rec") : table_->read_columns;
+  return "SELECT " + columns + ", " + kc + ", " + tableChecksumColumn() + " FROM " + table_->table +
+         (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + order;
 }
 
-int PostgresCursor::takeRow(Op op, const pg::Result& r, int row, std::string& data, std::string& key, int key_number) {
+int PostgresCursor::keyColumnOf(size_t k, bool slim) const {
+  if (slim) return table_->spec.keys[k].duplicates ? 3 : 2;
+  int col = 2;
+  for (const KeySpec& ks : table_->spec.keys) col += ks.duplicates ? 1 : 0;
+  return col;
+}
+
+int PostgresCursor::sequenceColumnOf(size_t k, bool slim) const {
+  if (slim) return 2;
+  int col = 2;
+  for (size_t i = 0; i < k; ++i) col += table_->spec.keys[i].duplicates ? 1 : 0;
+  return col;
+}
+
+int PostgresCursor::takeRow(Op op, const pg::Result& r, int row, bool slim, std::string& data, std::string& key,
+                            int key_number) {
   const FileSpec& spec = table_->spec;
   const size_t kn = static_cast<size_t>(key_number);
   const KeySpec& ks = spec.keys[kn];
   const std::string_view record = r.bytes(row, 1);
   if (static_cast<int>(record.size()) != spec.record_length) return status::kIoError;
   int col = 2;
-  for (size_t k = 0; k < spec.keys.size(); ++k) found_sequences_[k] = spec.keys[k].duplicates ? r.integer(row, col++) : 0;
+  if (slim)
+    found_sequences_[kn] = ks.duplicates ? r.integer(row, col++) : 0;
+  else
+    for (size_t k = 0; k < spec.keys.size(); ++k) found_sequences_[k] = spec.keys[k].duplicates ? r.integer(row, col++) : 0;
   const std::string_view found = r.bytes(row, col);
   if constexpr (kDamageChecks) {
     // A record that fails its checksum, an index entry that disagrees with its
@@ -85,6 +137,13 @@ int PostgresCursor::takeRow(Op op, const pg::Result& r, int row, std::string& da
   sequences_.swap(found_sequences_);
   copyInto(record_, record);
   positioned_ = current_exists_ = true;
+  sequences_lost_ = false;
+  walked_key_ = kn;
+  sequences_unread_ = slim && table_->other_duplicate_keys[kn];
+  if (sequences_unread_ && !reads_before_snapshot_end_) {
+    db_->readBeforeSnapshotEnds(this);
+    reads_before_snapshot_end_ = true;
+  }
   copyInto(key, found);
   if (data.size() < record.size()) {
     data.assign(record.substr(0, data.size()));
@@ -106,24 +165,18 @@ int PostgresCursor::get(Op op, std::string& data, std::string& key, int key_numb
   pg::Params p;
   std::string sql;
   switch (op) {
-    case Op::GetFirst: sql = selectSql(k, "", true); break;
-    case Op::GetLast: sql = selectSql(k, "", false); break;
-    case Op::GetEqual: sql = selectSql(k, kc + " = $1", true); break;
-    case Op::GetGreaterOrEqual: sql = selectSql(k, kc + " >= $1", true); break;
-    case Op::GetGreater: sql = selectSql(k, kc + " > $1", true); break;
+    case Op::GetFirst: sql = selectSql(k, "", true, false); break;
+    case Op::GetLast: sql = selectSql(k, "", false, false); break;
+    case Op::GetEqual: sql = selectSql(k, kc + " = $1", true, false); break;
+    case Op::GetGreaterOrEqual: sql = selectSql(k, kc + " >= $1", true, false); break;
+    case Op::GetGreater: sql = selectSql(k, kc + " > $1", true, false); break;
     default: return status::kInvalidOperation;
   }
   if (seeks) p.bytes(ks.normalise(key));
   pg::Result r;
   if (int st = db_->run(sql + " LIMIT 1", p, r); st != status::kOk) return st;
   if (r.rows() == 0) return op == Op::GetEqual ? status::kKeyNotFound : status::kEndOfFile;
-  return takeRow(op, r, 0, data, key, key_number);
-}
-
-int PostgresCursor::keyColumnOfBatch() const {
-  int col = 2;
-  for (const KeySpec& ks : table_->spec.keys) col += ks.duplicates ? 1 : 0;
-  return col;
+  return takeRow(op, r, 0, false, data, key, key_number);
 }
 
 namespace {
@@ -151,7 +204,17 @@ int rowFor(const pg::Result& rows, int col, int asked, const std::string& from, 
 }
 
 // How many rows of earlier lookups a handle keeps for the lookups that follow.
-constexpr size_t kKeptRows = 32768;
+constexpr size_t kKeptRows = 294912;
+
+// Lookups all over a key (one for each record of another file's walk in another
+// order) cost a round trip each, what reading some 60-140 rows in order costs.
+// Past a few of them the handle reads the key's rows in order, in chunks, 16 rows
+// for each lookup that went to the server: the reading adds 10-25% to the
+// lookups' cost when none of its rows is asked for, and a long run of lookups
+// over a file that fits the bound below ends up answered from memory almost
+// whole (some 55 MB at the bound). The bound leaves room for the other kept rows.
+constexpr int kScatteredBeforeReading = 64, kChunkRows = 4096;
+constexpr size_t kRowsReadPerScattered = 16, kReadRows = 262144;
 
 }  // namespace
 
@@ -159,13 +222,14 @@ int PostgresCursor::batchRowFor(size_t k, const std::string& want, bool strictly
   if (!batchCurrent() || batch_key_ != k || !batch_forward_) return -1;
   // The batch holds every row of the key from its start: at or past batch_from_
   // when fetched by a Get, past the position (its sequence too) by a Get Next.
-  return rowFor(batch_, keyColumnOfBatch(), batch_asked_, batch_from_, batch_from_inclusive_, want, strictly);
+  return rowFor(batch_, keyColumnOf(k, batch_slim_), batch_asked_, batch_from_, batch_from_inclusive_, want, strictly);
 }
 
 void PostgresCursor::forgetStaleKept() {
   if (kept_epoch_ == db_->epoch() && kept_writes_ == table_->writes) return;
   kept_.clear();
   kept_rows_ = 0;
+  readings_.assign(table_->spec.keys.size(), KeyReading{});
   kept_epoch_ = db_->epoch();
   kept_writes_ = table_->writes;
 }
@@ -177,10 +241,11 @@ void PostgresCursor::keepBatch() {
   if (kept_rows_ + rows > kKeptRows) {
     kept_.clear();
     kept_rows_ = 0;
+    readings_.assign(table_->spec.keys.size(), KeyReading{});
   }
   Kept& kept = kept_[{batch_key_, batch_from_}];
   kept_rows_ += rows - static_cast<size_t>(kept.rows.rows());
-  kept = Kept{std::move(batch_), batch_asked_, batch_from_inclusive_};
+  kept = Kept{std::move(batch_), batch_asked_, batch_from_inclusive_, batch_slim_};
   batch_held_ = false;
 }
 
@@ -189,8 +254,13 @@ int PostgresCursor::keptRowFor(size_t k, const std::string& want, bool strictly)
   auto it = kept_.upper_bound({k, want});
   if (it == kept_.begin()) return -1;
   --it;
+  // Rows kept from just past `want` on (a chunk of a key read in order) do not
+  // hold `want` itself: the rows before them may.
+  if (!strictly && it->first.second == want && !it->second.from_inclusive && it != kept_.begin() &&
+      std::prev(it)->first.first == k)
+    --it;
   if (it->first.first != k) return -1;
-  const int row = rowFor(it->second.rows, keyColumnOfBatch(), it->second.asked, it->first.second,
+  const int row = rowFor(it->second.rows, keyColumnOf(k, it->second.slim), it->second.asked, it->first.second,
                          it->second.from_inclusive, want, strictly);
   if (row < 0) return -1;
   // The kept rows become the batch, so Get Nexts go on along them.
@@ -209,8 +279,56 @@ int PostgresCursor::keptRowFor(size_t k, const std::string& want, bool strictly)
   batch_held_ = true;
   batch_from_ = from;
   batch_from_inclusive_ = taken.from_inclusive;
+  batch_slim_ = taken.slim;
   next_batch_size_ = kFirstBatch;
   return row;
+}
+
+bool PostgresCursor::readKeyAhead(size_t k) {
+  forgetStaleKept();
+  if (readings_.size() <= k) readings_.resize(table_->spec.keys.size());
+  KeyReading& reading = readings_[k];
+  if (++reading.scattered < kScatteredBeforeReading) return false;
+  const KeySpec& ks = table_->spec.keys[k];
+  const bool slim = db_->snapshotHeld();
+  bool read = false;
+  while (!reading.done && reading.rows < static_cast<size_t>(reading.scattered) * kRowsReadPerScattered &&
+         kept_rows_ + kChunkRows <= kReadRows) {
+    pg::Params p;
+    std::string sql;
+    if (!reading.started) {
+      sql = selectSql(k, keyColumn(k) + " >= $1", true, slim) + " LIMIT $2";
+      p.bytes("").integer(kChunkRows);
+    } else {
+      sql = stepSql(k, true, reading.from, reading.sequence, kChunkRows, slim, p);
+    }
+    pg::Result r;
+    // A failed read leaves the lookup to ask on its own, and to report the failure.
+    if (db_->run(sql, p, r) != status::kOk) {
+      reading.done = true;
+      return read;
+    }
+    const int n = r.rows();
+    const std::string from = reading.from;
+    const bool inclusive = !reading.started;
+    if (n > 0) {
+      reading.from.assign(r.bytes(n - 1, keyColumnOf(k, slim)));
+      reading.sequence = ks.duplicates ? r.integer(n - 1, sequenceColumnOf(k, slim)) : 0;
+    }
+    reading.started = true;
+    reading.done = n < kChunkRows;
+    reading.rows += static_cast<size_t>(n);
+    // What earlier lookups kept inside the chunk it holds as well.
+    auto first = kept_.upper_bound({k, from});
+    auto last = kept_.upper_bound({k, reading.from});
+    for (auto it = first; it != last; ++it) kept_rows_ -= static_cast<size_t>(it->second.rows.rows());
+    kept_.erase(first, last);
+    Kept& kept = kept_[{k, from}];
+    kept_rows_ += static_cast<size_t>(n) - static_cast<size_t>(kept.rows.rows());
+    kept = Kept{std::move(r), kChunkRows, inclusive, slim};
+    read = true;
+  }
+  return read;
 }
 
 int PostgresCursor::seek(Op op, const std::string& want, std::string& data, std::string& key, int key_number) {
@@ -218,19 +336,23 @@ int PostgresCursor::seek(Op op, const std::string& want, std::string& data, std:
   const bool strictly = op == Op::GetGreater;
   int row = batchRowFor(k, want, strictly);
   if (row < 0) row = keptRowFor(k, want, strictly);
+  // Gets that go on up the key (a lookup for each record of another file's walk)
+  // fetch ever more rows ahead, as long as the reads used the rows of the batch
+  // into its second half; a Get back down, or past a batch whose later rows
+  // nobody read, starts again from one row. A duplicate key's first fetch takes a
+  // few rows, for the Get Nexts along its duplicates that mostly follow.
+  const bool onward = row < 0 && batchCurrent() && batch_key_ == k && batch_forward_ && want >= batch_from_ &&
+                      (batch_next_ - 1) * 2 >= batch_.rows() - 1;
+  if (row < 0 && !onward && readKeyAhead(k)) row = keptRowFor(k, want, strictly);
   if (row < 0) {
-    // Gets that go on up the key (a lookup for each record of another file's walk)
-    // fetch ever more rows ahead; a Get back down starts again from one row.
-    // A duplicate key's first fetch takes a few rows, for the Get Nexts along its
-    // duplicates that mostly follow.
-    const bool onward = batchCurrent() && batch_key_ == k && batch_forward_ && want >= batch_from_;
     const int first = table_->spec.keys[k].duplicates ? kFirstDuplicatesBatch : 1;
     seek_batch_size_ = onward ? std::min(std::max(seek_batch_size_ * 2, first), kLargestBatch) : first;
     pg::Params p;
     p.bytes(want).integer(seek_batch_size_);
     pg::Result r;
     const std::string where = keyColumn(k) + (strictly ? " > $1" : " >= $1");
-    if (int st = db_->run(selectSql(k, where, true) + " LIMIT $2", p, r); st != status::kOk) return st;
+    const bool slim = db_->snapshotHeld();
+    if (int st = db_->run(selectSql(k, where, true, slim) + " LIMIT $2", p, r); st != status::kOk) return st;
     keepBatch();
     ++batch_serial_;
     batch_ = std::move(r);
@@ -242,23 +364,24 @@ int PostgresCursor::seek(Op op, const std::string& want, std::string& data, std:
     batch_held_ = true;
     batch_from_ = want;
     batch_from_inclusive_ = !strictly;
+    batch_slim_ = slim;
     next_batch_size_ = kFirstBatch;
     row = 0;
   }
   const bool none = row >= batch_.rows();
-  if (none || (op == Op::GetEqual && batch_.bytes(row, keyColumnOfBatch()) != want)) {
+  if (none || (op == Op::GetEqual && batch_.bytes(row, keyColumnOf(k, batch_slim_)) != want)) {
     // The position stays where it was, so a Get Next goes on from there, not the batch.
     batch_at_position_ = false;
     return op == Op::GetEqual ? status::kKeyNotFound : status::kEndOfFile;
   }
-  const int st = takeRow(op, batch_, row, data, key, key_number);
+  const int st = takeRow(op, batch_, row, batch_slim_, data, key, key_number);
   batch_next_ = row + 1;
   batch_at_position_ = st == status::kOk || st == status::kDataBufferTooShort;
   if (st == status::kIoError) batch_held_ = false;
   return st;
 }
 
-std::string PostgresCursor::stepSql(size_t k, bool forward, const std::string& from, int64_t seq, int asked,
+std::string PostgresCursor::stepSql(size_t k, bool forward, const std::string& from, int64_t seq, int asked, bool slim,
                                     pg::Params& p) const {
   const KeySpec& ks = table_->spec.keys[k];
   const std::string kc = keyColumn(k), sc = seqColumn(k);
@@ -272,21 +395,20 @@ std::string PostgresCursor::stepSql(size_t k, bool forward, const std::string& f
     where = kc + past + "$1";
   }
   p.integer(asked);
-  return selectSql(k, where, forward) + (ks.duplicates ? " LIMIT $3" : " LIMIT $2");
+  return selectSql(k, where, forward, slim) + (ks.duplicates ? " LIMIT $3" : " LIMIT $2");
 }
 
 void PostgresCursor::sendNextBatch() {
   const int last = batch_.rows() - 1;
   if (last < 0 || batch_.rows() < batch_asked_) return;  // this batch ended the file
   const size_t k = batch_key_;
-  int seq_col = 2;
-  for (size_t i = 0; i < k; ++i) seq_col += table_->spec.keys[i].duplicates ? 1 : 0;
-  const int64_t seq = table_->spec.keys[k].duplicates ? batch_.integer(last, seq_col) : 0;
+  const int64_t seq = table_->spec.keys[k].duplicates ? batch_.integer(last, sequenceColumnOf(k, batch_slim_)) : 0;
   pg::Params p;
-  const std::string from(batch_.bytes(last, keyColumnOfBatch()));
-  const std::string sql = stepSql(k, batch_forward_, from, seq, next_batch_size_, p);
+  const std::string from(batch_.bytes(last, keyColumnOf(k, batch_slim_)));
+  const std::string sql = stepSql(k, batch_forward_, from, seq, next_batch_size_, batch_slim_, p);
   if (!db_->sendAhead(sql, p, this)) return;
   ahead_sent_ = true;
+  ahead_slim_ = batch_slim_;
   ahead_serial_ = batch_serial_;
   ahead_asked_ = next_batch_size_;
   ahead_epoch_ = db_->epoch();
@@ -315,9 +437,13 @@ int PostgresCursor::step(Op op, std::string& data, std::string& key, int key_num
       if (ahead) asked = ahead_asked_;
     }
     const std::string p_key = positionKey(k);
+    // A lone row read where the rows may change carries every sequence, so its
+    // position holds whatever follows; a snapshot's batch only the walked key's.
+    const bool slim = ahead ? ahead_slim_ : still && db_->snapshotHeld();
     if (!ahead) {
+      if (int st = needSequence(k); st != status::kOk) return st;
       pg::Params p;
-      const std::string sql = stepSql(k, forward, p_key, sequences_[k], asked, p);
+      const std::string sql = stepSql(k, forward, p_key, sequences_[k], asked, slim, p);
       if (int st = db_->run(sql, p, r); st != status::kOk) return st;
     }
     if (r.rows() == 0) return status::kEndOfFile;
@@ -332,13 +458,14 @@ int PostgresCursor::step(Op op, std::string& data, std::string& key, int key_num
     batch_held_ = still;
     batch_from_ = p_key;
     batch_from_inclusive_ = false;
+    batch_slim_ = slim;
     if (still) {
       next_batch_size_ = std::min(next_batch_size_ * 2, kLargestBatch);
       // From the second batch on the walk is a long one: the next is sent now.
       if (batch_valid) sendNextBatch();
     }
   }
-  const int st = takeRow(op, batch_, batch_next_++, data, key, key_number);
+  const int st = takeRow(op, batch_, batch_next_++, batch_slim_, data, key, key_number);
   batch_at_position_ = true;
   if (st == status::kIoError) batch_held_ = false;  // the position stayed where it was
   return st;
@@ -393,6 +520,7 @@ int PostgresCursor::insert(std::string& data, std::string& key, int key_number) 
   row_ = id;
   record_ = record;
   for (size_t k = 0; k < spec.keys.size(); ++k) sequences_[k] = spec.keys[k].duplicates ? id : 0;
+  sequences_unread_ = sequences_lost_ = false;
   positioned_ = current_exists_ = true;
   key = positionKey(static_cast<size_t>(key_number));
   return status::kOk;
@@ -489,6 +617,7 @@ int PostgresCursor::update(std::string& data, std::string& key, int key_number) 
   if (st != status::kOk) return st;
   record_ = record;
   sequences_ = std::move(seqs);
+  sequences_unread_ = sequences_lost_ = false;
   if (keep_batch && updated && db_->epoch() == epoch) {
     // So does the batch sent ahead, which follows it.
     if (ahead_sent_ && ahead_writes_ == batch_writes_) ahead_writes_ = table_->writes;
@@ -507,12 +636,23 @@ int PostgresCursor::remove() {
   if (!current_exists_) return status::kInvalidPositioning;
   pg::Params p;
   p.integer(row_);
+  // The deleted row's sequences come back with it, so Get Next and Get Previous
+  // on any key go on from its place.
+  const std::string& returning = table_->sequence_columns;
+  const std::string sql =
+      "DELETE FROM " + table_->table + " WHERE id = $1" + (returning.empty() ? "" : " RETURNING " + returning);
+  std::vector<int64_t> seqs;
   const int st = write([&] {
     pg::Result r;
-    if (int s = db_->writeCall("DELETE FROM " + table_->table + " WHERE id = $1", p, r); s != status::kOk) return s;
-    return r.affected() == 0 ? status::kInvalidPositioning : status::kOk;
+    if (int s = db_->writeCall(sql, p, r); s != status::kOk) return s;
+    if (r.affected() == 0) return status::kInvalidPositioning;
+    takeSequences(r, seqs);
+    return status::kOk;
   });
-  if (st == status::kOk) current_exists_ = false;
+  if (st != status::kOk) return st;
+  current_exists_ = false;
+  sequences_ = std::move(seqs);
+  sequences_unread_ = sequences_lost_ = false;
   return st;
 }
 

@@ -30,7 +30,18 @@ class PostgresCursor final : public Cursor {
   int call(Op op, std::string& data, std::string& key, int key_number) override;
   int countRecords(long& count) override;
 
+  // Before the snapshot ends: whether the position's other sequences are still to
+  // be read, the row and statement that read them, and the read's result.
+  void snapshotEnding() { reads_before_snapshot_end_ = false; }
+  bool positionSequencesUnread() const { return sequences_unread_; }
+  int64_t positionRow() const { return row_; }
+  const std::string& sequencesSql() const { return table_->sequences_sql; }
+  void takePositionSequences(const pg::Result& r);
+
  private:
+  // The position's sequence of key k for a Get Next or Get Previous on it: 0, or
+  // the status of the read that could not give it.
+  int needSequence(size_t k);
   int get(Op op, std::string& data, std::string& key, int key_number);
   int step(Op op, std::string& data, std::string& key, int key_number);
   // A Get Equal, Get Greater or Get Greater or Equal of key value `want` where the
@@ -41,12 +52,18 @@ class PostgresCursor final : public Cursor {
   // row count when none is but the batch ended the file, or -1 when the batch
   // cannot tell.
   int batchRowFor(size_t k, const std::string& want, bool strictly) const;
-  int keyColumnOfBatch() const;
+  // The columns of key k's value and sequence in a read on key k, `slim` when it
+  // holds only that key's sequence.
+  int keyColumnOf(size_t k, bool slim) const;
+  int sequenceColumnOf(size_t k, bool slim) const;
   // Inside a snapshot the rows fetched for earlier lookups still hold: the batch a
   // lookup replaces is kept (up to a bound), and a later lookup it covers takes it
   // back as the batch instead of asking the server.
   void keepBatch();
   int keptRowFor(size_t k, const std::string& want, bool strictly);
+  // Counts a lookup on key k that went to the server out of order, and past a few
+  // reads the key's next rows in order into the kept rows; true when it read any.
+  bool readKeyAhead(size_t k);
   void forgetStaleKept();  // drops what a write or the snapshot's end made old
   // Whether the batch still shows the rows as they are.
   bool batchCurrent() const;  // the column of the walked key's value in a batch
@@ -68,12 +85,13 @@ class PostgresCursor final : public Cursor {
   int write(Write attempt);
   // Takes row `row` of `r`, read on key `key_number`, as the new position; 2 for
   // a row a whole store cannot give.
-  int takeRow(Op op, const pg::Result& r, int row, std::string& data, std::string& key, int key_number);
-  std::string selectSql(size_t k, const std::string& where, bool forward) const;
+  int takeRow(Op op, const pg::Result& r, int row, bool slim, std::string& data, std::string& key, int key_number);
+  std::string selectSql(size_t k, const std::string& where, bool forward, bool slim) const;
   std::string positionKey(size_t k) const { return table_->spec.keys[k].extract(record_); }
   // The Get Next or Get Previous of up to `asked` rows past key value `from` (and
   // sequence `seq` on a duplicate key), with its parameters.
-  std::string stepSql(size_t k, bool forward, const std::string& from, int64_t seq, int asked, pg::Params& p) const;
+  std::string stepSql(size_t k, bool forward, const std::string& from, int64_t seq, int asked, bool slim,
+                      pg::Params& p) const;
   // Sends the batch that follows the batch just fetched, so the server computes it
   // while the walk reads this one.
   void sendNextBatch();
@@ -86,6 +104,12 @@ class PostgresCursor final : public Cursor {
   std::string record_;
   std::vector<int64_t> sequences_;
   std::vector<int64_t> found_sequences_;
+  // A snapshot's batch carries only the walked key's sequence, since a walk mostly
+  // reads on and stops: the position's other sequences are then read by its row
+  // from that snapshot when a call needs them, and at the latest as it ends.
+  // Lost when that read failed.
+  size_t walked_key_ = 0;
+  bool sequences_unread_ = false, sequences_lost_ = false, reads_before_snapshot_end_ = false;
   // The records fetched ahead of the position: the rest of `batch_` from
   // `batch_next_`, on key `batch_key_` in one direction, valid while the store's
   // epoch is `batch_epoch_`. A batch shorter than asked ends the file. A forward
@@ -93,13 +117,14 @@ class PostgresCursor final : public Cursor {
   // `batch_from_inclusive_`); `batch_next_` follows the position while
   // `batch_at_position_`.
   pg::Result batch_;
+  bool batch_slim_ = false;  // holds only the walked key's sequence
   std::string batch_from_;
   bool batch_from_inclusive_ = false, batch_at_position_ = false;
   int seek_batch_size_ = 1;
   // The batch sent ahead: it follows the batch fetched when it was sent, holds up
   // to `ahead_asked_` rows, and holds good while the epoch and the file's writes
   // are as they were then.
-  bool ahead_sent_ = false;
+  bool ahead_sent_ = false, ahead_slim_ = false;
   uint64_t batch_serial_ = 0, ahead_serial_ = 0;  // which batch the one sent ahead follows
   int ahead_asked_ = 0;
   uint64_t ahead_epoch_ = 0, ahead_writes_ = 0;
@@ -107,9 +132,20 @@ class PostgresCursor final : public Cursor {
     pg::Result rows;
     int asked = 0;
     bool from_inclusive = false;
+    bool slim = false;
   };
   std::map<std::pair<size_t, std::string>, Kept> kept_;  // by key number and first key value
   size_t kept_rows_ = 0;
+  // The reading of each key's rows in order for scattered lookups: how many went
+  // to the server, the rows read, and where the next chunk starts.
+  struct KeyReading {
+    int scattered = 0;
+    size_t rows = 0;
+    bool started = false, done = false;
+    std::string from;
+    int64_t sequence = 0;
+  };
+  std::vector<KeyReading> readings_;
   uint64_t kept_epoch_ = 0, kept_writes_ = 0;
   int batch_next_ = 0, batch_asked_ = 0;
   size_t batch_key_ = 0;

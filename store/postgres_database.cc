@@ -248,7 +248,32 @@ void PostgresDatabase::releaseSnapshot() {
   if (!snapshot_held_) return;
   snapshot_held_ = false;
   ++epoch_;
-  execStatus("ROLLBACK");  // it wrote nothing; ending it lets the server forget its state
+  // It wrote nothing; ending it lets the server forget its state.
+  static const std::string kRollback = "ROLLBACK";
+  std::vector<PostgresCursor*> readers;
+  for (PostgresCursor* c : std::exchange(snapshot_readers_, {})) {
+    c->snapshotEnding();
+    if (c->positionSequencesUnread()) readers.push_back(c);
+  }
+  if (readers.empty() || lost()) {
+    execStatus(kRollback);
+    return;
+  }
+  std::vector<pg::Params> params(readers.size());
+  std::vector<pg::Step> steps;
+  for (size_t i = 0; i < readers.size(); ++i) {
+    params[i].integer(readers[i]->positionRow());
+    steps.push_back({readers[i]->sequencesSql(), &params[i]});
+  }
+  steps.push_back({kRollback});
+  std::vector<pg::Result> r = connection_->pipeline(steps);
+  for (size_t i = 0; i < readers.size(); ++i) readers[i]->takePositionSequences(r[i]);
+  // A failed read left the rollback skipped, the transaction aborted.
+  if (!r.back().ok()) execStatus(kRollback);
+}
+
+void PostgresDatabase::forget(PostgresCursor* cursor) {
+  std::erase(snapshot_readers_, cursor);
 }
 
 std::optional<FileSpec> PostgresDatabase::describe(const std::string& name) {
@@ -351,9 +376,15 @@ PgTable* PostgresDatabase::table(const std::string& name, int& result) {
   auto t = std::make_unique<PgTable>();
   t->table = pg::tableName(schema_, name);
   t->sequence = pg::sequenceName(schema_, name);
-  t->read_columns = "id, rec";
+  size_t duplicate_keys = 0;
   for (size_t k = 0; k < spec->keys.size(); ++k)
-    if (spec->keys[k].duplicates) t->read_columns += ", " + seqColumn(k);
+    if (spec->keys[k].duplicates) {
+      t->sequence_columns += (duplicate_keys++ ? ", " : "") + seqColumn(k);
+    }
+  t->read_columns = "id, rec" + (duplicate_keys ? ", " + t->sequence_columns : "");
+  t->sequences_sql = "SELECT " + (duplicate_keys ? t->sequence_columns : "1") + " FROM " + t->table + " WHERE id = $1";
+  for (const KeySpec& ks : spec->keys)
+    t->other_duplicate_keys.push_back(duplicate_keys > (ks.duplicates ? 1U : 0U));
   t->spec = std::move(*spec);
   result = status::kOk;
   return tables_.emplace(name, std::move(t)).first->second.get();

@@ -37,8 +37,15 @@ struct PgTable {
   FileSpec spec;
   std::string table, sequence;  // quoted, schema-qualified
   std::string read_columns;     // id, rec, the duplicate keys' sequences
+  std::string sequence_columns;  // the duplicate keys' sequences ("" when none)
+  std::string sequences_sql;     // reads the sequence columns of row id $1
+  // For each key, whether another key of the file has duplicates: a position read
+  // on that key alone does not hold every sequence then.
+  std::vector<bool> other_duplicate_keys;
   uint64_t writes = 0;          // changes at every write of the file through this store
 };
+
+class PostgresCursor;
 
 class PostgresDatabase final : public Database {
  public:
@@ -65,6 +72,11 @@ class PostgresDatabase final : public Database {
   // fetched batch: inside a snapshot, or inside its own transaction (which holds
   // the write lock).
   bool rowsHeldStill() const { return snapshot_held_ || in_transaction_; }
+  bool snapshotHeld() const { return snapshot_held_; }
+  // A cursor whose position holds only its walked key's sequence has the others
+  // read in the snapshot the position came from, in the round trip that ends it.
+  void readBeforeSnapshotEnds(PostgresCursor* cursor) { snapshot_readers_.push_back(cursor); }
+  void forget(PostgresCursor* cursor);
   // Changes whenever what a fetched batch of any file showed may have changed:
   // every begin and end of a snapshot or transaction, and the writes other than
   // writeCall's (whose file's PgTable::writes changes instead).
@@ -118,6 +130,7 @@ class PostgresDatabase final : public Database {
   bool snapshot_reads_ = false, snapshot_held_ = false;
   uint64_t epoch_ = 0;
   std::map<std::string, std::unique_ptr<PgTable>> tables_;
+  std::vector<PostgresCursor*> snapshot_readers_;
 };
 
 // The schema that keeps the record files of DOS directory `dos_directory`: its

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "store/location.h"
+#include "store/server_engine.h"
 
 namespace store {
 
@@ -24,33 +25,27 @@ namespace pg {
 class Connection;
 }
 
-class ServerWorkFile {
+class ServerWorkFile final : public ServerWorkFileSession {
  public:
   // A session on the work file `name` of the directory at `folder`.
   ServerWorkFile(const Location& folder, std::string name);
-  ~ServerWorkFile();
+  ~ServerWorkFile() override;
   ServerWorkFile(const ServerWorkFile&) = delete;
   ServerWorkFile& operator=(const ServerWorkFile&) = delete;
 
-  bool exists();
-  // Makes the file when missing (with `empty`, without records either way).
-  void make(int record_length, bool empty);
-  void drop();
-  long recordCount();
-  std::optional<std::string> read(long n);
-  // Record n, whole; blank records fill the gap from the old end.
-  void write(long n, const std::string& record, int record_length);
-  // Makes every write of this session so far durable.
-  void flush();
+  bool exists() override;
+  void make(int record_length, bool empty) override;
+  void drop() override;
+  long recordCount() override;
+  std::optional<std::string> read(long n) override;
+  void write(long n, const std::string& record, int record_length) override;
+  void flush() override;
 
-  // Replacing it whole: begin() opens the session's transaction and empties the
-  // file in it, add() writes records into it, commit() puts them in place at once.
-  void begin(int record_length);
-  void add(long n, const std::string& record);
-  // Opens the session's transaction and removes the file in it.
-  void beginRemoval();
-  void commit();
-  void rollback();
+  void begin(int record_length) override;
+  void add(long n, const std::string& record) override;
+  void beginRemoval() override;
+  void commit() override;
+  void rollback() override;
 
  private:
   void exec(const std::string& sql, const char* what);

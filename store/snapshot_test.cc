@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include <cstdio>
+#include <random>
 #include <vector>
 
 #include "store/handle.h"
@@ -124,6 +125,40 @@ TEST_F(SnapshotTest, AWalkedRecordDeletedElsewhereStillPlacesAWalkOnAnotherKey) 
   EXPECT_EQ(data, "CCC11ccc");
 }
 
+// A record reached by a walk on key 0 keeps its place among the duplicates of key
+// 1 (value 11: AAA, CCC, DDD in insertion order) whatever ends the walk's
+// snapshot: nothing, a key wait, or the record's own Delete. A deleted CCC is
+// inserted again, so the last case finds it after DDD.
+TEST_F(SnapshotTest, ARecordWalkedToOnOneKeyStepsAmongItsDuplicatesOnAnother) {
+  ASSERT_EQ(a_.insert("DDD11ddd"), 0);
+  enum class Then { StayInSnapshot, ReleaseSnapshot, DeleteIt };
+  const struct {
+    Then then;
+    Op op;
+    const char* want;
+  } cases[] = {
+      {Then::StayInSnapshot, Op::GetPrevious, "AAA11aaa"}, {Then::StayInSnapshot, Op::GetNext, "DDD11ddd"},
+      {Then::ReleaseSnapshot, Op::GetPrevious, "AAA11aaa"}, {Then::ReleaseSnapshot, Op::GetNext, "DDD11ddd"},
+      {Then::DeleteIt, Op::GetNext, "DDD11ddd"},            {Then::DeleteIt, Op::GetPrevious, "DDD11ddd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.then) * 10 + static_cast<int>(c.op));
+    std::string data(8, ' ');
+    ASSERT_EQ(a_.call(Op::GetFirst, data, ""), 0);
+    while (data.substr(0, 3) != "CCC") ASSERT_EQ(a_.call(Op::GetNext, data, ""), 0);
+    if (c.then == Then::ReleaseSnapshot) a_.db->releaseSnapshot();
+    if (c.then == Then::DeleteIt) {
+      ASSERT_EQ(a_.call(Op::Delete, data, ""), 0);
+    }
+    ASSERT_EQ(a_.call(c.op, data, "", 1), 0);
+    EXPECT_EQ(data, c.want);
+    if (c.then == Then::DeleteIt) {
+      ASSERT_EQ(a_.insert("CCC11ccc"), 0);  // back, last of its duplicates
+    }
+    a_.db->releaseSnapshot();
+  }
+}
+
 TEST_F(SnapshotTest, ATransactionReadsTheLatestStateAndTheSnapshotResumesAfterIt) {
   std::string data(8, ' ');
   ASSERT_EQ(a_.call(Op::GetFirst, data, ""), 0);
@@ -181,6 +216,46 @@ TEST_F(SnapshotTest, LookupsAndStepsFromOneSnapshotGiveWhatTheyGiveCallByCall) {
   const std::string by_call = transcript(b_);
   EXPECT_EQ(transcript(a_), by_call);
   EXPECT_NE(by_call.find("=4\n"), std::string::npos);  // misses among the hits
+}
+
+// Lookups all over both keys (hits, misses between records and past the last, each
+// followed by a few steps), thousands of them over a file of thousands of records
+// with long duplicate chains, give from one snapshot exactly what they give call by
+// call: a server reads the keys' rows in order for them, in chunks.
+TEST_F(SnapshotTest, ScatteredLookupsFromOneSnapshotGiveWhatTheyGiveCallByCall) {
+  const std::string digits = "0123456789abcdefghijklmnopqrstuvwxyz";
+  auto key0 = [&](int n) { return std::string{digits[n / 1296 % 36], digits[n / 36 % 36], digits[n % 36]}; };
+  auto key1 = [](int n) {
+    char k[12];
+    std::snprintf(k, sizeof k, "%02d", n % 100);
+    return std::string(k);
+  };
+  std::string none;
+  ASSERT_EQ(a_.call(Op::BeginTransaction, none, ""), 0);
+  for (int n = 0; n < 9000; ++n) ASSERT_EQ(a_.insert(key0(n * 5) + key1(n % 40) + "scx"), 0);
+  ASSERT_EQ(a_.call(Op::EndTransaction, none, ""), 0);
+  auto transcript = [&](Connection& c) {
+    std::mt19937 rng(7);
+    std::string out, data(8, ' ');
+    auto call = [&](Op op, const std::string& key, int k) {
+      std::string buffer = key;
+      const int st = c.h.call(op, data, buffer, k);
+      out += std::to_string(static_cast<int>(op)) + ":" + key + "=" + std::to_string(st) +
+             (st == 0 ? " " + data + " " + buffer : "") + "\n";
+    };
+    const Op lookups[] = {Op::GetEqual, Op::GetEqual, Op::GetGreaterOrEqual, Op::GetGreater};
+    for (int i = 0; i < 3000; ++i) {
+      const int k = static_cast<int>(rng() % 3 == 0);
+      const std::string want = k == 0 ? key0(static_cast<int>(rng() % 46000)) : key1(static_cast<int>(rng() % 45));
+      call(lookups[rng() % 4], want, k);
+      for (auto steps = rng() % 3; steps > 0; --steps) call(rng() % 4 ? Op::GetNext : Op::GetPrevious, "", k);
+    }
+    return out;
+  };
+  const std::string by_call = transcript(b_);
+  EXPECT_EQ(transcript(a_), by_call);
+  EXPECT_NE(by_call.find("=4\n"), std::string::npos);  // misses among the hits
+  EXPECT_NE(by_call.find("=9\n"), std::string::npos);  // and past the last record
 }
 
 // A long walk from one snapshot, read a batch ahead on a server, sees one state

@@ -531,6 +531,10 @@ Table* SqliteDatabase::table(const std::string& name, int& result) {
   t->spec = std::move(*spec);
   try {
     t->prepare(db_, layout_);
+    // The statements are prepared at their first use; the insert names every
+    // column of the file's table, so a table or column that is not there fails the
+    // open instead of a later call.
+    t->insert.prepare();
   } catch (const std::exception&) {
     result = status::kIoError;
     return nullptr;

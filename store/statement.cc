@@ -5,41 +5,55 @@
 
 namespace store {
 
-Statement::Statement(sqlite3* db, const std::string& sql) {
-  if (sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt_,
+Statement::Statement(sqlite3* db, std::string sql) : db_(db), sql_(std::move(sql)) {}
+
+void Statement::prepare() {
+  if (!db_) return;
+  if (sqlite3_prepare_v3(db_, sql_.c_str(), static_cast<int>(sql_.size()), SQLITE_PREPARE_PERSISTENT, &stmt_,
                          nullptr) != SQLITE_OK)
-    throw std::runtime_error(std::string("cannot prepare statement: ") + sqlite3_errmsg(db) + ": " + sql);
+    throw std::runtime_error(std::string("cannot prepare statement: ") + sqlite3_errmsg(db_) + ": " + sql_);
+  db_ = nullptr;
+  sql_ = std::string();
 }
 
 Statement::~Statement() { sqlite3_finalize(stmt_); }
 
-Statement::Statement(Statement&& other) noexcept : stmt_(std::exchange(other.stmt_, nullptr)) {}
+Statement::Statement(Statement&& other) noexcept
+    : stmt_(std::exchange(other.stmt_, nullptr)), db_(std::exchange(other.db_, nullptr)), sql_(std::move(other.sql_)) {}
 
 Statement& Statement::operator=(Statement&& other) noexcept {
   if (this != &other) {
     sqlite3_finalize(stmt_);
     stmt_ = std::exchange(other.stmt_, nullptr);
+    db_ = std::exchange(other.db_, nullptr);
+    sql_ = std::move(other.sql_);
   }
   return *this;
 }
 
 Statement& Statement::bindBlob(int index, std::string_view bytes) {
+  if (db_) prepare();
   // A zero-length blob must still be a blob, not NULL, so that it compares as a key.
   sqlite3_bind_blob(stmt_, index, bytes.empty() ? "" : bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
   return *this;
 }
 
 Statement& Statement::bindInt(int index, int64_t value) {
+  if (db_) prepare();
   sqlite3_bind_int64(stmt_, index, value);
   return *this;
 }
 
 Statement& Statement::bindText(int index, std::string_view text) {
+  if (db_) prepare();
   sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
   return *this;
 }
 
-int Statement::step() { return sqlite3_step(stmt_); }
+int Statement::step() {
+  if (db_) prepare();
+  return sqlite3_step(stmt_);
+}
 
 std::string_view Statement::columnBlob(int index) const {
   // The column is looked up once for its bytes and its size: a scan reads two blobs

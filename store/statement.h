@@ -1,6 +1,8 @@
 #pragma once
 // A prepared SQLite statement kept for the life of its connection: prepared once,
-// reset after each use, so a record-manager call costs one step and no parsing.
+// at its first use, and reset after each use, so a record-manager call costs one
+// step and no parsing, and a program pays nothing for the statements of the calls
+// it never makes (a file has a dozen for each key; most programs read one key).
 
 #include <sqlite3.h>
 
@@ -13,7 +15,9 @@ namespace store {
 class Statement {
  public:
   Statement() = default;
-  Statement(sqlite3* db, const std::string& sql);
+  // The statement `sql` on `db`, prepared at its first bind or step; a statement
+  // that cannot be prepared throws std::runtime_error there.
+  Statement(sqlite3* db, std::string sql);
   ~Statement();
   Statement(Statement&& other) noexcept;
   Statement& operator=(Statement&& other) noexcept;
@@ -28,10 +32,15 @@ class Statement {
   std::string_view columnBlob(int index) const;
   int64_t columnInt(int index) const;
   void reset();
-  bool prepared() const { return stmt_ != nullptr; }
+  // Prepares it now: for a caller that must know at once that it can be.
+  void prepare();
+  // Whether it holds a statement (prepared or to be prepared at its first use).
+  bool prepared() const { return stmt_ != nullptr || db_ != nullptr; }
 
  private:
   sqlite3_stmt* stmt_ = nullptr;
+  sqlite3* db_ = nullptr;  // with sql_, what to prepare at the first use; null once prepared
+  std::string sql_;
 };
 
 // Resets its statement when the scope ends, whatever path leaves it.

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "store/fault_injection.h"
-#include "store/server_work_file.h"
+#include "store/server_engine.h"
 
 namespace store {
 
@@ -73,7 +73,7 @@ WorkFile WorkFile::open(const WorkFilePlace& place, int record_length) {
   f.record_length_ = record_length;
   f.place_ = place;
   if (place.onServer()) {
-    f.server_ = std::make_unique<ServerWorkFile>(place.folder, place.name);
+    f.server_ = serverEngine().openWorkFile(place.folder, place.name);
     f.server_->make(record_length, false);
     return f;
   }
@@ -90,7 +90,7 @@ WorkFile WorkFile::create(const WorkFilePlace& place, int record_length) {
     WorkFile f;
     f.record_length_ = record_length;
     f.place_ = place;
-    f.server_ = std::make_unique<ServerWorkFile>(place.folder, place.name);
+    f.server_ = serverEngine().openWorkFile(place.folder, place.name);
     f.server_->make(record_length, true);
     return f;
   }
@@ -100,7 +100,7 @@ WorkFile WorkFile::create(const WorkFilePlace& place, int record_length) {
 }
 
 bool WorkFile::exists(const WorkFilePlace& place) {
-  if (place.onServer()) return ServerWorkFile(place.folder, place.name).exists();
+  if (place.onServer()) return serverEngine().openWorkFile(place.folder, place.name)->exists();
   return std::filesystem::exists(place.hostPath());
 }
 
@@ -147,7 +147,7 @@ void WorkFile::write(long n, std::string_view record) {
 void WorkFile::remove(const WorkFilePlace& place) {
   const auto path = place.hostPath();
   checkWritePoint("cannot delete", path);
-  if (place.onServer()) return ServerWorkFile(place.folder, place.name).drop();
+  if (place.onServer()) return serverEngine().openWorkFile(place.folder, place.name)->drop();
   std::error_code ec;
   std::filesystem::remove(path, ec);
   if (ec) throw std::system_error(ec, "cannot delete " + path.string());
@@ -176,7 +176,7 @@ WorkFileReplacement::WorkFileReplacement(const WorkFilePlace& place, int record_
     // The old rows go and the new ones come in one transaction of the server,
     // committed by putInPlace; every row is a write point as a record of a file is.
     checkWritePoint("cannot empty", place.hostPath());
-    server_ = std::make_unique<ServerWorkFile>(place.folder, place.name);
+    server_ = serverEngine().openWorkFile(place.folder, place.name);
     server_->begin(record_length);
     for (size_t i = 0; i < records.size(); ++i) {
       checkWritePoint("cannot write", place.hostPath());
@@ -204,7 +204,7 @@ WorkFileReplacement WorkFileReplacement::removal(const WorkFilePlace& place) {
   WorkFileReplacement r(place);
   r.remove_ = true;
   if (place.onServer()) {
-    r.server_ = std::make_unique<ServerWorkFile>(place.folder, place.name);
+    r.server_ = serverEngine().openWorkFile(place.folder, place.name);
     r.server_->beginRemoval();
   }
   return r;

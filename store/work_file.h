@@ -21,7 +21,7 @@
 
 namespace store {
 
-class ServerWorkFile;
+class ServerWorkFileSession;
 
 // Where a work file lives: the store location of its folder and its name there.
 struct WorkFilePlace {
@@ -83,7 +83,7 @@ class WorkFile {
   int fd_ = -1;
   int record_length_ = 0;
   WorkFilePlace place_;
-  std::unique_ptr<ServerWorkFile> server_;
+  std::unique_ptr<ServerWorkFileSession> server_;
 };
 
 // The new contents of a work file, written whole and durably beside the old ones
@@ -109,7 +109,7 @@ class WorkFileReplacement {
  private:
   explicit WorkFileReplacement(const WorkFilePlace& place);
   WorkFilePlace place_;
-  std::unique_ptr<ServerWorkFile> server_;  // a server transaction holding the new rows
+  std::unique_ptr<ServerWorkFileSession> server_;  // a server transaction holding the new rows
   bool remove_ = false, done_ = false;
 };
 

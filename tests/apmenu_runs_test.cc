@@ -41,7 +41,7 @@ TEST(ApmenuAlone, ProgramsNotBuiltAreDimmedAndSaySoWhenChosen) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const fs::path alone = inst.root() / "menu-only";
   fs::create_directories(alone);
-  fs::copy_file(kBin / "APMENU", alone / "APMENU");
+  testsupport::copyProgram(kBin, "APMENU", alone);
 
   // Up from the first entry wraps to the last (16); nine more reach entry 7.
   std::ofstream(inst.root() / "keys.txt") << "1<Up><Up><Up><Up><Up><Up><Up><Up><Up><Up><Enter><Esc>";

@@ -189,8 +189,8 @@ TEST(CheckBatch, PrintChecksWritesTheBatchAndStartsTheCheckRun) {
   c.apdata({"load", "INVOICE"}, voucherLine("000010", 100) + voucherLine("000020", 50));
   const fs::path folder = c.installation().root() / "programs";
   fs::create_directories(folder);
-  fs::copy_file(kBin / "PRESELCT", folder / "PRESELCT");
-  fs::copy_file(kBin / "keytest", folder / "PAYRUN");  // stands in for the check run
+  testsupport::copyProgram(kBin, "PRESELCT", folder);
+  testsupport::copyProgram(kBin, "keytest", folder, "PAYRUN");  // stands in for the check run
   const std::string keys = "1<Enter>1<Enter><Enter><Enter>D<Enter>RUN<Enter>1<Enter>A<Esc><Esc>";
   ASSERT_EQ(c.preselect(keys, {}, folder / "PRESELCT"), 0) << c.lastError();
   EXPECT_EQ(c.batch(), kBatchOfTwo);
@@ -205,7 +205,7 @@ TEST(CheckBatch, AMissingCheckRunAsksForTheProgramDiskWithTheBatchWritten) {
   c.apdata({"load", "INVOICE"}, voucherLine("000010", 100) + voucherLine("000020", 50));
   const fs::path folder = c.installation().root() / "programs";
   fs::create_directories(folder);
-  fs::copy_file(kBin / "PRESELCT", folder / "PRESELCT");
+  testsupport::copyProgram(kBin, "PRESELCT", folder);
   const std::string keys = "1<Enter>1<Enter><Enter><Enter>D<Enter>RUN<Enter>1<Enter><Enter>";
   EXPECT_EQ(c.preselect(keys, {}, folder / "PRESELCT"), 3);  // asked again until the keys ran out
   EXPECT_EQ(c.batch(), kBatchOfTwo);

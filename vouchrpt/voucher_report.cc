@@ -1,6 +1,7 @@
 #include "vouchrpt/voucher_report.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "frame/call.h"
 #include "frame/keyboard.h"
@@ -17,6 +18,7 @@
 #include "records/mbf.h"
 #include "records/numbers.h"
 #include "records/voucher_layouts.h"
+#include "vouchrpt/distribution_totals.h"
 
 namespace vouchrpt {
 
@@ -89,6 +91,9 @@ constexpr DistributionFields kSingleFundDistribution = distributionFieldsOf(reco
 static_assert(records::kSingleFundDistributionLayout.hasField("CompanyCode") &&
               records::kSingleFundDistributionLayout.hasField("DistReference") &&
               records::kSingleFundDistributionLayout.hasField("DistMark"));
+// Where both voucher layouts keep the vendor.
+constexpr const records::Field& kStoredVendorKey = records::kInvoiceLayout.field("VendorKey");
+static_assert(records::kSingleFundVoucherLayout.field("VendorKey").pos == kStoredVendorKey.pos);
 // The separated report reads the single-fund layout only.
 constexpr const records::Layout& kSingleFundDist = records::kSingleFundDistributionLayout;
 
@@ -96,7 +101,8 @@ class CombinedReport {
  public:
   CombinedReport(frame::ProgramContext& ctx, const Setup& setup, const Options& opt)
       : ctx_(ctx), setup_(setup), opt_(opt), pages_(ctx, [this](frame::PageMachine& m) { heading(m); }),
-        dist_(opt.single_fund ? kSingleFundDistribution : kMultiFundDistribution) {}
+        dist_(opt.single_fund ? kSingleFundDistribution : kMultiFundDistribution),
+        totals_(ctx, kDistributionFile, dist_.VoucherNo, dist_.DistAmount, opt.range_start, opt.range_end) {}
 
   void run() {
     if (!opt_.single_fund) second_line_ = opt_.cash_heading;
@@ -131,7 +137,7 @@ class CombinedReport {
     for (int st = frame::LoadVoucher(ctx_, store::Op::GetGreaterOrEqual, 0, key, v, kVoucherFile, damage);
          st == store::status::kOk;
          st = frame::LoadVoucher(ctx_, store::Op::GetNext, 0, key, v, kVoucherFile, damage)) {
-      handleVoucher(v, nullptr, damage);
+      handleVoucher(std::move(v), nullptr, damage);
     }
   }
 
@@ -145,12 +151,21 @@ class CombinedReport {
       std::string key = vendor.VendorKey;
       records::Voucher v;
       frame::VoucherDamage damage;
-      int vst = frame::LoadVoucher(ctx_, store::Op::GetEqual, 1, key, v, kVoucherFile, damage);
+      int vst = frame::CallRecordManager(ctx_, store::Op::GetEqual, kVoucherFile, key, 1).code();
       if (vst != store::status::kOk) continue;
       any_voucher = true;
-      for (; vst == store::status::kOk && v.VendorKey == vendor.VendorKey;
-           vst = frame::LoadVoucher(ctx_, store::Op::GetNext, 1, key, v, kVoucherFile, damage)) {
-        handleVoucher(v, &vendor, damage);
+      // A voucher outside the range is left out whatever else it holds: it is passed
+      // over by its number alone, without reading the rest of the record.
+      const std::string& record = ctx_.file(kVoucherFile).RecordBuffer;
+      for (; vst == store::status::kOk && records::getText(record, kStoredVendorKey) == vendor.VendorKey;
+           vst = frame::CallRecordManager(ctx_, store::Op::GetNext, kVoucherFile, key, 1).code()) {
+        const std::string_view voucher_no = frame::StoredVoucherNo(ctx_, kVoucherFile);
+        if (voucher_no < opt_.range_start || voucher_no > opt_.range_end) {
+          pages_.checkForEsc();
+          continue;
+        }
+        frame::DecodeVoucher(ctx_, kVoucherFile, v, damage);
+        handleVoucher(std::move(v), &vendor, damage);
       }
       vendorTotal();
     }
@@ -255,17 +270,21 @@ class CombinedReport {
   // The detail line, left open; the separated report gives a property/company's
   // share of the amounts.
   void detailLine(const records::Voucher& v, Cents amount, Cents discount, Cents paid) {
-    std::vector<frame::UsingValue> first{v.VoucherNo.substr(0, 5)};
+    std::vector<frame::UsingValue> first;
+    first.reserve(9);
+    first.emplace_back(v.VoucherNo.substr(0, 5));
     addDate(first, v.InvoiceDate);
     first.emplace_back(v.InvoiceNo);
     addDate(first, v.DueDate);
     first.emplace_back(amount);
     first.emplace_back(discount);
     std::vector<frame::UsingValue> dates;
+    dates.reserve(6);
     addDate(dates, v.DiscountDate);
     addDate(dates, v.CheckDate);
-    PrintText(ctx_.report, frame::printUsing(kInvoiceMask, first) + frame::printUsing(kDatesMask, dates) +
-                        frame::printUsing(kCheckMask, {v.CheckNo, v.PoNumber, paid}));
+    PrintText(ctx_.report, frame::printUsing(kInvoiceMask, first));
+    PrintText(ctx_.report, frame::printUsing(kDatesMask, dates));
+    PrintText(ctx_.report, frame::printUsing(kCheckMask, {v.CheckNo, v.PoNumber, paid}));
     vendor_printed_ = true;
   }
 
@@ -302,6 +321,27 @@ class CombinedReport {
   void distributionCheck(const records::Voucher& v, const Flags& flags, bool listing) {
     dist_total_ = Cents(0);
     balance_ = kBalanced;
+    bool listed_any = false;
+    if (const std::optional<Cents> total = listing ? std::nullopt : totals_.of(v.VoucherNo)) dist_total_ = *total;
+    else listed_any = readDistributions(v, flags, listing);
+    const Cents open = v.InvoiceAmount - v.PaidToDate;
+    if ((v.InvoiceAmount > Cents(0) && open < Cents(0)) || (v.InvoiceAmount < Cents(0) && open > Cents(0)))
+      balance_ = kOverPayment;
+    if (v.InvoiceAmount != dist_total_) balance_ = kOutOfBalance;
+    if (!listing) return;
+    if (listed_any) endDistributionLine("");
+    pages_.makeRoom(3);
+    PrintFromColumn(ctx_.report, 67, "-------------");
+    PrintLine(ctx_.report);
+    PrintFromColumn(ctx_.report, 56, "Total ===> " + frame::printUsing(kAmountMask, {dist_total_}));
+    if (balance_ != kBalanced) PrintFromColumn(ctx_.report, 86, kBalanceMessages[balance_]);
+    PrintLine(ctx_.report);
+    countOneMore();
+  }
+
+  // The voucher's distributions into its total, listed when `listing`; whether any
+  // was listed.
+  bool readDistributions(const records::Voucher& v, const Flags& flags, bool listing) {
     std::string key = v.VoucherNo;
     bool listed_any = false;
     for (int st = frame::CallRecordManager(ctx_, store::Op::GetEqual, kDistributionFile, key, 0).code();
@@ -328,19 +368,7 @@ class CombinedReport {
       }
       dist_total_ += amount;
     }
-    const Cents open = v.InvoiceAmount - v.PaidToDate;
-    if ((v.InvoiceAmount > Cents(0) && open < Cents(0)) || (v.InvoiceAmount < Cents(0) && open > Cents(0)))
-      balance_ = kOverPayment;
-    if (v.InvoiceAmount != dist_total_) balance_ = kOutOfBalance;
-    if (!listing) return;
-    if (listed_any) endDistributionLine("");
-    pages_.makeRoom(3);
-    PrintFromColumn(ctx_.report, 67, "-------------");
-    PrintLine(ctx_.report);
-    PrintFromColumn(ctx_.report, 56, "Total ===> " + frame::printUsing(kAmountMask, {dist_total_}));
-    if (balance_ != kBalanced) PrintFromColumn(ctx_.report, 86, kBalanceMessages[balance_]);
-    PrintLine(ctx_.report);
-    countOneMore();
+    return listed_any;
   }
 
   // A distribution line is printed open and counted at once; it is ended before the
@@ -654,6 +682,8 @@ class CombinedReport {
   const Options& opt_;
   frame::PageMachine pages_;
   const DistributionFields& dist_;
+  // Only the combined report's check without listing asks it.
+  DistributionTotals totals_;
   bool started_ = false, recap_page_ = false;
   std::string last_vendor_;
   Cents vendor_open_;

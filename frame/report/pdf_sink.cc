@@ -209,19 +209,9 @@ class PdfSink : public OutputSink {
 
 }  // namespace
 
-std::unique_ptr<OutputSink> openPdfSink(const PdfReport& report) { return std::make_unique<PdfSink>(report); }
-
-std::string pdfReportName(const std::string& program, const std::string& working_date,
-                          const std::string& time_of_day) {
-  auto two = [](std::string_view part) {
-    std::string digits;
-    for (char c : part)
-      if (c != ' ') digits += c;
-    return std::string(2 - std::min<size_t>(2, digits.size()), '0') + digits;
-  };
-  const std::string yymmdd = two(working_date.substr(6, 2)) + two(working_date.substr(0, 2)) + two(working_date.substr(3, 2));
-  const std::string hhmmss = two(time_of_day.substr(0, 2)) + two(time_of_day.substr(3, 2)) + two(time_of_day.substr(6, 2));
-  return program + "-" + yymmdd + "-" + hhmmss;
-}
-
 }  // namespace frame
+
+// The PDF printer module's one entry, found by name when the module is loaded.
+extern "C" std::unique_ptr<frame::OutputSink> ap_open_pdf_sink(const frame::PdfReport& report) {
+  return std::make_unique<frame::PdfSink>(report);
+}

@@ -1,10 +1,13 @@
 #include "frame/report/print_using.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace frame {
 
@@ -60,59 +63,64 @@ std::pair<std::string, std::string> decimalDigits(double value, int after) {
   return {whole, digits.substr(static_cast<size_t>(point_at))};
 }
 
-std::pair<std::string, std::string> centsDigits(records::Cents c, int after) {
-  const int64_t magnitude = c.value < 0 ? -c.value : c.value;
-  if (after >= 2) {
-    std::string whole = magnitude / 100 ? std::to_string(magnitude / 100) : "";
-    const int cents = static_cast<int>(magnitude % 100);
-    std::string fraction(static_cast<size_t>(after), '0');
-    fraction[0] = static_cast<char>('0' + cents / 10);
-    fraction[1] = static_cast<char>('0' + cents % 10);
-    return {whole, fraction};
+// The number's text appended to `out`: [%][leading sign][fill][-][$][digits][.fraction]
+// [trailing sign], from the digits before and after the point.
+void appendNumber(std::string& out, const NumberField& f, bool negative, std::string_view whole,
+                  std::string_view fraction) {
+  if (whole.empty() && fraction.find_first_not_of('0') == std::string_view::npos) negative = false;  // -0.00 prints as 0.00
+  const bool sign_in_field = !f.leading_plus && !f.trailing_plus && !f.trailing_minus;
+  const bool minus = negative && sign_in_field;
+  const int room = f.before - (f.dollar ? 1 : 0);
+  // A zero before the point when there is a digit position to spare for it.
+  const bool zero = whole.empty() && room - (minus ? 1 : 0) > 0;
+  const size_t digits = zero ? 1 : whole.size() + (f.comma && !whole.empty() ? (whole.size() - 1) / 3 : 0);
+  const size_t body = digits + (f.dollar ? 1 : 0) + (minus ? 1 : 0);
+  const bool overflow = static_cast<int>(body) > f.before;
+  if (overflow) out += '%';
+  if (f.leading_plus) out += negative ? '-' : '+';
+  if (!overflow) out.append(static_cast<size_t>(f.before) - body, f.stars ? '*' : ' ');
+  if (minus) out += '-';
+  if (f.dollar) out += '$';
+  if (zero) out += '0';
+  for (size_t i = 0; i < whole.size(); ++i) {
+    if (f.comma && i > 0 && (whole.size() - i) % 3 == 0) out += ',';
+    out += whole[i];
   }
-  return decimalDigits(c.toDouble(), after);
+  if (f.point) {
+    out += '.';
+    out += fraction;
+  }
+  if (f.trailing_plus) out += negative ? '-' : '+';
+  if (f.trailing_minus) out += negative ? '-' : ' ';
 }
 
-std::string groupThousands(const std::string& whole) {
-  std::string out;
-  const int n = static_cast<int>(whole.size());
-  for (int i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) out += ',';
-    out += whole[static_cast<size_t>(i)];
+void appendNumber(std::string& out, const NumberField& f, const UsingValue& v) {
+  if (auto* c = std::get_if<records::Cents>(&v); c && f.after >= 2) {
+    // Whole cents: the digits straight from the integer.
+    const uint64_t magnitude = c->value < 0 ? 0 - static_cast<uint64_t>(c->value) : static_cast<uint64_t>(c->value);
+    char whole[24];
+    const auto end = std::to_chars(whole, whole + sizeof whole, magnitude / 100).ptr;
+    const size_t whole_size = magnitude / 100 ? static_cast<size_t>(end - whole) : 0;
+    char fraction[64];
+    const size_t after = std::min(static_cast<size_t>(f.after), sizeof fraction);
+    std::fill(fraction, fraction + after, '0');
+    fraction[0] = static_cast<char>('0' + magnitude % 100 / 10);
+    fraction[1] = static_cast<char>('0' + magnitude % 10);
+    appendNumber(out, f, c->value < 0, {whole, whole_size}, {fraction, after});
+    return;
   }
-  return out;
-}
-
-std::string formatNumber(const NumberField& f, const UsingValue& v) {
-  bool negative;
   std::pair<std::string, std::string> parts;
+  bool negative;
   if (auto* d = std::get_if<double>(&v)) {
     negative = *d < 0;
     parts = decimalDigits(*d, f.after);
   } else if (auto* c = std::get_if<records::Cents>(&v)) {
     negative = c->value < 0;
-    parts = centsDigits(*c, f.after);
+    parts = decimalDigits(c->toDouble(), f.after);
   } else {
     throw std::invalid_argument("a text value for a number field");
   }
-  auto& [whole, fraction] = parts;
-  if (whole.empty() && fraction.find_first_not_of('0') == std::string::npos) negative = false;  // -0.00 prints as 0.00
-  if (f.comma) whole = groupThousands(whole);
-  const bool sign_in_field = !f.leading_plus && !f.trailing_plus && !f.trailing_minus;
-  std::string body = whole;
-  const int room = f.before - (f.dollar ? 1 : 0);
-  // A zero before the point when there is a digit position to spare for it.
-  if (body.empty() && room - ((negative && sign_in_field) ? 1 : 0) > 0) body = "0";
-  if (f.dollar) body = "$" + body;
-  if (negative && sign_in_field) body = "-" + body;
-  std::string text = body;
-  bool overflow = static_cast<int>(body.size()) > f.before;
-  if (!overflow) text = std::string(static_cast<size_t>(f.before - static_cast<int>(body.size())), f.stars ? '*' : ' ') + body;
-  if (f.point) text += "." + fraction;
-  if (f.leading_plus) text = (negative ? "-" : "+") + text;
-  if (f.trailing_plus) text += negative ? "-" : "+";
-  if (f.trailing_minus) text += negative ? "-" : " ";
-  return overflow ? "%" + text : text;
+  appendNumber(out, f, negative, parts.first, parts.second);
 }
 
 bool startsNumberField(std::string_view m, size_t i) {
@@ -176,49 +184,92 @@ const std::string& textOf(const UsingValue& v) {
   throw std::invalid_argument("a number for a text field");
 }
 
+// A mask read once into its pieces: runs of characters printed as they stand, and
+// fields that each take the next value.
+struct Piece {
+  enum Kind { Literal, First, Whole, Text, Number } kind;
+  std::string literal;  // Literal
+  size_t width = 0;     // Text: the field's characters
+  NumberField number;   // Number
+};
+
+std::vector<Piece> piecesOf(std::string_view mask) {
+  std::vector<Piece> pieces;
+  auto literal = [&](char c) {
+    if (pieces.empty() || pieces.back().kind != Piece::Literal) pieces.push_back({Piece::Literal, {}});
+    pieces.back().literal += c;
+  };
+  for (size_t i = 0; i < mask.size();) {
+    const char c = mask[i];
+    if (c == '_' && i + 1 < mask.size()) {
+      literal(mask[i + 1]);
+      i += 2;
+      continue;
+    }
+    const size_t close = c == '\\' ? mask.find_first_not_of(' ', i + 1) : std::string_view::npos;
+    if (c == '!' || c == '&') {
+      pieces.push_back({c == '!' ? Piece::First : Piece::Whole, {}});
+      ++i;
+    } else if (close != std::string_view::npos && mask[close] == '\\') {
+      pieces.push_back({Piece::Text, {}, close - i + 1});
+      i = close + 1;
+    } else if (startsNumberField(mask, i)) {
+      pieces.push_back({Piece::Number, {}, 0, parseNumberField(mask, i)});
+    } else {
+      literal(c);
+      ++i;
+    }
+  }
+  return pieces;
+}
+
+// The reports print with a few fixed masks, line after line: each is read once per
+// thread. A program that made masks without end would keep only the first few.
+const std::vector<Piece>& parsedMask(std::string_view mask) {
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  thread_local std::unordered_map<std::string, std::vector<Piece>, Hash, std::equal_to<>> kept;
+  thread_local std::vector<Piece> one_off;
+  if (auto it = kept.find(mask); it != kept.end()) return it->second;
+  if (kept.size() >= 256) return one_off = piecesOf(mask);
+  return kept.emplace(std::string(mask), piecesOf(mask)).first->second;
+}
+
 }  // namespace
 
 std::string printUsing(std::string_view mask, const std::vector<UsingValue>& values) {
+  const std::vector<Piece>& pieces = parsedMask(mask);
   std::string out;
+  out.reserve(mask.size() + 8);
   size_t next_value = 0;
   bool any_field = false;
   for (;;) {
     bool used_field = false;
-    for (size_t i = 0; i < mask.size();) {
-      const char c = mask[i];
-      if (c == '_' && i + 1 < mask.size()) {
-        out += mask[i + 1];
-        i += 2;
-        continue;
-      }
-      const bool is_string_field = c == '!' || c == '&' ||
-                                   (c == '\\' && mask.find_first_not_of(' ', i + 1) != std::string_view::npos &&
-                                    mask[mask.find_first_not_of(' ', i + 1)] == '\\');
-      if (!is_string_field && !startsNumberField(mask, i)) {
-        out += c;
-        ++i;
+    for (const Piece& p : pieces) {
+      if (p.kind == Piece::Literal) {
+        out += p.literal;
         continue;
       }
       if (next_value >= values.size()) return out;
       const UsingValue& v = values[next_value++];
       used_field = any_field = true;
-      if (c == '!') {
-        const std::string& s = textOf(v);
-        out += s.empty() ? ' ' : s[0];
-        ++i;
-      } else if (c == '&') {
-        out += textOf(v);
-        ++i;
-      } else if (c == '\\') {
-        const size_t close = mask.find_first_not_of(' ', i + 1);
-        const size_t width = close - i + 1;
-        std::string s = textOf(v).substr(0, width);
-        s.resize(width, ' ');
-        out += s;
-        i = close + 1;
-      } else {
-        NumberField f = parseNumberField(mask, i);
-        out += formatNumber(f, v);
+      switch (p.kind) {
+        case Piece::First: {
+          const std::string& s = textOf(v);
+          out += s.empty() ? ' ' : s[0];
+          break;
+        }
+        case Piece::Whole: out += textOf(v); break;
+        case Piece::Text: {
+          const std::string& s = textOf(v);
+          const size_t shown = std::min(p.width, s.size());
+          out.append(s, 0, shown);
+          out.append(p.width - shown, ' ');
+          break;
+        }
+        default: appendNumber(out, p.number, v); break;
       }
     }
     if (next_value >= values.size() || !used_field || !any_field) return out;

@@ -42,6 +42,16 @@ TEST(PrintUsing, NumberMasks) {
       {"###,###", 1234567.0, "%1,234,567"},
       {"###,###", 12345.0, " 12,345"},
       {"##.##", -0.001, " 0.00"},       // a negative that rounds to zero prints without sign
+      // Amounts in cents through the fill, the dollar, the signs and other widths.
+      {"**####.##", Cents(-1250), "***-12.50"},
+      {"$$###.##", Cents(1250), "  $12.50"},
+      {"$$#.##", Cents(123450), "%$1234.50"},
+      {"+##.##", Cents(-150), "- 1.50"},
+      {"##.##-", Cents(-150), " 1.50-"},
+      {"#.##", Cents(-50), "-.50"},
+      {"###.###", Cents(1250), " 12.500"},
+      {"###.#", Cents(1255), " 12.6"},
+      {"###", Cents(-1250), "-13"},
   };
   for (const auto& c : cases) EXPECT_EQ(printUsing(c.mask, {c.value}), c.printed) << c.mask;
 }

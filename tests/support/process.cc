@@ -90,6 +90,16 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
   return r;
 }
 
+void copyProgram(const std::filesystem::path& bin, const std::string& name, const std::filesystem::path& folder,
+                 const std::string& as) {
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(bin / name, folder / (as.empty() ? name : as));
+  const auto modules = folder.parent_path() / "lib" / "accounts-payable";
+  if (std::filesystem::exists(modules)) return;
+  std::filesystem::create_directories(modules.parent_path());
+  std::filesystem::create_directory_symlink(bin.parent_path() / "lib" / "accounts-payable", modules);
+}
+
 Installation::Installation(const std::string& company, const std::string& extra) : company_(company) {
   std::string pattern = (std::filesystem::temp_directory_path() / "ap-install-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");

@@ -20,6 +20,11 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
                          const std::map<std::string, std::string>& env = {},
                          const std::filesystem::path& cwd = {});
 
+// Copies program `name` of the build's `bin` folder into `folder`, with the modules
+// it may load beside it (../lib/accounts-payable), as an installation keeps them.
+void copyProgram(const std::filesystem::path& bin, const std::string& name, const std::filesystem::path& folder,
+                 const std::string& as = "");
+
 // The whole of a file, byte for byte; empty when it cannot be read.
 std::string readFile(const std::filesystem::path& path);
 
