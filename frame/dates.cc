@@ -48,8 +48,12 @@ DateAnswer AskDate(ProgramContext& ctx, const std::string& answer, int row, int 
   return {answer, true};
 }
 
-std::string FixStoredDate(std::string date) {
+void FixStoredDateInPlace(std::string& date) {
   if (date.size() >= 3 && date[2] == ' ' && date[0] != ' ') date[2] = '0';
+}
+
+std::string FixStoredDate(std::string date) {
+  FixStoredDateInPlace(date);
   return date;
 }
 

@@ -33,6 +33,7 @@ bool isCalendarDate(const std::string& mmddyy);
 // A stored YYMMDD date with a blank in the tens of the month (and a first character
 // that is not blank) gets a "0" there.
 std::string FixStoredDate(std::string date);
+void FixStoredDateInPlace(std::string& date);
 // MM/DD/YY -> days, counting no leap days (0 for a month outside 0..12; see aging.h).
 long DayNumber(const std::string& mmddyy_with_slashes);
 // Removes trailing blanks; a text that is all blanks is left as it is.

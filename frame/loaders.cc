@@ -129,20 +129,24 @@ namespace {
 bool isSoundDate(const std::string& d) {
   if (d == "000000" || d.find_first_not_of(' ') == std::string::npos) return true;
   if (d.size() != 6) return false;
-  const std::string digits = d.substr(0, 4) + (d[4] == ' ' ? '0' : d[4]) + d[5];
-  if (digits.find_first_not_of("0123456789") != std::string::npos) return false;
-  const int month = (digits[2] - '0') * 10 + (digits[3] - '0'), day = (digits[4] - '0') * 10 + (digits[5] - '0');
+  const auto digit = [&](size_t i) { return d[i] == ' ' && i == 4 ? 0 : d[i] - '0'; };
+  for (size_t i = 0; i < 6; ++i)
+    if (digit(i) < 0 || digit(i) > 9) return false;
+  const int month = digit(2) * 10 + digit(3), day = digit(4) * 10 + digit(5);
   return month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
 void decodeVoucher(FileEntry& f, records::Voucher& voucher, std::vector<std::string>* unreadable) {
-  voucher = records::readVoucher(f.RecordBuffer, holdsSingleFundVouchers(f), unreadable);
+  // With the list of unreadable fields nothing throws, so the walk's voucher is
+  // decoded in place; without it a throw leaves the voucher as it was.
+  if (unreadable) records::readVoucherInto(f.RecordBuffer, holdsSingleFundVouchers(f), voucher, unreadable);
+  else voucher = records::readVoucher(f.RecordBuffer, holdsSingleFundVouchers(f), nullptr);
   const std::string& c = voucher.CashAccount;
   if (c.empty() || c[0] < '1' || c[0] > '4') voucher.CashAccount = "1";
-  voucher.InvoiceDate = FixStoredDate(voucher.InvoiceDate);
-  voucher.DueDate = FixStoredDate(voucher.DueDate);
-  voucher.DiscountDate = FixStoredDate(voucher.DiscountDate);
-  voucher.CheckDate = FixStoredDate(voucher.CheckDate);
+  FixStoredDateInPlace(voucher.InvoiceDate);
+  FixStoredDateInPlace(voucher.DueDate);
+  FixStoredDateInPlace(voucher.DiscountDate);
+  FixStoredDateInPlace(voucher.CheckDate);
 }
 
 int loadVoucher(ProgramContext& ctx, store::Op op, int key_number, std::string& key, records::Voucher& voucher,
@@ -178,6 +182,7 @@ int LoadVoucher(ProgramContext& ctx, store::Op op, int key_number, std::string& 
                 int file_number, VoucherDamage& damage) {
   damage.fields.clear();
   const int status = loadVoucher(ctx, op, key_number, key, voucher, file_number, &damage.fields);
+  damage.amounts = damage.fields.size();
   if (status == store::status::kOk) nameDamagedDates(voucher, damage);
   return status;
 }
@@ -192,6 +197,7 @@ bool StoredUnderCashAccount(ProgramContext& ctx, int file_number, char cash_acco
 void DecodeVoucher(ProgramContext& ctx, int file_number, records::Voucher& voucher, VoucherDamage& damage) {
   damage.fields.clear();
   decodeVoucher(ctx.file(file_number), voucher, &damage.fields);
+  damage.amounts = damage.fields.size();
   nameDamagedDates(voucher, damage);
 }
 

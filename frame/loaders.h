@@ -61,6 +61,7 @@ int LoadVoucher(ProgramContext& ctx, store::Op op, int key_number, std::string& 
 // date that is no day of a month. Empty for a sound voucher.
 struct VoucherDamage {
   std::vector<std::string> fields;  // the damaged fields' names, amounts first
+  size_t amounts = 0;               // how many of them are amounts
   bool any() const { return !fields.empty(); }
   std::string named() const;  // "InvoiceAmount, DueDate"
 };

@@ -10,6 +10,7 @@
 
 #include "frame/context.h"
 #include "frame/keyboard.h"
+#include "frame/snapshot_memo.h"
 #include "store/installation_store.h"
 #include "store/sqlite_database.h"
 #include "tests/env/testenv.h"
@@ -134,6 +135,39 @@ TEST(SnapshotReads, OnAServerAKeyWaitEndsTheReadTransactionAndTheNextReadIsFresh
   EXPECT_EQ(during_wait, "0");
   EXPECT_EQ(find("AAA"), 0);
   EXPECT_EQ(find("BBB"), 0);
+}
+
+// A looked-up value kept in a snapshot stands for the record only as long as that
+// snapshot: a key wait (where another workstation may change the record) forgets
+// it, and outside snapshot reads nothing is kept at all.
+TEST(SnapshotReads, AKeptLookupLastsUntilTheNextWaitAndOnlyInSnapshotReads) {
+  testsupport::Installation inst;
+  std::filesystem::create_directories(inst.systemDir());
+  const settings::Settings s = settings::readSettings(inst.settingsFile());
+  WaitingConsole console;
+  console.meanwhile = [] {};
+  ProgramContext ctx(kStandardWording, " Test ", s, console);
+  SnapshotMemo payees(ctx.record_manager, 2);
+
+  payees.keep("00010", "ACME SUPPLY");
+  EXPECT_EQ(payees.find("00010"), nullptr);  // no snapshot reads: every lookup reads afresh
+
+  ctx.record_manager.setSnapshotReads(true);
+  payees.keep("00010", "ACME SUPPLY");
+  payees.keep("00020", "BAKER & SONS");
+  ASSERT_NE(payees.find("00010"), nullptr);
+  EXPECT_EQ(*payees.find("00010"), "ACME SUPPLY");
+  EXPECT_EQ(*payees.find("00020"), "BAKER & SONS");
+  payees.keep("00030", "CARTER");  // at its most: it keeps what it has and grows no more
+  EXPECT_EQ(payees.find("00030"), nullptr);
+  EXPECT_EQ(*payees.find("00010"), "ACME SUPPLY");
+
+  ReadKey(ctx);
+  EXPECT_EQ(payees.find("00010"), nullptr);
+  payees.keep("00030", "CARTER & DAUGHTER");
+  EXPECT_EQ(*payees.find("00030"), "CARTER & DAUGHTER");
+  ctx.record_manager.setSnapshotReads(false);
+  EXPECT_EQ(payees.find("00030"), nullptr);
 }
 
 }  // namespace

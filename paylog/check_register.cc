@@ -11,6 +11,7 @@
 #include "frame/report/page_machine.h"
 #include "frame/report/print_using.h"
 #include "frame/screen_text.h"
+#include "frame/snapshot_memo.h"
 #include "records/void_layouts.h"
 #include "records/voucher_layouts.h"
 
@@ -71,12 +72,21 @@ class Register {
 
   void checkHeading(const records::Voucher& v) {
     pages_.makeRoom(2);
-    std::string key = v.VendorKey;
+    PrintLine(ctx_.report,
+              v.CheckNo + "  " + frame::storedToShown(v.CheckDate) + "  " + payeeOf(v.VendorKey) + " - " + v.VendorKey);
+  }
+
+  // A vendor has many checks in a period; the register reads from one snapshot
+  // between waits, so a vendor read once is kept until the next wait.
+  std::string payeeOf(const std::string& vendor_key) {
+    if (const std::string* kept = payees_.find(vendor_key)) return *kept;
+    std::string key = vendor_key;
     const int st = frame::CallRecordManager(ctx_, store::Op::GetEqual, kVendorFile, key, 0).code();
-    const std::string payee =
-        st == store::status::kOk ? frame::LoadVendor(ctx_.file(kVendorFile).RecordBuffer).VendorPrintName
-                                 : "VENDOR NOT FOUND";
-    PrintLine(ctx_.report, v.CheckNo + "  " + frame::storedToShown(v.CheckDate) + "  " + payee + " - " + v.VendorKey);
+    std::string payee = st == store::status::kOk
+                            ? frame::LoadVendor(ctx_.file(kVendorFile).RecordBuffer).VendorPrintName
+                            : "VENDOR NOT FOUND";
+    payees_.keep(vendor_key, payee);
+    return payee;
   }
 
   void detailLine(const records::Voucher& v) {
@@ -238,6 +248,7 @@ class Register {
   const Setup& setup_;
   Selection sel_;
   frame::PageMachine pages_;
+  frame::SnapshotMemo payees_{ctx_.record_manager};
   bool started_ = false;
   Totals check_, account_;
 };

@@ -23,9 +23,10 @@ RunOutcome runCombined(frame::ProgramContext& ctx, const Selection& s, const fra
   report.startSection(s.cash_heading);
   RunOutcome out;
   std::string key(5, ' ');
-  ReadVoucher r = readVoucher(ctx, store::Op::GetFirst, 1, key);
+  ReadVoucher r;
+  readVoucherInto(ctx, store::Op::GetFirst, 1, key, r);
   if (r.status != store::status::kOk) noInvoicesToProcess(ctx);
-  for (; r.status == store::status::kOk; r = readVoucher(ctx, store::Op::GetNext, 1, key)) {
+  for (; r.status == store::status::kOk; readVoucherInto(ctx, store::Op::GetNext, 1, key, r)) {
     report.checkForEsc();
     const records::Voucher& v = r.voucher;
     if (v.VoucherNo == records::kHeaderVoucherNo) continue;

@@ -168,8 +168,8 @@ RunOutcome separatedBatch(frame::ProgramContext& ctx, const Selection& s, bool m
   std::string key(5, ' ');
   if (s.oneVendor()) key = s.vendor_key;
   const store::Op first = s.oneVendor() ? store::Op::GetGreaterOrEqual : store::Op::GetFirst;
-  for (ReadVoucher r = readVoucher(ctx, first, 1, key); r.status == st::kOk;
-       r = readVoucher(ctx, store::Op::GetNext, 1, key)) {
+  ReadVoucher r;
+  for (readVoucherInto(ctx, first, 1, key, r); r.status == st::kOk; readVoucherInto(ctx, store::Op::GetNext, 1, key, r)) {
     const records::Voucher& v = r.voucher;
     if (s.oneVendor() && v.VendorKey > s.vendor_key) break;
     if (r.damage || v.VoucherNo == records::kHeaderVoucherNo || !isUnpaid(v) || isHeld(v.PayStatus)) continue;

@@ -1,57 +1,41 @@
 #include "preselect/voucher_reader.h"
 
-#include <tuple>
-
 #include "frame/call.h"
 #include "frame/loaders.h"
 #include "preselect/files.h"
 #include "preselect/selection.h"
-#include "records/mbf.h"
 #include "records/voucher_layouts.h"
 
 namespace preselect {
 
 namespace {
-// The fields read here without the voucher loader, in both voucher layouts.
-struct ReaderFields {
-  const records::Field &VendorKey, &VoucherNo, &PayStatus, &CashAccount;
-};
-consteval ReaderFields readerFieldsOf(const records::Layout& l) {
-  return {l.field("VendorKey"), l.field("VoucherNo"), l.field("PayStatus"), l.field("CashAccount")};
+const records::Field& payStatusField(const frame::ProgramContext& ctx) {
+  static constexpr const records::Field& kInvoice = records::kInvoiceLayout.field("PayStatus");
+  static constexpr const records::Field& kSingleFund = records::kSingleFundVoucherLayout.field("PayStatus");
+  return ctx.SingleFund ? kSingleFund : kInvoice;
 }
-constexpr ReaderFields kInvoiceFields = readerFieldsOf(records::kInvoiceLayout);
-constexpr ReaderFields kSingleFundFields = readerFieldsOf(records::kSingleFundVoucherLayout);
-
-const ReaderFields& fieldsOf(const frame::ProgramContext& ctx) {
-  return ctx.SingleFund ? kSingleFundFields : kInvoiceFields;
-}
-std::string text(const std::string& record, const records::Field& f) { return std::string(records::getText(record, f)); }
 }  // namespace
 
 ReadVoucher readVoucher(frame::ProgramContext& ctx, store::Op op, int key_number, std::string& key) {
   ReadVoucher r;
-  try {
-    r.status = frame::LoadVoucher(ctx, op, key_number, key, r.voucher, kVoucherFileNumber);
-    if (r.status == store::status::kOk) r.damage = damagedDate(r.voucher);
-  } catch (const records::MbfRangeError&) {
-    // The call succeeded and the record is in the buffer; only an amount is beyond reading.
-    const std::string& record = ctx.file(kVoucherFileNumber).RecordBuffer;
-    const ReaderFields& l = fieldsOf(ctx);
-    r.status = store::status::kOk;
-    r.voucher = records::Voucher{};
-    r.voucher.VendorKey = text(record, l.VendorKey);
-    r.voucher.VoucherNo = text(record, l.VoucherNo);
-    r.voucher.PayStatus = text(record, l.PayStatus);
-    const std::string c = text(record, l.CashAccount);
-    r.voucher.CashAccount = (c[0] >= '1' && c[0] <= '4') ? c : "1";
-    r.damage = "amount";
-  }
+  readVoucherInto(ctx, op, key_number, key, r);
   return r;
+}
+
+void readVoucherInto(frame::ProgramContext& ctx, store::Op op, int key_number, std::string& key, ReadVoucher& r) {
+  r.damage.reset();
+  r.status = frame::LoadVoucher(ctx, op, key_number, key, r.voucher, kVoucherFileNumber, r.unreadable);
+  if (r.status != store::status::kOk) return;
+  // An amount beyond reading names the voucher before its dates do; the loader has
+  // checked the dates too, so the date that names it is looked for only when one is
+  // damaged (its check date alone names none here).
+  if (r.unreadable.amounts > 0) r.damage = "amount";
+  else if (r.unreadable.fields.size() > r.unreadable.amounts) r.damage = damagedDate(r.voucher);
 }
 
 void markSelected(frame::ProgramContext& ctx) {
   frame::FileEntry& f = ctx.file(kVoucherFileNumber);
-  const records::Field& status = fieldsOf(ctx).PayStatus;
+  const records::Field& status = payStatusField(ctx);
   f.RecordBuffer[static_cast<size_t>(status.pos - 1)] = 'S';
   std::string key(5, ' ');
   frame::WriteRecord(ctx, store::Op::Update, kVoucherFileNumber, key, 1);

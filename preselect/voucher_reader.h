@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frame/context.h"
+#include "frame/loaders.h"
 #include "records/voucher.h"
 #include "store/status.h"
 
@@ -16,9 +17,12 @@ struct ReadVoucher {
   int status = 0;
   records::Voucher voucher;
   std::optional<std::string> damage;  // what could not be read
+  frame::VoucherDamage unreadable;    // the fields the shared loader could not read
 };
 
 ReadVoucher readVoucher(frame::ProgramContext& ctx, store::Op op, int key_number, std::string& key);
+// The same into `r`, its voucher's strings reused: for a walk over every voucher.
+void readVoucherInto(frame::ProgramContext& ctx, store::Op op, int key_number, std::string& key, ReadVoucher& r);
 
 // Marks the voucher just read as selected ("S" in its PayStatus) and writes the
 // record back unchanged otherwise, keeping the scan's place in key-1 order.

@@ -1,5 +1,7 @@
 #include "records/voucher.h"
 
+#include <cstring>
+
 #include "records/mbf.h"
 #include "records/voucher_layouts.h"
 
@@ -36,8 +38,6 @@ static_assert(!kSingleFundVoucherLayout.hasField("PostingStamp") &&
 
 const VoucherFields& fields(bool single_fund) { return single_fund ? kSingleFundVoucherFields : kInvoiceVoucherFields; }
 
-std::string text(std::string_view record, const Field& f) { return std::string(getText(record, f)); }
-
 // An amount of the record, or, when the caller keeps a list of unreadable fields, 0
 // with the field's name on that list.
 Cents amount(std::string_view record, const Field& f, std::vector<std::string>* unreadable) {
@@ -55,30 +55,43 @@ Cents amount(std::string_view record, const Field& f, std::vector<std::string>* 
 Voucher readVoucher(std::string_view record, bool single_fund) { return readVoucher(record, single_fund, nullptr); }
 
 Voucher readVoucher(std::string_view record, bool single_fund, std::vector<std::string>* unreadable) {
-  const VoucherFields& f = fields(single_fund);
   Voucher v;
-  v.VendorKey = text(record, f.VendorKey);
-  v.VoucherNo = text(record, f.VoucherNo);
-  v.DueDate = text(record, f.DueDate);
-  v.InvoiceNo = text(record, f.InvoiceNo);
+  readVoucherInto(record, single_fund, v, unreadable);
+  return v;
+}
+
+void readVoucherInto(std::string_view record, bool single_fund, Voucher& v, std::vector<std::string>* unreadable) {
+  const VoucherFields& f = fields(single_fund);
+  // A field is as wide in every record: its bytes are copied over the last
+  // voucher's in place.
+  const auto text = [&](std::string& to, const Field& field) {
+    const std::string_view from = getText(record, field);
+    if (to.size() == from.size()) std::memcpy(to.data(), from.data(), from.size());
+    else to.assign(from);
+  };
+  text(v.VendorKey, f.VendorKey);
+  text(v.VoucherNo, f.VoucherNo);
+  text(v.DueDate, f.DueDate);
+  text(v.InvoiceNo, f.InvoiceNo);
   v.InvoiceAmount = amount(record, f.InvoiceAmount, unreadable);
-  v.InvoiceDate = text(record, f.InvoiceDate);
-  v.DiscountDate = text(record, f.DiscountDate);
+  text(v.InvoiceDate, f.InvoiceDate);
+  text(v.DiscountDate, f.DiscountDate);
   v.DiscountAmount = amount(record, f.DiscountAmount, unreadable);
   v.PartialPayAmount = amount(record, f.PartialPayAmount, unreadable);
-  v.CashAccount = text(record, f.CashAccount);
-  v.CheckNo = text(record, f.CheckNo);
-  v.CheckDate = text(record, f.CheckDate);
-  v.PoNumber = text(record, f.PoNumber);
-  v.InvoicePosted = text(record, f.InvoicePosted);
-  v.PayStatus = text(record, f.PayStatus);
+  text(v.CashAccount, f.CashAccount);
+  text(v.CheckNo, f.CheckNo);
+  text(v.CheckDate, f.CheckDate);
+  text(v.PoNumber, f.PoNumber);
+  text(v.InvoicePosted, f.InvoicePosted);
+  text(v.PayStatus, f.PayStatus);
   v.SplitAmount = amount(record, f.SplitAmount, unreadable);
-  v.PaymentPosted = text(record, f.PaymentPosted);
+  text(v.PaymentPosted, f.PaymentPosted);
   v.PaidToDate = amount(record, f.PaidToDate, unreadable);
-  v.Recurring = text(record, f.Recurring);
-  if (f.PostingStamp) v.PostingStamp = text(record, *f.PostingStamp);
-  if (f.VoucherDescription) v.VoucherDescription = text(record, *f.VoucherDescription);
-  return v;
+  text(v.Recurring, f.Recurring);
+  if (f.PostingStamp) text(v.PostingStamp, *f.PostingStamp);
+  else v.PostingStamp.clear();
+  if (f.VoucherDescription) text(v.VoucherDescription, *f.VoucherDescription);
+  else v.VoucherDescription.clear();
 }
 
 std::string writeVoucher(const Voucher& v, bool single_fund) {
