@@ -44,6 +44,14 @@ struct Connection {
     if (call(Op::GetFirst, data, "", k) != 0) return "";
     return data + " " + walkOn(k);
   }
+  // Makes one call and adds its line to `out`: the operation, the key asked for, the
+  // status and, when it succeeds, the record and the key the call gave back.
+  void logCall(std::string& out, std::string& data, Op op, const std::string& key, int k) {
+    std::string buffer = key;
+    const int st = h.call(op, data, buffer, k);
+    out += std::to_string(static_cast<int>(op)) + ":" + key + "=" + std::to_string(st) +
+           (st == 0 ? " " + data + " " + buffer : "") + "\n";
+  }
 };
 
 class SnapshotTest : public ::testing::Test {
@@ -181,12 +189,7 @@ TEST_F(SnapshotTest, LookupsAndStepsFromOneSnapshotGiveWhatTheyGiveCallByCall) {
   }
   auto transcript = [](Connection& c) {
     std::string out, data(8, ' ');
-    auto call = [&](Op op, const std::string& key, int k) {
-      std::string buffer = key;
-      const int st = c.h.call(op, data, buffer, k);
-      out += std::to_string(static_cast<int>(op)) + ":" + key + "=" + std::to_string(st) +
-             (st == 0 ? " " + data + " " + buffer : "") + "\n";
-    };
+    auto call = [&](Op op, const std::string& key, int k) { c.logCall(out, data, op, key, k); };
     auto number = [](int n) {
       char key[4];
       std::snprintf(key, sizeof key, "%03d", n);
@@ -237,12 +240,7 @@ TEST_F(SnapshotTest, ScatteredLookupsFromOneSnapshotGiveWhatTheyGiveCallByCall) 
   auto transcript = [&](Connection& c) {
     std::mt19937 rng(7);
     std::string out, data(8, ' ');
-    auto call = [&](Op op, const std::string& key, int k) {
-      std::string buffer = key;
-      const int st = c.h.call(op, data, buffer, k);
-      out += std::to_string(static_cast<int>(op)) + ":" + key + "=" + std::to_string(st) +
-             (st == 0 ? " " + data + " " + buffer : "") + "\n";
-    };
+    auto call = [&](Op op, const std::string& key, int k) { c.logCall(out, data, op, key, k); };
     const Op lookups[] = {Op::GetEqual, Op::GetEqual, Op::GetGreaterOrEqual, Op::GetGreater};
     for (int i = 0; i < 3000; ++i) {
       const int k = static_cast<int>(rng() % 3 == 0);

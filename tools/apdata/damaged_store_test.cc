@@ -45,6 +45,8 @@ TEST(ApdataDamagedStore, ADumpOnADamagedIndexStopsWithOneLine) {
       "INVOICE: key 1: record \"000400\" (row 4): SQLite's own check: row 4 missing from index i_INVOICE_1\n"
       "INVOICE: key 1: SQLite's own check: wrong # of entries in index i_INVOICE_1\n"
       "INVOICE: key 1: the index has 3 entries for the table's 4 records\n",
+      "INVOICE: key 1: record \"000200\" (row 2): the row's sequence of the key is not its copy's\n"
+      "INVOICE: key 1: record \"000200\" (row 2): the index's copy is filed under another key than its own\n",
       "INVOICE: key 1: the index cannot be read to the end (status 2)",
   };
   const Case cases[] = {
@@ -68,6 +70,12 @@ TEST(ApdataDamagedStore, ADumpOnADamagedIndexStopsWithOneLine) {
              "AS BLOB) AS r, k1, k2, k3 FROM \"f_INVOICE\" WHERE id = 3)");
        },
        "apdata: INVOICE: the record store is damaged (status 2): key 1 reaches 3 of its 4 records\n"},
+      // The second voucher's place among the vendor's vouchers moved in the row and
+      // in the index alike, but not in the copy it carries: key 1 would walk the
+      // vendor's vouchers in another order than the one they were stored in.
+      {"a record filed under another duplicate sequence than its copy's", "1",
+       [](const auto& dir) { store::testing::runSql(dir, "UPDATE \"f_INVOICE\" SET s1 = s1 + 7 WHERE id = 2"); },
+       "apdata: INVOICE: the record store is damaged or unreadable (status 2); the dump stopped after 1 records\n"},
       {"a corrupt index page", "1",
        [](const auto& dir) { store::testing::corruptIndexPage(dir, "i_INVOICE_1"); },
        "apdata: INVOICE: the record store is damaged or unreadable (status 2); the dump stopped after 0 records\n"},
