@@ -59,11 +59,14 @@ function(ap_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# ap_program(NAME SOURCES... DEPS ...): one of the operator programs, built into bin/.
+# ap_program(NAME [NOT_INSTALLED] SOURCES... DEPS ...): one of the operator programs,
+# built into bin/; NOT_INSTALLED for a program the tests alone run.
 function(ap_program name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NOT_INSTALLED" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   ap_warnings(${name})
-  install(TARGETS ${name} RUNTIME DESTINATION bin)
+  if(NOT ARG_NOT_INSTALLED)
+    install(TARGETS ${name} RUNTIME DESTINATION bin)
+  endif()
 endfunction()
