@@ -269,19 +269,24 @@ int PostgresCursor::keptRowFor(size_t k, const std::string& want, bool strictly)
   kept_rows_ -= static_cast<size_t>(taken.rows.rows());
   kept_.erase(it);
   keepBatch();
-  ++batch_serial_;
-  batch_ = std::move(taken.rows);
-  batch_asked_ = taken.asked;
-  batch_key_ = k;
-  batch_forward_ = true;
-  batch_epoch_ = db_->epoch();
-  batch_writes_ = table_->writes;
-  batch_held_ = true;
-  batch_from_ = from;
-  batch_from_inclusive_ = taken.from_inclusive;
-  batch_slim_ = taken.slim;
+  adoptBatch(std::move(taken.rows), k, true, taken.asked, from, taken.from_inclusive, true, taken.slim);
   next_batch_size_ = kFirstBatch;
   return row;
+}
+
+void PostgresCursor::adoptBatch(pg::Result rows, size_t k, bool forward, int asked, std::string from,
+                                bool from_inclusive, bool held, bool slim) {
+  ++batch_serial_;
+  batch_ = std::move(rows);
+  batch_asked_ = asked;
+  batch_key_ = k;
+  batch_forward_ = forward;
+  batch_epoch_ = db_->epoch();
+  batch_writes_ = table_->writes;
+  batch_held_ = held;
+  batch_from_ = std::move(from);
+  batch_from_inclusive_ = from_inclusive;
+  batch_slim_ = slim;
 }
 
 bool PostgresCursor::readKeyAhead(size_t k) {
@@ -354,17 +359,7 @@ int PostgresCursor::seek(Op op, const std::string& want, std::string& data, std:
     const bool slim = db_->snapshotHeld();
     if (int st = db_->run(selectSql(k, where, true, slim) + " LIMIT $2", p, r); st != status::kOk) return st;
     keepBatch();
-    ++batch_serial_;
-    batch_ = std::move(r);
-    batch_asked_ = seek_batch_size_;
-    batch_key_ = k;
-    batch_forward_ = true;
-    batch_epoch_ = db_->epoch();
-    batch_writes_ = table_->writes;
-    batch_held_ = true;
-    batch_from_ = want;
-    batch_from_inclusive_ = !strictly;
-    batch_slim_ = slim;
+    adoptBatch(std::move(r), k, true, seek_batch_size_, want, !strictly, true, slim);
     next_batch_size_ = kFirstBatch;
     row = 0;
   }
@@ -447,18 +442,8 @@ int PostgresCursor::step(Op op, std::string& data, std::string& key, int key_num
       if (int st = db_->run(sql, p, r); st != status::kOk) return st;
     }
     if (r.rows() == 0) return status::kEndOfFile;
-    ++batch_serial_;
-    batch_ = std::move(r);
+    adoptBatch(std::move(r), k, forward, asked, p_key, false, still, slim);
     batch_next_ = 0;
-    batch_asked_ = asked;
-    batch_key_ = k;
-    batch_forward_ = forward;
-    batch_epoch_ = db_->epoch();
-    batch_writes_ = table_->writes;
-    batch_held_ = still;
-    batch_from_ = p_key;
-    batch_from_inclusive_ = false;
-    batch_slim_ = slim;
     if (still) {
       next_batch_size_ = std::min(next_batch_size_ * 2, kLargestBatch);
       // From the second batch on the walk is a long one: the next is sent now.

@@ -61,6 +61,11 @@ class PostgresCursor final : public Cursor {
   // back as the batch instead of asking the server.
   void keepBatch();
   int keptRowFor(size_t k, const std::string& want, bool strictly);
+  // Makes `rows` the batch: read on key k in one direction from key value `from`
+  // (past it unless `from_inclusive`), of up to `asked` rows, `held` while they
+  // cannot change under it, as the store's epoch and the file's writes stand now.
+  void adoptBatch(pg::Result rows, size_t k, bool forward, int asked, std::string from, bool from_inclusive,
+                  bool held, bool slim);
   // Counts a lookup on key k that went to the server out of order, and past a few
   // reads the key's next rows in order into the kept rows; true when it read any.
   bool readKeyAhead(size_t k);

@@ -199,19 +199,24 @@ void Table::storedCopy(std::string& to, std::string_view record, const std::vect
   makeStoredCopy(to, record, filed_under, n);
 }
 
+std::string Table::recordSets(int& param) const {
+  std::string sets = "rec = ?2";
+  if (checksums && !stored_copies) {
+    sets += ", " + tableChecksumColumn() + " = ?" + std::to_string(param++);
+    for (size_t k = 0; k < spec.keys.size(); ++k)
+      if (spec.keys[k].duplicates) sets += ", " + indexChecksumColumn(k) + " = ?" + std::to_string(param++);
+  }
+  return sets;
+}
+
 Statement& Table::update(sqlite3* db, unsigned changed_keys) {
   auto it = updates_.find(changed_keys);
   if (it != updates_.end()) return it->second;
   // ?1 id, ?2 record, then (in a layout that has them) the row's checksum and each
   // duplicate key's index entry's, then for each changed key its value and, for a
   // duplicate key, its new sequence.
-  std::string sets = "rec = ?2";
   int param = 3;
-  if (checksums && !stored_copies) {
-    sets += ", " + tableChecksumColumn() + " = ?" + std::to_string(param++);
-    for (size_t k = 0; k < spec.keys.size(); ++k)
-      if (spec.keys[k].duplicates) sets += ", " + indexChecksumColumn(k) + " = ?" + std::to_string(param++);
-  }
+  std::string sets = recordSets(param);
   for (size_t k = 0; k < spec.keys.size(); ++k) {
     if (!(changed_keys & (1u << k))) continue;
     sets += ", " + keyColumn(k) + " = ?" + std::to_string(param++);
@@ -223,14 +228,9 @@ Statement& Table::update(sqlite3* db, unsigned changed_keys) {
 
 Statement& Table::rewrite(sqlite3* db) {
   if (rewrite_.prepared()) return rewrite_;
-  std::string sets = "rec = ?2", where = "id = ?1";
   int param = 3;
-  if (checksums && !stored_copies) {
-    sets += ", " + tableChecksumColumn() + " = ?" + std::to_string(param++);
-    for (size_t k = 0; k < spec.keys.size(); ++k)
-      if (spec.keys[k].duplicates) sets += ", " + indexChecksumColumn(k) + " = ?" + std::to_string(param++);
-  }
-  where += " AND rec = ?" + std::to_string(param++);
+  const std::string sets = recordSets(param);
+  std::string where = "id = ?1 AND rec = ?" + std::to_string(param++);
   if (checksums && !stored_copies) where += " AND " + tableChecksumColumn() + " = ?" + std::to_string(param++);
   for (size_t k = 0; k < spec.keys.size(); ++k)
     if (spec.keys[k].duplicates) where += " AND " + seqColumn(k) + " = ?" + std::to_string(param++);

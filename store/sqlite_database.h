@@ -78,6 +78,9 @@ struct Table {
   Statement& rewrite(sqlite3* db);
 
  private:
+  // "rec = ?2" and, in a layout whose checksums are columns of their own, the
+  // row's and each duplicate key's index entry's from ?3 on; `param` the next one.
+  std::string recordSets(int& param) const;
   std::map<unsigned, Statement> updates_;
   Statement rewrite_;
 };
