@@ -18,7 +18,7 @@
 #include "frame/report/print_using.h"
 #include "frame/screen_text.h"
 #include "glpost/journal.h"
-#include "glpost/voucher_number_set.h"
+#include "frame/voucher_number_set.h"
 #include "glpost/run_values.h"
 #include "glpost/void_reversals.h"
 #include "records/company_layouts.h"
@@ -165,7 +165,7 @@ class PostingRun {
   // voucher follows, and a set for the parts the run will reach.
   void surveyVouchers() {
     std::vector<bool> taken(86400, false);
-    VoucherNumberSet followed(0);
+    frame::VoucherNumberSet followed(0);
     std::string previous;
     size_t records = 0;
     std::string key(6, ' ');
@@ -174,13 +174,13 @@ class PostingRun {
       const std::string& record = ctx_.file(kOtherInvoiceFile).RecordBuffer;
       if (const auto second = secondOfDay(text(record, kInvoice.field("PostingStamp"))))
         taken[static_cast<size_t>(*second)] = true;
-      if (records >= VoucherNumberSet::kMaxNumbers) continue;  // the sets are not kept
+      if (records >= frame::VoucherNumberSet::kMaxNumbers) continue;  // the sets are not kept
       const std::string_view number = records::getText(record, kInvoice.field("VoucherNo"));
       if (records > 0 && previous.compare(0, 5, number.substr(0, 5)) == 0) followed.insert(previous);
       previous.assign(number);
     }
     run_.run_stamp = freeRunStamp(runStamp(ctx_), taken);
-    if (records > VoucherNumberSet::kMaxNumbers) return;
+    if (records > frame::VoucherNumberSet::kMaxNumbers) return;
     reached_.emplace(records);
     followed_.emplace(std::move(followed));
   }
@@ -451,10 +451,10 @@ class PostingRun {
   std::string source_;
   std::array<SetupAccount, 8> accounts_;
   std::optional<JournalWriter> journal_;
-  // For a file small enough to keep them (VoucherNumberSet): the parts reached, and
-  // the parts another part of their voucher follows. None: parts are stamped as
-  // they are reached, and a part's next record is always read.
-  std::optional<VoucherNumberSet> reached_, followed_;
+  // For a file small enough to keep them (VoucherNumberSet): the parts reached,
+  // and the parts another part of their voucher follows. None: parts are stamped
+  // as they are reached, and a part's next record is always read.
+  std::optional<frame::VoucherNumberSet> reached_, followed_;
   records::RunTotals totals_;
   RunSummary summary_;
   // The expense account being summed (expense mode 0) and its total.

@@ -1,11 +1,11 @@
-#include "glpost/voucher_number_set.h"
+#include "frame/voucher_number_set.h"
 
 #include <algorithm>
 #include <bit>
 
 #include "records/voucher_layouts.h"
 
-namespace glpost {
+namespace frame {
 
 namespace {
 
@@ -61,4 +61,4 @@ bool VoucherNumberSet::contains(std::string_view voucher_no) const {
   return slots_[slotOf(packed)] == packed;
 }
 
-}  // namespace glpost
+}  // namespace frame

@@ -1,11 +1,11 @@
-#include "glpost/voucher_number_set.h"
+#include "frame/voucher_number_set.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-namespace glpost {
+namespace frame {
 namespace {
 
 std::string number(int n) {
@@ -35,4 +35,4 @@ TEST(VoucherNumberSet, NumbersThatDifferOnlyInTheirLastCharacterOrLengthAreApart
 }
 
 }  // namespace
-}  // namespace glpost
+}  // namespace frame
