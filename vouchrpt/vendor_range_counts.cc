@@ -6,17 +6,18 @@
 #include "frame/loaders.h"
 #include "records/voucher_layouts.h"
 #include "store/status.h"
+#include "vouchrpt/read_ahead.h"
 
 namespace vouchrpt {
 
 namespace {
 
-constexpr int kScreen = 2;  // ReportChannel::OutputKind
-
 // Where both voucher layouts keep the vendor.
 constexpr const records::Field& kStoredVendorKey = records::kInvoiceLayout.field("VendorKey");
 static_assert(records::kSingleFundVoucherLayout.field("VendorKey").pos == kStoredVendorKey.pos);
 static_assert(kStoredVendorKey.width <= 8);
+constexpr const records::Field& kStoredVoucherNo = records::kInvoiceLayout.field("VoucherNo");
+static_assert(records::kSingleFundVoucherLayout.field("VoucherNo").pos == kStoredVoucherNo.pos);
 
 // A vendor key's bytes as one number; nothing for a key of another width.
 std::optional<uint64_t> packed(std::string_view vendor_key) {
@@ -39,7 +40,7 @@ bool VendorRangeCounts::endOfWalk(int st) {
 void VendorRangeCounts::count() {
   ready_ = false;
   counts_ = {};
-  if (!ctx_.record_manager.snapshotReads() || ctx_.report.OutputKind == kScreen) return;
+  if (!MayReadAhead(ctx_)) return;
   const std::optional<uint32_t> out = outside();
   if (!out || !walkRange(*out)) {
     counts_ = {};
@@ -72,17 +73,13 @@ bool VendorRangeCounts::walkRange(uint32_t outside) {
   // the counts would cost more than they spare.
   const bool outside_exact = outside < kOutsideCounted;
   uint32_t inside = 0;
-  const std::string& record = ctx_.file(file_number_).RecordBuffer;
-  std::string key = range_start_;
-  int st = frame::TryRecordManager(ctx_, store::Op::GetGreaterOrEqual, file_number_, key, 0).code();
-  for (; st == store::status::kOk; st = frame::TryRecordManager(ctx_, store::Op::GetNext, file_number_, key, 0).code()) {
-    if (frame::StoredVoucherNo(ctx_, file_number_) > range_end_) break;
+  return WalkKeyRange(ctx_, file_number_, kStoredVoucherNo, range_start_, range_end_, [&](const std::string& record) {
     if (++inside > outside && outside_exact) return false;
     const std::optional<uint64_t> vendor = packed(records::getText(record, kStoredVendorKey));
     if (!vendor) return false;
     ++counts_[*vendor];
-  }
-  return st == store::status::kOk || endOfWalk(st);
+    return true;
+  });
 }
 
 bool VendorRangeCounts::current() const {

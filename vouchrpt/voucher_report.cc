@@ -22,6 +22,7 @@
 #include "records/voucher_layouts.h"
 #include "vouchrpt/distribution_totals.h"
 #include "vouchrpt/vendor_range_counts.h"
+#include "vouchrpt/voucher_descriptions.h"
 
 namespace vouchrpt {
 
@@ -107,7 +108,8 @@ class CombinedReport {
       : ctx_(ctx), setup_(setup), opt_(opt), pages_(ctx, [this](frame::PageMachine& m) { heading(m); }),
         dist_(opt.single_fund ? kSingleFundDistribution : kMultiFundDistribution),
         totals_(ctx, kDistributionFile, dist_.VoucherNo, dist_.DistAmount, opt.range_start, opt.range_end),
-        vendor_counts_(ctx, kVoucherFile, opt.range_start, opt.range_end) {}
+        vendor_counts_(ctx, kVoucherFile, opt.range_start, opt.range_end),
+        descriptions_(ctx, kDescriptionFile, opt.range_start, opt.range_end) {}
 
   void run() {
     if (!opt_.single_fund) second_line_ = opt_.cash_heading;
@@ -319,6 +321,7 @@ class CombinedReport {
 
   std::string descriptionOf(const records::Voucher& v) {
     if (opt_.single_fund) return v.VoucherDescription;
+    if (std::optional<std::string> read_ahead = descriptions_.of(v.VoucherNo)) return std::move(*read_ahead);
     std::string key = v.VoucherNo;
     const frame::Status st = frame::CallRecordManager(ctx_, store::Op::GetEqual, kDescriptionFile, key, 0);
     if (!st.ok()) return std::string(25, ' ');
@@ -714,6 +717,7 @@ class CombinedReport {
   // Only the combined report's check without listing asks it.
   DistributionTotals totals_;
   VendorRangeCounts vendor_counts_;
+  VoucherDescriptions descriptions_;
   bool started_ = false, recap_page_ = false;
   std::string last_vendor_;
   Cents vendor_open_;
