@@ -366,7 +366,11 @@ int SqliteCursor::update(std::string& data, std::string& key, int key_number) {
   if (int st = needRow(); st != status::kOk) return st;
   if (static_cast<int>(data.size()) < spec.record_length) return status::kDataBufferTooShort;
   const std::string record = data.substr(0, static_cast<size_t>(spec.record_length));
-  if (int st = db_->beginWrite(); st != status::kOk) return st;
+  // One statement changes the row: the rewrite below, or else the update after the
+  // stored keys are read (the sequence is counted in memory). Inside a transaction
+  // the call then needs no savepoint, which would copy every page the row's
+  // indexes touch into its journal and free it again at the release.
+  if (int st = db_->beginWrite(true); st != status::kOk) return st;
   auto fail = [&](int st) {
     db_->rollbackWrite();
     return st;
