@@ -107,8 +107,26 @@ class Connection {
   void takeInArriving();
   // Waits for the results of every statement sent without waiting.
   void settle();
+  // A write whose result nobody waits for: it goes to the server with the next
+  // statement that is sent (run, exec, pipeline, sendAhead) in the same round trip,
+  // ahead of it, and its result is checked then; it must change exactly `rows` rows.
+  // Only for a write that cannot fail with a status the caller would act on. The
+  // first deferred write that failed or changed other rows is kept (deferredFailed);
+  // the server skips what was sent behind it in that round trip.
+  bool defer(const std::string& sql, const Params& params, long rows);
+  bool deferring() const { return !deferred_.empty(); }
+  // Sends the deferred writes now, in one round trip.
+  void flushDeferred();
+  // Forgets the deferred writes unsent (the transaction is being rolled back).
+  void dropDeferred() { deferred_.clear(); }
+  bool deferredFailed() const { return deferred_failed_; }
+  // The failed result of the deferred write that failed; empty (not ok, no SQLSTATE)
+  // when it changed other rows than it should, or the connection was lost.
+  const Result& deferredFailure() const { return deferred_failure_; }
+  void clearDeferredFailure();
   // True once the connection is gone.
   bool lost();
+  PGconn* raw() { return conn_; }
 
  private:
   explicit Connection(PGconn* conn) : conn_(conn) {}
@@ -123,6 +141,19 @@ class Connection {
   void takeInOne();           // takes in the oldest outstanding result: for its owner, or as a quiet failure
   void takeInOutstanding();  // reads every outstanding result, keeping each for its owner
   void leavePipelineWhenIdle();
+  // The pipeline of `steps` behind the deferred writes, whose results are checked
+  // and left out of what it returns.
+  std::vector<Result> pipelineBehindDeferred(const std::vector<Step>& steps);
+  // The pipeline of `steps` behind the statements sent without waiting.
+  std::vector<Result> sendPipeline(const std::vector<Step>& steps);
+  struct Deferred {
+    std::string sql;
+    Params params;
+    long rows;
+  };
+  std::vector<Deferred> deferred_;
+  bool deferred_failed_ = false;
+  Result deferred_failure_;
   PGconn* conn_;
   std::unordered_map<std::string, std::string> prepared_;  // SQL -> statement name
   // What each statement sent without waiting is, oldest first: its owner's, quiet
