@@ -93,6 +93,10 @@ std::string vendorPrintName(std::string_view name) {
   return given + " " + std::string(name.substr(0, slash));
 }
 
+std::string LoadVendorPrintName(std::string_view record) {
+  return vendorPrintName(records::getText(record, kVendorLayout.field("VendorName")));
+}
+
 VendorValues LoadVendor(std::string_view r) {
   VendorValues v;
   v.VendorKey = text(r, kVendorLayout.field("VendorKey"));

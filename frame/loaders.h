@@ -47,6 +47,9 @@ struct VendorValues {
 // The vendor in a VENDOR record.
 VendorValues LoadVendor(std::string_view record);
 std::string vendorPrintName(std::string_view name);
+// The vendor's printed name in a VENDOR record, as LoadVendor gives it, for a
+// report that prints only the name of each vendor it looks up.
+std::string LoadVendorPrintName(std::string_view record);
 
 // Reads a voucher through file number `file_number` with the caller's operation,
 // key number and key; on a status other than 0 the record buffer becomes blanks.

@@ -84,7 +84,7 @@ class Register {
     std::string key = vendor_key;
     const int st = frame::CallRecordManager(ctx_, store::Op::GetEqual, kVendorFile, key, 0).code();
     std::string payee = st == store::status::kOk
-                            ? frame::LoadVendor(ctx_.file(kVendorFile).RecordBuffer).VendorPrintName
+                            ? frame::LoadVendorPrintName(ctx_.file(kVendorFile).RecordBuffer)
                             : "VENDOR NOT FOUND";
     payees_.keep(vendor_key, payee);
     return payee;
