@@ -1,26 +1,12 @@
 #include "vouchrpt/distribution_totals.h"
 
 #include <algorithm>
+#include <utility>
 
-#include "frame/call.h"
 #include "records/mbf.h"
-#include "store/status.h"
+#include "vouchrpt/read_ahead.h"
 
 namespace vouchrpt {
-
-namespace {
-
-constexpr int kScreen = 2;  // ReportChannel::OutputKind
-
-// A voucher number's six characters as one number that sorts as they do.
-std::optional<uint64_t> packed(std::string_view voucher_no) {
-  if (voucher_no.size() != 6) return std::nullopt;
-  uint64_t v = 0;
-  for (const char c : voucher_no) v = v << 8 | static_cast<unsigned char>(c);
-  return v;
-}
-
-}  // namespace
 
 DistributionTotals::DistributionTotals(frame::ProgramContext& ctx, int file_number, const records::Field& voucher_no,
                                        const records::Field& amount, std::string range_start, std::string range_end)
@@ -37,7 +23,7 @@ std::optional<records::Cents> DistributionTotals::of(const std::string& voucher_
     state_ = State::Off;
     totals_ = {};
   }
-  const std::optional<uint64_t> key = packed(voucher_no);
+  const std::optional<uint64_t> key = PackedVoucherNo(voucher_no);
   if (state_ != State::Ready || !key || voucher_no < range_start_ || voucher_no > range_end_) return std::nullopt;
   const auto it = std::lower_bound(totals_.begin(), totals_.end(), *key,
                                    [](const Total& t, uint64_t k) { return (t.voucher & ~kDamaged) < k; });
@@ -48,29 +34,20 @@ std::optional<records::Cents> DistributionTotals::of(const std::string& voucher_
 
 void DistributionTotals::readAhead() {
   state_ = State::Off;
-  // Outside a snapshot each later read sees the latest state, which totals read
-  // now would not follow. On the screen each page waits for the operator, which
-  // ends the snapshot: the walk would serve the first page alone and hold it up.
-  if (!ctx_.record_manager.snapshotReads() || ctx_.report.OutputKind == kScreen) return;
-  const std::string& record = ctx_.file(file_number_).RecordBuffer;
-  std::string key = range_start_;
-  int st = frame::TryRecordManager(ctx_, store::Op::GetGreaterOrEqual, file_number_, key, 0).code();
-  for (; st == store::status::kOk; st = frame::TryRecordManager(ctx_, store::Op::GetNext, file_number_, key, 0).code()) {
-    const std::string_view voucher_no = records::getText(record, voucher_no_);
-    if (voucher_no > range_end_) break;
-    const std::optional<uint64_t> voucher = packed(voucher_no);
-    if (!voucher || (!totals_.empty() && (totals_.back().voucher & ~kDamaged) > *voucher)) {
-      totals_ = {};  // not the key order of six characters this reading relies on
-      return;
-    }
+  if (!MayReadAhead(ctx_)) return;
+  const bool walked = WalkKeyRange(ctx_, file_number_, voucher_no_, range_start_, range_end_, [&](const std::string& record) {
+    const std::optional<uint64_t> voucher = PackedVoucherNo(records::getText(record, voucher_no_));
+    // Not the key order of six characters this reading relies on.
+    if (!voucher || (!totals_.empty() && (totals_.back().voucher & ~kDamaged) > *voucher)) return false;
     if (totals_.empty() || (totals_.back().voucher & ~kDamaged) != *voucher) totals_.push_back({*voucher, {}});
     try {
       totals_.back().sum += records::getAmount(record, amount_);
     } catch (const records::MbfRangeError&) {
       totals_.back().voucher |= kDamaged;
     }
-  }
-  if (st != store::status::kOk && st != store::status::kEndOfFile && st != store::status::kKeyNotFound) {
+    return true;
+  });
+  if (!walked) {
     totals_ = {};
     return;
   }

@@ -1,6 +1,7 @@
 #include "vouchrpt/voucher_report.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "frame/call.h"
@@ -17,8 +18,11 @@
 #include "records/ledger_layouts.h"
 #include "records/mbf.h"
 #include "records/numbers.h"
+#include "records/vendor_layout.h"
 #include "records/voucher_layouts.h"
 #include "vouchrpt/distribution_totals.h"
+#include "vouchrpt/vendor_range_counts.h"
+#include "vouchrpt/voucher_descriptions.h"
 
 namespace vouchrpt {
 
@@ -94,6 +98,7 @@ static_assert(records::kSingleFundDistributionLayout.hasField("CompanyCode") &&
 // Where both voucher layouts keep the vendor.
 constexpr const records::Field& kStoredVendorKey = records::kInvoiceLayout.field("VendorKey");
 static_assert(records::kSingleFundVoucherLayout.field("VendorKey").pos == kStoredVendorKey.pos);
+constexpr const records::Field& kVendorKeyField = records::kVendorLayout.field("VendorKey");
 // The separated report reads the single-fund layout only.
 constexpr const records::Layout& kSingleFundDist = records::kSingleFundDistributionLayout;
 
@@ -102,7 +107,9 @@ class CombinedReport {
   CombinedReport(frame::ProgramContext& ctx, const Setup& setup, const Options& opt)
       : ctx_(ctx), setup_(setup), opt_(opt), pages_(ctx, [this](frame::PageMachine& m) { heading(m); }),
         dist_(opt.single_fund ? kSingleFundDistribution : kMultiFundDistribution),
-        totals_(ctx, kDistributionFile, dist_.VoucherNo, dist_.DistAmount, opt.range_start, opt.range_end) {}
+        totals_(ctx, kDistributionFile, dist_.VoucherNo, dist_.DistAmount, opt.range_start, opt.range_end),
+        vendor_counts_(ctx, kVoucherFile, opt.range_start, opt.range_end),
+        descriptions_(ctx, kDescriptionFile, opt.range_start, opt.range_end) {}
 
   void run() {
     if (!opt_.single_fund) second_line_ = opt_.cash_heading;
@@ -142,12 +149,21 @@ class CombinedReport {
   }
 
   void byVendor() {
+    vendor_counts_.count();
     std::string vendor_key(25, ' ');
-    bool any_voucher = false;
+    bool any_voucher = false, passed_over = false;
     for (int st = frame::CallRecordManager(ctx_, store::Op::GetFirst, kVendorFile, vendor_key, 1).code();
          st == store::status::kOk;
          st = frame::CallRecordManager(ctx_, store::Op::GetNext, kVendorFile, vendor_key, 1).code()) {
-      const frame::VendorValues vendor = frame::LoadVendor(ctx_.file(kVendorFile).RecordBuffer);
+      // With the range counted, a vendor with no voucher in it would print nothing:
+      // it is passed over by its key alone.
+      const std::string& vendor_record = ctx_.file(kVendorFile).RecordBuffer;
+      std::optional<uint32_t> in_range = vendor_counts_.of(records::getText(vendor_record, kVendorKeyField));
+      if (in_range == 0u) {
+        passed_over = true;
+        continue;
+      }
+      const frame::VendorValues vendor = frame::LoadVendor(vendor_record);
       std::string key = vendor.VendorKey;
       records::Voucher v;
       frame::VoucherDamage damage;
@@ -166,10 +182,25 @@ class CombinedReport {
         }
         frame::DecodeVoucher(ctx_, kVoucherFile, v, damage);
         handleVoucher(std::move(v), &vendor, damage);
+        // The vendor's vouchers after its last one in the range would all be passed over.
+        if (in_range && --*in_range == 0 && vendor_counts_.current()) break;
       }
       vendorTotal();
     }
-    if (!any_voucher) noVouchersOnFile();
+    if (!any_voucher && !(passed_over && anyVendorWithVouchers())) noVouchersOnFile();
+  }
+
+  // Whether some vendor has a voucher, in range or not: what decides between an
+  // empty report and "No Vouchers on File" when vendors were passed over by count.
+  bool anyVendorWithVouchers() {
+    std::string vendor_key(25, ' ');
+    for (int st = frame::CallRecordManager(ctx_, store::Op::GetFirst, kVendorFile, vendor_key, 1).code();
+         st == store::status::kOk;
+         st = frame::CallRecordManager(ctx_, store::Op::GetNext, kVendorFile, vendor_key, 1).code()) {
+      std::string key = frame::LoadVendor(ctx_.file(kVendorFile).RecordBuffer).VendorKey;
+      if (frame::CallRecordManager(ctx_, store::Op::GetEqual, kVoucherFile, key, 1).ok()) return true;
+    }
+    return false;
   }
 
   [[noreturn]] void noVouchersOnFile() {
@@ -290,6 +321,7 @@ class CombinedReport {
 
   std::string descriptionOf(const records::Voucher& v) {
     if (opt_.single_fund) return v.VoucherDescription;
+    if (std::optional<std::string> read_ahead = descriptions_.of(v.VoucherNo)) return std::move(*read_ahead);
     std::string key = v.VoucherNo;
     const frame::Status st = frame::CallRecordManager(ctx_, store::Op::GetEqual, kDescriptionFile, key, 0);
     if (!st.ok()) return std::string(25, ' ');
@@ -684,6 +716,8 @@ class CombinedReport {
   const DistributionFields& dist_;
   // Only the combined report's check without listing asks it.
   DistributionTotals totals_;
+  VendorRangeCounts vendor_counts_;
+  VoucherDescriptions descriptions_;
   bool started_ = false, recap_page_ = false;
   std::string last_vendor_;
   Cents vendor_open_;
