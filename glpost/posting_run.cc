@@ -18,6 +18,7 @@
 #include "frame/report/print_using.h"
 #include "frame/screen_text.h"
 #include "glpost/journal.h"
+#include "frame/voucher_number_set.h"
 #include "glpost/run_values.h"
 #include "glpost/void_reversals.h"
 #include "records/company_layouts.h"
@@ -97,6 +98,7 @@ class PostingRun {
     // vouchers, their distributions and the ledger flag are as before the run or as
     // after it, so a new run posts each amount exactly once.
     std::optional<frame::RecordTransaction> transaction(std::in_place, ctx_, kJournalFile);
+    surveyVouchers();
     journal_.emplace(source_, firstEntryNumber(), run_.previous_period_end, run_.summary_date,
                      [this](const std::string& record) { return insertJournal(record); });
     try {
@@ -144,7 +146,6 @@ class PostingRun {
     frame::OpenRecordFile(ctx_, kOtherDistFile, "APDISTR");
     frame::OpenRecordFile(ctx_, kOtherInvoiceFile, "INVOICE");
     openVoidFiles(ctx_);
-    run_.run_stamp = freeRunStamp(runStamp(ctx_), stampsOnFile());
     clearMessageRows(ctx_);
     showCentred(ctx_, "Property/Company " + ctx_.CurrentCompany + " Posting to Account #          ", 18);
   }
@@ -157,18 +158,31 @@ class PostingRun {
         refuse(ctx_, "Journal, Invoice, Distribution and Ledger Files Must Share One Drive.", frame::kExitFatal);
   }
 
-  // The seconds of the day that vouchers' posting stamps already hold. The walk
-  // writes nothing, so it reads from one snapshot: on a server store the vouchers
-  // then come a batch at a time instead of a round trip each.
-  std::vector<bool> stampsOnFile() {
-    const frame::SnapshotReadsScope snapshot(ctx_.record_manager);
+  // One walk over the vouchers, inside the run's transaction so that what it finds
+  // holds for the whole run: the seconds of the day their posting stamps already
+  // hold, from which the run stamp is chosen, and, for a file of at most
+  // VoucherNumberSet::kMaxNumbers records, the parts that another part of their
+  // voucher follows, and a set for the parts the run will reach.
+  void surveyVouchers() {
     std::vector<bool> taken(86400, false);
+    frame::VoucherNumberSet followed(0);
+    std::string previous;
+    size_t records = 0;
     std::string key(6, ' ');
     for (int s = frame::CallRecordManager(ctx_, Op::GetFirst, kOtherInvoiceFile, key, 0).code(); s == st::kOk;
-         s = frame::CallRecordManager(ctx_, Op::GetNext, kOtherInvoiceFile, key, 0).code())
-      if (const auto second = secondOfDay(text(ctx_.file(kOtherInvoiceFile).RecordBuffer, kInvoice.field("PostingStamp"))))
+         s = frame::CallRecordManager(ctx_, Op::GetNext, kOtherInvoiceFile, key, 0).code(), ++records) {
+      const std::string& record = ctx_.file(kOtherInvoiceFile).RecordBuffer;
+      if (const auto second = secondOfDay(text(record, kInvoice.field("PostingStamp"))))
         taken[static_cast<size_t>(*second)] = true;
-    return taken;
+      if (records >= frame::VoucherNumberSet::kMaxNumbers) continue;  // the sets are not kept
+      const std::string_view number = records::getText(record, kInvoice.field("VoucherNo"));
+      if (records > 0 && previous.compare(0, 5, number.substr(0, 5)) == 0) followed.insert(previous);
+      previous.assign(number);
+    }
+    run_.run_stamp = freeRunStamp(runStamp(ctx_), taken);
+    if (records > frame::VoucherNumberSet::kMaxNumbers) return;
+    reached_.emplace(records);
+    followed_.emplace(std::move(followed));
   }
 
   void readSetupAccounts() {
@@ -219,8 +233,10 @@ class PostingRun {
 
   // Get Next to the voucher's next part (its number begins with the voucher's five
   // characters); a record of another voucher ends the parts with status 9 and is
-  // not decoded, since most vouchers have no parts.
+  // not decoded, since most vouchers have no parts. Where the survey found no part
+  // after this one, nothing is read.
   int readNextPart(std::string& key, records::Voucher& v, std::string_view voucher) {
+    if (followed_ && !followed_->contains(frame::StoredVoucherNo(ctx_, kInvoiceFile))) return st::kEndOfFile;
     const int status = frame::CallRecordManager(ctx_, Op::GetNext, kInvoiceFile, key, 0).code();
     if (status != st::kOk) return status;
     if (frame::StoredVoucherNo(ctx_, kInvoiceFile).substr(0, 5) != voucher) return st::kEndOfFile;
@@ -232,14 +248,14 @@ class PostingRun {
     if (run_.cash_selection && v.CashAccount[0] != run_.cash_selection) return;
     frame::WriteScreenText(ctx_.screen(), d.account + "-" + d.sub, 18, 56, console::kNormal);
     records::PartAmounts part;
-    const bool first_reach = v.PostingStamp != run_.run_stamp;
+    const bool first_reach = !reachedBefore(v);
     if (first_reach && records::paymentReady(v, run_)) records::addPayment(v, run_, totals_, part);
     std::optional<Cents> allocated;
     if (run_.method == Method::Cash && records::isPartialPart(v) && records::paymentReady(v, run_) &&
         v.InvoicePosted != "D")
       allocated = allocationFor(d, v);
     const records::ExpenseOutcome e = records::expenseSide(v, d.amount, run_, allocated, first_reach, totals_, part);
-    if (e.stamp) stamp(v);
+    if (e.stamp) reach(v);
     if (!run_.detail_expenses && d.record.compare(6, 8, summed_raw_) != 0) {
       // Accounts are compared zero-filled: "12  " and "0012" are one account.
       summed_raw_ = d.record.substr(6, 8);
@@ -258,8 +274,17 @@ class PostingRun {
     if (run_.payments_per_part && records::worthPosting(part.sum())) writePartPayments(v, part);
   }
 
-  // The part is reached by this run: its stamp is the run stamp.
-  void stamp(const records::Voucher& v) {
+  // A part holding the run stamp was reached by this run, or held it before (a run
+  // stamp taken when no second of the day was free).
+  bool reachedBefore(const records::Voucher& v) const {
+    return v.PostingStamp == run_.run_stamp || (reached_ && reached_->contains(v.VoucherNo));
+  }
+
+  // The part is reached by this run: its stamp becomes the run stamp, written with
+  // its marks in the marking pass, or at once when the file has too many parts to
+  // keep the reached ones.
+  void reach(const records::Voucher& v) {
+    if (reached_) return reached_->insert(v.VoucherNo);
     std::string& record = ctx_.file(kInvoiceFile).RecordBuffer;
     records::setText(record, kInvoice.field("PostingStamp"), run_.run_stamp);
     std::string key = v.VoucherNo;
@@ -365,11 +390,31 @@ class PostingRun {
     if (status != st::kEndOfFile) frame::ShowRecordManagerError(ctx_, frame::Status(status), kInvoiceFile);
   }
 
+  // The part's marks and, when the distribution pass reached it, its run stamp, in
+  // one Update.
   void markPart(const records::Voucher& v) {
+    std::string payment = v.PaymentPosted, invoice = v.InvoicePosted;
+    marks(v, payment, invoice);
+    const bool marked = payment != v.PaymentPosted || invoice != v.InvoicePosted;
+    const bool stamped = reached_ && reached_->contains(v.VoucherNo);
+    if (!marked && !stamped) return;
+    std::string& record = ctx_.file(kInvoiceFile).RecordBuffer;
+    if (marked) {
+      records::setText(record, kInvoice.field("PaymentPosted"), payment);
+      records::setText(record, kInvoice.field("InvoicePosted"), invoice);
+    }
+    if (stamped) records::setText(record, kInvoice.field("PostingStamp"), run_.run_stamp);
+    std::string key = v.VoucherNo;
+    frame::WriteRecord(ctx_, Op::Update, kInvoiceFile, key, 0);
+    if (marked) ++summary_.vouchers_marked;
+  }
+
+  // The flags a part gets: unchanged for a header, a part of another cash account
+  // and a part posted on both sides.
+  void marks(const records::Voucher& v, std::string& payment, std::string& invoice) {
     if (v.VoucherNo == records::kHeaderVoucherNo) return;
     if (run_.cash_selection && v.CashAccount[0] != run_.cash_selection) return;
     if (v.PaymentPosted == "P" && v.InvoicePosted == "D") return;
-    std::string payment = v.PaymentPosted, invoice = v.InvoicePosted;
     if (run_.method == Method::Cash) {
       const bool paid_by_parts = records::paidInFull(v) && records::numericValue(v.CheckNo) == 0 &&
                                  records::numericValue(v.CheckDate) == 0;
@@ -379,13 +424,6 @@ class PostingRun {
       if (records::paymentReady(v, run_)) payment = v.InvoiceDate <= run_.cut_off ? "P" : "C";
       if (invoice != "D" && v.InvoiceDate <= run_.cut_off) invoice = "D";
     }
-    if (payment == v.PaymentPosted && invoice == v.InvoicePosted) return;
-    std::string& record = ctx_.file(kInvoiceFile).RecordBuffer;
-    records::setText(record, kInvoice.field("PaymentPosted"), payment);
-    records::setText(record, kInvoice.field("InvoicePosted"), invoice);
-    std::string key = v.VoucherNo;
-    frame::WriteRecord(ctx_, Op::Update, kInvoiceFile, key, 0);
-    ++summary_.vouchers_marked;
   }
 
   // A voucher paid through its parts is posted once its last part's check is.
@@ -413,6 +451,10 @@ class PostingRun {
   std::string source_;
   std::array<SetupAccount, 8> accounts_;
   std::optional<JournalWriter> journal_;
+  // For a file small enough to keep them (VoucherNumberSet): the parts reached,
+  // and the parts another part of their voucher follows. None: parts are stamped
+  // as they are reached, and a part's next record is always read.
+  std::optional<frame::VoucherNumberSet> reached_, followed_;
   records::RunTotals totals_;
   RunSummary summary_;
   // The expense account being summed (expense mode 0) and its total.
