@@ -3,10 +3,16 @@
 // count, records 2..BatchCount the vouchers with the number of the check each was
 // last printed on. A check's numbers reach the disk when the check is finished, so
 // a restart after a crash knows the last good check.
+//
+// The run holds the batch's lock for as long as it has the batch open (payrun
+// dialogue, openBatch), so no other program writes it meanwhile: each record is
+// read once and kept, with what the run writes, instead of read again at each use
+// (on a server each read is a round trip).
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "store/work_file.h"
 
@@ -36,7 +42,12 @@ class Batch {
   store::WorkFilePlace beside(std::string name) const { return file_.place().sibling(std::move(name)); }
 
  private:
+  // Record n as read or written by the run; nothing past the end of the file.
+  const std::optional<std::string>& record(int n) const;
+  void write(int n, const std::string& record);
+
   store::WorkFile& file_;
+  mutable std::vector<std::optional<std::optional<std::string>>> records_;  // by record number, once known
 };
 
 }  // namespace payrun

@@ -1,11 +1,15 @@
 #include "payrun/check_plan.h"
 
+#include "frame/record_manager.h"
+
 #include "payrun/payment.h"
 #include "payrun/recording.h"
 
 namespace payrun {
 
 std::vector<PlannedCheck> planChecks(CheckRun& run) {
+  // The plan reads and writes no record, so it reads from one snapshot.
+  const frame::SnapshotReadsScope snapshot(run.ctx.record_manager);
   std::vector<PlannedCheck> checks;
   const int count = run.batch->count();
   int pass2_from = 2;

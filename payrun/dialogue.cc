@@ -4,6 +4,7 @@
 #include "frame/data_files.h"
 #include "frame/dates.h"
 #include "frame/keyboard.h"
+#include "frame/record_manager.h"
 #include "frame/message.h"
 #include "frame/program_end.h"
 #include "frame/report/channel.h"
@@ -96,18 +97,22 @@ void batchInUseScreen(frame::ProgramContext& ctx, const std::string& holder) {
 void findUnpayableEntries(CheckRun& run) {
   frame::ProgramContext& ctx = run.ctx;
   run.skipped.clear();
-  const int count = run.batch->count();
-  for (int n = 2; n <= count; ++n) {
-    const BatchEntry e = run.batch->entry(n);
-    if (!e.check_no) {
-      run.skipped.push_back({n, e.voucher_no, "check number out of range"});
-      continue;
+  {
+    // Reads alone, from one snapshot.
+    const frame::SnapshotReadsScope snapshot(ctx.record_manager);
+    const int count = run.batch->count();
+    for (int n = 2; n <= count; ++n) {
+      const BatchEntry e = run.batch->entry(n);
+      if (!e.check_no) {
+        run.skipped.push_back({n, e.voucher_no, "check number out of range"});
+        continue;
+      }
+      const auto r = readVoucher(ctx, e.voucher_no);
+      if (!r)
+        run.skipped.push_back({n, e.voucher_no, "voucher not found"});
+      else if (splitsAPart(r->voucher) && !partDigitLeft(ctx, r->voucher.VoucherNo))
+        run.skipped.push_back({n, e.voucher_no, "no part number left"});
     }
-    const auto r = readVoucher(ctx, e.voucher_no);
-    if (!r)
-      run.skipped.push_back({n, e.voucher_no, "voucher not found"});
-    else if (splitsAPart(r->voucher) && !partDigitLeft(ctx, r->voucher.VoucherNo))
-      run.skipped.push_back({n, e.voucher_no, "no part number left"});
   }
   if (run.skipped.empty()) return;
   run.screen_taken = true;

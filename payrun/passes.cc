@@ -6,6 +6,7 @@
 #include "frame/call.h"
 #include "frame/keyboard.h"
 #include "frame/loaders.h"
+#include "frame/record_manager.h"
 #include "frame/report/channel.h"
 #include "frame/report/page_machine.h"
 #include "frame/report/report_run.h"
@@ -31,7 +32,11 @@ class Passes {
       : run_(run), ctx_(run.ctx), setup_(runFormSetup(run)), printer_(ctx_.report),
         form_(setup_, printer_, [this](const OverflowLine& o) { writeOverflow(o); }, run.check_number) {}
 
+  // The printing writes no record, so it reads from one snapshot (given up at every
+  // wait for the operator): on a server store the vouchers, their descriptions and
+  // the payees come a batch of rows a round trip instead of one each.
   void run() {
+    const frame::SnapshotReadsScope snapshot(ctx_.record_manager);
     for (const PlannedCheck& check : run_.plan) {
       for (const int n : check.entries) {
         lookForEsc();

@@ -93,15 +93,28 @@ void layout2IndexCopyChecksumSql(sqlite3_context* c, int, sqlite3_value** v) {
   sqlite3_result_int64(c, layout2IndexCopyChecksum(record, key_value, sqlite3_value_int64(v[2])));
 }
 
-// stored_copy(record, whole, sequence...)
+// stored_copy(record, whole, sequence...) in `layout`'s format.
+template <int layout>
 void storedCopySql(sqlite3_context* c, int n, sqlite3_value** v) {
   const auto* rec = static_cast<const char*>(sqlite3_value_blob(v[0]));
   std::vector<int64_t> sequences;
   for (int i = 2; i < n; ++i) sequences.push_back(sqlite3_value_int64(v[i]));
   std::string stored;
-  makeStoredCopy(stored, std::string_view(rec ? rec : "", sqlite3_value_bytes(v[0])), sequences.data(), sequences.size());
-  if (!sqlite3_value_int(v[1])) stored.back() = static_cast<char>(~stored.back());
+  makeStoredCopy(layout, stored, std::string_view(rec ? rec : "", sqlite3_value_bytes(v[0])), sequences.data(),
+                 sequences.size(), sqlite3_value_int(v[1]) != 0);
   sqlite3_result_blob(c, stored.data(), static_cast<int>(stored.size()), SQLITE_TRANSIENT);
+}
+
+// layout4_copy_whole(copy, record_length, sequence...)
+void layout4CopyWholeSql(sqlite3_context* c, int n, sqlite3_value** v) {
+  const auto* bytes = static_cast<const char*>(sqlite3_value_blob(v[0]));
+  const std::string_view copy(bytes ? bytes : "", sqlite3_value_bytes(v[0]));
+  const auto record_length = static_cast<size_t>(sqlite3_value_int64(v[1]));
+  const auto sequences = static_cast<size_t>(n - 2);
+  bool whole = storedCopyHolds(4, copy, record_length, sequences);
+  for (size_t i = 0; whole && i < sequences; ++i)
+    whole = storedSequence(copy, record_length, i) == sqlite3_value_int64(v[2 + i]);
+  sqlite3_result_int(c, whole);
 }
 
 void indexCopyChecksumSql(sqlite3_context* c, int, sqlite3_value** v) {
@@ -120,8 +133,12 @@ bool defineChecksumFunctions(sqlite3* db, bool defined) {
                                  defined ? indexCopyChecksumSql : nullptr, nullptr, nullptr) == SQLITE_OK &&
          sqlite3_create_function(db, "layout2_index_copy_checksum", 3, flags, nullptr,
                                  defined ? layout2IndexCopyChecksumSql : nullptr, nullptr, nullptr) == SQLITE_OK &&
-         sqlite3_create_function(db, "stored_copy", -1, flags, nullptr, defined ? storedCopySql : nullptr, nullptr,
-                                 nullptr) == SQLITE_OK;
+         sqlite3_create_function(db, "stored_copy", -1, flags, nullptr,
+                                 defined ? storedCopySql<kLayoutVersion> : nullptr, nullptr, nullptr) == SQLITE_OK &&
+         sqlite3_create_function(db, "layout4_stored_copy", -1, flags, nullptr, defined ? storedCopySql<4> : nullptr,
+                                 nullptr, nullptr) == SQLITE_OK &&
+         sqlite3_create_function(db, "layout4_copy_whole", -1, flags, nullptr, defined ? layout4CopyWholeSql : nullptr,
+                                 nullptr, nullptr) == SQLITE_OK;
 }
 
 namespace {
@@ -129,22 +146,26 @@ namespace {
 // One record file in this layout: its table made anew beside the old one, filled
 // from it, put in its place, and every index built again from it. A row of a
 // layout with checksums that fails its own stays damaged: its copy gets a
-// checksum that fails too, instead of one computed over the damage.
+// checksum that fails too, instead of one computed over the damage. A layout-4
+// row's copy is whole only when its sequences are still the row's own.
 bool upgradeFile(sqlite3* db, const FileSpec& spec, int version) {
   const std::string table = tableName(spec.name), rebuilt = tableName(spec.name + " layout");
-  const std::string whole = hasChecksums(version) ? tableChecksumColumn() + " = table_copy_checksum(rec)" : "1";
+  std::string sequences;
+  for (size_t k = 0; k < spec.keys.size(); ++k)
+    if (spec.keys[k].duplicates) sequences += ", " + seqColumn(k);
+  const std::string length = std::to_string(spec.record_length);
+  const std::string record = hasStoredCopies(version) ? "substr(rec, 1, " + length + ")" : "rec";
+  const std::string whole = hasStoredCopies(version) ? "layout4_copy_whole(rec, " + length + sequences + ")"
+                            : hasChecksums(version)  ? tableChecksumColumn() + " = table_copy_checksum(rec)"
+                                                     : "1";
   std::string names, values;
   for (const std::string& column : tableColumns(spec)) {
     names += (names.empty() ? "" : ", ") + column;
     std::string value = column;
-    if (column == "rec") {
-      value = "stored_copy(rec, " + whole;
-      for (size_t k = 0; k < spec.keys.size(); ++k)
-        if (spec.keys[k].duplicates) value += ", " + seqColumn(k);
-      value += ")";
-    } else if (column.starts_with(tableChecksumColumn())) {
+    if (column == "rec")
+      value = "stored_copy(" + record + ", " + whole + sequences + ")";
+    else if (column.starts_with(tableChecksumColumn()))
       value = "0";
-    }
     values += (values.empty() ? "" : ", ") + value;
   }
   if (!exec(db, createTableSql(rebuilt, spec)) ||

@@ -38,7 +38,11 @@ namespace store {
 //    key's index is its key, its sequence and that value. The checksum columns of
 //    layouts 2 and 3 stay in the table, always 0, so that statements prepared for
 //    those layouts by a connection still open at the change read on.
-inline constexpr int kLayoutVersion = 4;
+// 5: the same tables and indexes; a copy keeps two checksums, one over the
+//    record and one over its sequences, so that a walk's step hashes the record
+//    alone (store/record_checksum.h). A connection still open in layout 4 tells
+//    the copies apart by their length.
+inline constexpr int kLayoutVersion = 5;
 inline constexpr bool hasChecksums(int layout_version) { return layout_version >= 2; }
 inline constexpr bool hasStoredCopies(int layout_version) { return layout_version >= 4; }
 
@@ -70,15 +74,19 @@ std::string setLayoutVersionSql();
 
 // Defines (or with `defined` false, drops) the checksums as SQL functions of one
 // connection, table_copy_checksum(rec), index_copy_checksum(rec, sequence),
-// layout 2's layout2_index_copy_checksum(rec, key, sequence) and layout 4's
+// layout 2's layout2_index_copy_checksum(rec, key, sequence), this layout's
 // stored_copy(record, whole, sequence...), whose checksum fails unless `whole` is
-// true, for the upgrade below and for tests that write rows behind the store's back.
+// true, layout 4's layout4_stored_copy(record, whole, sequence...) and
+// layout4_copy_whole(copy, record_length, sequence...), true when a layout-4 copy's
+// checksum holds and its sequences are those given, for the upgrade below and for
+// tests that write rows behind the store's back.
 bool defineChecksumFunctions(sqlite3* db, bool defined);
 
 // Brings a store laid out by an earlier version to this one: each table made
 // anew in this layout and its indexes built again from it, the copies' checksums
-// computed over the rows as they are stored; a row of layout 2 or 3 that failed
-// its own checksum gets a copy whose checksum fails as well, so it stays damaged. Never waits: when
+// computed over the rows as they are stored; a row of layout 2 to 4 that failed
+// its own checksum (or whose layout-4 copy is filed under other sequences than the
+// row) gets a copy whose checksum fails as well, so it stays damaged. Never waits: when
 // another process is writing, the store is left as it is for a later open, since
 // it reads the same either way. Any failure leaves it as it was. A write point of
 // the fault seam, before its commit.

@@ -1,7 +1,8 @@
 // A store laid out by an earlier version (0: the duplicate keys' indexes held only
 // the key and the row; 1: they carried the record, and no copy had a checksum; 2:
 // every copy had one, after the other columns; 3: each right after its copy, in a
-// column of its own) is brought to the current layout at
+// column of its own; 4: inside the copy, one checksum over the record and its
+// sequences) is brought to the current layout at
 // its first open: every key reads the same
 // records in the same order before and after, every copy's checksum holds, a crash
 // at the change leaves the earlier layout whole, and a store another process is
@@ -70,10 +71,18 @@ std::string indexSql(int version, int k) {
   return "CREATE INDEX \"i_THREE_" + std::to_string(k) + "\" ON \"f_THREE\" (" + cols + ")";
 }
 
-// The table of layout `version` (0 to 3) filled from the current layout's rows,
+// The table of layout `version` (0 to 4) filled from the current layout's rows,
 // with the indexes that layout had, as SQL.
 std::string earlierLayoutSql(int version) {
   const std::string rec = "substr(rec, 1, 8)";
+  if (version == 4)
+    return "CREATE TABLE earlier (id INTEGER PRIMARY KEY, rec BLOB NOT NULL, sum INTEGER NOT NULL DEFAULT 0, "
+           "k0 BLOB NOT NULL, k1 BLOB NOT NULL, s1 INTEGER NOT NULL, k2 BLOB NOT NULL, s2 INTEGER NOT NULL, "
+           "sum1 INTEGER NOT NULL DEFAULT 0, sum2 INTEGER NOT NULL DEFAULT 0); "
+           "INSERT INTO earlier SELECT id, layout4_stored_copy(" + rec + ", 1, s1, s2), 0, k0, k1, s1, k2, s2, 0, 0 "
+           "FROM \"f_THREE\"; DROP TABLE \"f_THREE\"; ALTER TABLE earlier RENAME TO \"f_THREE\";"
+           "CREATE UNIQUE INDEX \"i_THREE_0\" ON \"f_THREE\" (k0);" +
+           indexSql(4, 1) + ";" + indexSql(4, 2) + "; PRAGMA user_version = 4;";
   const std::string keys = "k0 BLOB NOT NULL, k1 BLOB NOT NULL, s1 INTEGER NOT NULL, k2 BLOB NOT NULL, s2 INTEGER NOT NULL";
   const std::string sums = "sum1 INTEGER NOT NULL, sum2 INTEGER NOT NULL";
   const std::string columns =
@@ -144,8 +153,8 @@ class LayoutUpgrade : public ::testing::TestWithParam<int> {
   }
   void expectCurrentLayout() {
     EXPECT_EQ(layoutVersion(dir_.path()), std::to_string(kLayoutVersion));
-    EXPECT_EQ(sqlValue(dir_.path(), "SELECT sql FROM sqlite_schema WHERE name = 'i_THREE_1'"), indexSql(4, 1));
-    EXPECT_EQ(sqlValue(dir_.path(), "SELECT sql FROM sqlite_schema WHERE name = 'i_THREE_2'"), indexSql(4, 2));
+    EXPECT_EQ(sqlValue(dir_.path(), "SELECT sql FROM sqlite_schema WHERE name = 'i_THREE_1'"), indexSql(kLayoutVersion, 1));
+    EXPECT_EQ(sqlValue(dir_.path(), "SELECT sql FROM sqlite_schema WHERE name = 'i_THREE_2'"), indexSql(kLayoutVersion, 2));
     EXPECT_EQ(tableColumns(dir_.path()), "id rec sum k0 k1 s1 k2 s2 sum1 sum2");
     EXPECT_EQ(sqlValue(dir_.path(), "PRAGMA integrity_check"), "ok");
   }
@@ -157,6 +166,25 @@ class LayoutUpgrade : public ::testing::TestWithParam<int> {
                                  "rec != stored_copy(substr(rec, 1, 8), 1, s1, s2) OR sum != 0 OR sum1 != 0 OR sum2 != 0");
     EXPECT_EQ(sqlValue(dir_.path(), "SELECT count(*) FROM wrong"), "0");
     testing::runSql(dir_.path(), "DROP TABLE wrong");
+  }
+  // After the change, every key's walk from the damaged record's key value, with
+  // and without snapshot reads, ends on status 2 without returning it.
+  void expectRefusedOnEveryKeyAfterTheChange(const std::string& damaged) {
+    auto db = open();
+    expectCurrentLayout();
+    for (bool snapshot_reads : {false, true}) {
+      db->setSnapshotReads(snapshot_reads);
+      Handle h;
+      ASSERT_EQ(h.open(*db, "THREE"), 0);
+      for (auto [k, value] : {std::pair{0, "DDD"}, std::pair{1, "22"}, std::pair{2, "x"}}) {
+        std::string data(8, ' '), key = value, seen;
+        int st = h.call(Op::GetEqual, data, key, k);
+        for (; st == 0; st = h.call(Op::GetNext, data, key, k)) seen += data + " ";
+        EXPECT_EQ(st, 2) << "key " << k << " read " << seen;
+        EXPECT_EQ(seen.find(damaged), std::string::npos) << "key " << k;
+      }
+      db->releaseSnapshot();
+    }
   }
   testing::TempDir dir_;
   std::string expected_, earlier_schema_;
@@ -253,27 +281,30 @@ TEST_P(LayoutUpgrade, AConnectionOpenedInTheEarlierLayoutWritesChecksumsOnceAnot
   EXPECT_EQ(walks(*earlier_db, false), after);
 }
 
-INSTANTIATE_TEST_SUITE_P(FromVersion, LayoutUpgrade, ::testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(FromVersion, LayoutUpgrade, ::testing::Values(0, 1, 2, 3, 4));
 
-// A copy damaged while the store was in layout 2 or 3 is refused after the change
+// A copy damaged while the store was in layout 2 to 4 is refused after the change
 // as it was before, on every key: the copy made from the row gets a checksum that
 // fails as well.
 using LayoutUpgradeWithChecksums = LayoutUpgrade;
 TEST_P(LayoutUpgradeWithChecksums, ACopyDamagedBeforeTheChangeStaysRefusedOnEveryKey) {
-  testing::runSql(dir_.path(), "UPDATE \"f_THREE\" SET rec = CAST('DDD22xZ.' AS BLOB) WHERE k0 = CAST('DDD' AS BLOB)");
-  auto db = open();
-  expectCurrentLayout();
-  Handle h;
-  ASSERT_EQ(h.open(*db, "THREE"), 0);
-  for (auto [k, value] : {std::pair{0, "DDD"}, std::pair{1, "22"}, std::pair{2, "x"}}) {
-    std::string data(8, ' '), key = value, seen;
-    int st = h.call(Op::GetEqual, data, key, k);
-    for (; st == 0; st = h.call(Op::GetNext, data, key, k)) seen += data + " ";
-    EXPECT_EQ(st, 2) << "key " << k << " read " << seen;
-    EXPECT_EQ(seen.find("DDD22xZ"), std::string::npos) << "key " << k;
-  }
+  // A byte of the record (a layout-4 copy keeps its sequences and checksum after it).
+  testing::runSql(dir_.path(), "UPDATE \"f_THREE\" SET rec = CAST('DDD22xZ.' AS BLOB) || substr(rec, 9) "
+                               "WHERE k0 = CAST('DDD' AS BLOB)");
+  expectRefusedOnEveryKeyAfterTheChange("DDD22xZ");
 }
-INSTANTIATE_TEST_SUITE_P(FromVersion, LayoutUpgradeWithChecksums, ::testing::Values(2, 3));
+INSTANTIATE_TEST_SUITE_P(FromVersion, LayoutUpgradeWithChecksums, ::testing::Values(2, 3, 4));
+
+// In layout 4 the copy's checksum covered its sequences, not the row's: a row
+// filed under another sequence than its whole copy was damage too, which the
+// change must not make whole by building the copy from the row's sequence.
+using LayoutUpgradeFromStoredCopies = LayoutUpgrade;
+TEST_P(LayoutUpgradeFromStoredCopies, ARowFiledUnderAnotherSequenceThanItsCopyStaysRefused) {
+  testing::runSql(dir_.path(), "UPDATE \"f_THREE\" SET s1 = s1 + 100 WHERE k0 = CAST('DDD' AS BLOB)");
+  expectRefusedOnEveryKeyAfterTheChange("DDD22x");
+}
+INSTANTIATE_TEST_SUITE_P(FromVersion, LayoutUpgradeFromStoredCopies, ::testing::Values(4));
+
 
 TEST(Layout, ANewStoreStartsInTheCurrentLayout) {
   if (testenv::onPostgres()) GTEST_SKIP() << "the layout version in the database file's header is the embedded engine's";
@@ -284,7 +315,7 @@ TEST(Layout, ANewStoreStartsInTheCurrentLayout) {
   EXPECT_EQ(layoutVersion(dir.path()), std::to_string(kLayoutVersion));
   EXPECT_EQ(sqlValue(dir.path(), "SELECT sql FROM sqlite_schema WHERE name = 'i_THREE_0'"),
             "CREATE UNIQUE INDEX \"i_THREE_0\" ON \"f_THREE\" (k0)");
-  EXPECT_EQ(sqlValue(dir.path(), "SELECT sql FROM sqlite_schema WHERE name = 'i_THREE_2'"), indexSql(4, 2));
+  EXPECT_EQ(sqlValue(dir.path(), "SELECT sql FROM sqlite_schema WHERE name = 'i_THREE_2'"), indexSql(kLayoutVersion, 2));
   EXPECT_EQ(tableColumns(dir.path()), "id rec sum k0 k1 s1 k2 s2 sum1 sum2");
 }
 

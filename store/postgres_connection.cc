@@ -3,6 +3,7 @@
 #include <endian.h>
 
 #include <cstring>
+#include <utility>
 
 #include "store/status.h"
 
@@ -92,6 +93,11 @@ std::unique_ptr<Connection> Connection::open(const std::string& conninfo, std::s
 Connection::~Connection() { PQfinish(conn_); }
 
 Result Connection::exec(const std::string& sql) {
+  if (deferring()) {
+    // A single statement goes in the deferred writes' round trip; several are sent after it.
+    if (sql.find(';') == std::string::npos) return std::move(pipelineBehindDeferred({{sql}}).back());
+    flushDeferred();
+  }
   readAhead();
   return Result(PQexec(conn_, sql.c_str()));
 }
@@ -104,6 +110,7 @@ void Connection::readAhead() {
 }
 
 bool Connection::sendAhead(const std::string& sql, const Params& params, const void* owner) {
+  flushDeferred();
   readAhead();
   ahead_ = Result();
   ahead_owner_ = nullptr;
@@ -158,6 +165,7 @@ void Params::pointTo(std::vector<const char*>& values, std::vector<int>& lengths
 }
 
 Result Connection::run(const std::string& sql, const Params& params) {
+  if (deferring()) return std::move(pipelineBehindDeferred({{sql, &params}}).back());
   Result failure;
   const std::string* name = prepare(sql, params, failure);
   if (!name) return failure;
@@ -168,7 +176,47 @@ Result Connection::run(const std::string& sql, const Params& params) {
                                params.formats_.data(), 1));
 }
 
+bool Connection::defer(const std::string& sql, const Params& params, long rows) {
+  // A statement prepared already costs nothing here, not even the wait for a read
+  // sent ahead.
+  if (!prepared_.contains(sql)) {
+    Result failure;
+    if (!prepare(sql, params, failure)) return false;
+  }
+  deferred_.push_back({sql, params, rows});
+  return true;
+}
+
+void Connection::flushDeferred() {
+  if (deferring()) pipelineBehindDeferred({});
+}
+
+void Connection::clearDeferredFailure() {
+  deferred_failed_ = false;
+  deferred_failure_ = Result();
+}
+
 std::vector<Result> Connection::pipeline(const std::vector<Step>& steps) {
+  return deferring() ? pipelineBehindDeferred(steps) : sendPipeline(steps);
+}
+
+std::vector<Result> Connection::pipelineBehindDeferred(const std::vector<Step>& steps) {
+  const std::vector<Deferred> writes = std::exchange(deferred_, {});
+  std::vector<Step> all;
+  all.reserve(writes.size() + steps.size());
+  for (const Deferred& w : writes) all.push_back({w.sql, &w.params});
+  for (const Step& step : steps) all.push_back(step);
+  std::vector<Result> results = sendPipeline(all);
+  for (size_t i = 0; i < writes.size() && !deferred_failed_; ++i)
+    if (!results[i].ok() || results[i].affected() != writes[i].rows) {
+      deferred_failed_ = true;
+      if (!results[i].ok()) deferred_failure_ = std::move(results[i]);
+    }
+  results.erase(results.begin(), results.begin() + static_cast<long>(writes.size()));
+  return results;
+}
+
+std::vector<Result> Connection::sendPipeline(const std::vector<Step>& steps) {
   std::vector<Result> results(steps.size());
   // Statements are prepared before the pipeline, once a connection.
   std::vector<const std::string*> names;

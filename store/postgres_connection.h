@@ -93,6 +93,23 @@ class Connection {
   // The result of the statement `owner` sent ahead; empty (not ok) when there is none.
   Result takeAhead(const void* owner);
   void forgetAhead(const void* owner);
+  // A write whose result nobody waits for: it goes to the server with the next
+  // statement that is sent (run, exec, pipeline, sendAhead) in the same round trip,
+  // ahead of it, and its result is checked then; it must change exactly `rows` rows.
+  // Only for a write that cannot fail with a status the caller would act on. The
+  // first deferred write that failed or changed other rows is kept (deferredFailed);
+  // the server skips what was sent behind it in that round trip.
+  bool defer(const std::string& sql, const Params& params, long rows);
+  bool deferring() const { return !deferred_.empty(); }
+  // Sends the deferred writes now, in one round trip.
+  void flushDeferred();
+  // Forgets the deferred writes unsent (the transaction is being rolled back).
+  void dropDeferred() { deferred_.clear(); }
+  bool deferredFailed() const { return deferred_failed_; }
+  // The failed result of the deferred write that failed; empty (not ok, no SQLSTATE)
+  // when it changed other rows than it should, or the connection was lost.
+  const Result& deferredFailure() const { return deferred_failure_; }
+  void clearDeferredFailure();
   // True once the connection is gone.
   bool lost();
   PGconn* raw() { return conn_; }
@@ -103,6 +120,18 @@ class Connection {
   // failed result in `failure` when the server refuses it.
   const std::string* prepare(const std::string& sql, const Params& params, Result& failure);
   void readAhead();  // reads the result of a statement sent ahead, if one is pending
+  // The pipeline of `steps` behind the deferred writes, whose results are checked
+  // and left out of what it returns.
+  std::vector<Result> pipelineBehindDeferred(const std::vector<Step>& steps);
+  std::vector<Result> sendPipeline(const std::vector<Step>& steps);
+  struct Deferred {
+    std::string sql;
+    Params params;
+    long rows;
+  };
+  std::vector<Deferred> deferred_;
+  bool deferred_failed_ = false;
+  Result deferred_failure_;
   PGconn* conn_;
   std::unordered_map<std::string, std::string> prepared_;  // SQL -> statement name
   const void* ahead_owner_ = nullptr;

@@ -26,6 +26,10 @@ void copyInto(std::string& to, std::string_view bytes) {
 // How often a single-call write is tried when the server gives it up over a conflict.
 constexpr int kWriteAttempts = 3;
 
+// How many rows' records a transaction's deferred Updates keep for the fetched
+// batches of a file (some 25 MB of vouchers) before the batches are given up.
+constexpr size_t kPatchedRows = 131072;
+
 }  // namespace
 
 PostgresCursor::PostgresCursor(PostgresDatabase& db, PgTable& table) : db_(&db), table_(&table) {
@@ -110,7 +114,9 @@ int PostgresCursor::takeRow(Op op, const pg::Result& r, int row, bool slim, std:
   const FileSpec& spec = table_->spec;
   const size_t kn = static_cast<size_t>(key_number);
   const KeySpec& ks = spec.keys[kn];
-  const std::string_view record = r.bytes(row, 1);
+  // A row a deferred Update of this transaction wrote is shown with its new record.
+  const std::string* patched = patchedRecord(r.integer(row, 0));
+  const std::string_view record = patched ? std::string_view(*patched) : r.bytes(row, 1);
   if (static_cast<int>(record.size()) != spec.record_length) return status::kIoError;
   int col = 2;
   if (slim)
@@ -123,7 +129,7 @@ int PostgresCursor::takeRow(Op op, const pg::Result& r, int row, bool slim, std:
     // record, or a step that does not move on in the key's order, is a damaged
     // store: taken as a position, the last two could send a walk round the same
     // records for ever.
-    if (r.integer(row, col + 1) != tableCopyChecksum(record)) return status::kIoError;
+    if (!patched && r.integer(row, col + 1) != tableCopyChecksum(record)) return status::kIoError;
     if (!ks.matches(found, record)) return status::kIoError;
     if (op == Op::GetNext || op == Op::GetPrevious) {
       const int order = ks.compare(found, record_);
@@ -136,6 +142,7 @@ int PostgresCursor::takeRow(Op op, const pg::Result& r, int row, bool slim, std:
   row_ = r.integer(row, 0);
   sequences_.swap(found_sequences_);
   copyInto(record_, record);
+  positionIsStored();
   positioned_ = current_exists_ = true;
   sequences_lost_ = false;
   walked_key_ = kn;
@@ -504,6 +511,7 @@ int PostgresCursor::insert(std::string& data, std::string& key, int key_number) 
   if (st != status::kOk) return st;
   row_ = id;
   record_ = record;
+  positionIsStored();
   for (size_t k = 0; k < spec.keys.size(); ++k) sequences_[k] = spec.keys[k].duplicates ? id : 0;
   sequences_unread_ = sequences_lost_ = false;
   positioned_ = current_exists_ = true;
@@ -580,6 +588,7 @@ int PostgresCursor::update(std::string& data, std::string& key, int key_number) 
   if (!current_exists_) return status::kInvalidPositioning;
   if (static_cast<int>(data.size()) < spec.record_length) return status::kDataBufferTooShort;
   const std::string record = data.substr(0, static_cast<size_t>(spec.record_length));
+  if (deferrable(record)) return updateDeferred(record, key, key_number);
   std::vector<int64_t> seqs;
   bool updated = false;
   // The batch ahead of the position holds other rows than the one written: while
@@ -600,7 +609,9 @@ int PostgresCursor::update(std::string& data, std::string& key, int key_number) 
   });
   if (st == status::kOk && !updated) st = write([&] { return updateStored(record, seqs); });
   if (st != status::kOk) return st;
+  table_->patched.erase(row_);  // the row holds what this Update wrote
   record_ = record;
+  positionIsStored();
   sequences_ = std::move(seqs);
   sequences_unread_ = sequences_lost_ = false;
   if (keep_batch && updated && db_->epoch() == epoch) {
@@ -615,6 +626,52 @@ int PostgresCursor::update(std::string& data, std::string& key, int key_number) 
   }
   key = positionKey(static_cast<size_t>(key_number));
   return status::kOk;
+}
+
+bool PostgresCursor::deferrable(const std::string& record) const {
+  if (!db_->canDefer() || position_epoch_ != db_->epoch() || position_writes_ != table_->writes) return false;
+  for (const KeySpec& ks : table_->spec.keys)
+    if (ks.extract(record) != ks.extract(record_)) return false;
+  // Another handle's deferred Update of the same row since this position read it.
+  const std::string* patched = patchedRecord(row_);
+  return !patched || *patched == record_;
+}
+
+int PostgresCursor::updateDeferred(const std::string& record, std::string& key, int key_number) {
+  pg::Params p;
+  // Still only where the stored row is the position's record under its checksum:
+  // where it is not, the Update changes no row and the transaction fails.
+  if (int st = db_->deferWrite(updateSql(record_, record, true, p), p); st != status::kOk) return st;
+  patch(row_, record);
+  record_ = record;
+  key = positionKey(static_cast<size_t>(key_number));
+  return status::kOk;
+}
+
+const std::string* PostgresCursor::patchedRecord(int64_t row) const {
+  if (table_->patched.empty() || table_->patched_epoch != db_->epoch()) return nullptr;
+  const auto it = table_->patched.find(row);
+  return it == table_->patched.end() ? nullptr : &it->second;
+}
+
+void PostgresCursor::patch(int64_t row, const std::string& record) {
+  if (table_->patched_epoch != db_->epoch()) {
+    table_->patched.clear();
+    table_->patched_epoch = db_->epoch();
+  }
+  table_->patched[row] = record;
+  if (table_->patched.size() > kPatchedRows) {
+    // Past the bound the file's fetched rows are given up (fetched again, they show
+    // the Updates), and the records with them.
+    table_->patched.clear();
+    ++table_->writes;
+    positionIsStored();
+  }
+}
+
+void PostgresCursor::positionIsStored() {
+  position_epoch_ = db_->epoch();
+  position_writes_ = table_->writes;
 }
 
 int PostgresCursor::remove() {
@@ -635,6 +692,7 @@ int PostgresCursor::remove() {
     return status::kOk;
   });
   if (st != status::kOk) return st;
+  table_->patched.erase(row_);
   current_exists_ = false;
   sequences_ = std::move(seqs);
   sequences_unread_ = sequences_lost_ = false;

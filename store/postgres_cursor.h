@@ -74,6 +74,16 @@ class PostgresCursor final : public Cursor {
   bool batchCurrent() const;  // the column of the walked key's value in a batch
   int insert(std::string& data, std::string& key, int key_number);
   int update(std::string& data, std::string& key, int key_number);
+  // Whether an Update of the position to `record` may be deferred: inside the
+  // store's own transaction, no key changes, and the stored row is the position's
+  // record, since the position was read in this transaction and no other write of
+  // the file came since (but deferred Updates, whose records it shows).
+  bool deferrable(const std::string& record) const;
+  int updateDeferred(const std::string& record, std::string& key, int key_number);
+  // The record a deferred Update gave row `row` in this transaction; nullptr when none.
+  const std::string* patchedRecord(int64_t row) const;
+  void patch(int64_t row, const std::string& record);
+  void positionIsStored();  // the position's record is the stored row, as of now
   int remove();
   // The UPDATE of the position's row to `record`, its keys compared with those of
   // `old_record`, and with `only_if_unchanged` only while the stored row is
@@ -108,6 +118,9 @@ class PostgresCursor final : public Cursor {
   int64_t row_ = 0;
   std::string record_;
   std::vector<int64_t> sequences_;
+  // The store's epoch and the file's writes when the position's record was last
+  // known to be the stored row.
+  uint64_t position_epoch_ = 0, position_writes_ = 0;
   std::vector<int64_t> found_sequences_;
   // A snapshot's batch carries only the walked key's sequence, since a walk mostly
   // reads on and stops: the position's other sequences are then read by its row

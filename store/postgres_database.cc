@@ -51,6 +51,7 @@ PostgresDatabase::PostgresDatabase(std::unique_ptr<pg::Connection> connection, s
 
 PostgresDatabase::~PostgresDatabase() {
   releaseSnapshot();
+  connection_->dropDeferred();
   if (in_transaction_ && !lost()) connection_->exec("ROLLBACK");
 }
 
@@ -95,15 +96,38 @@ int PostgresDatabase::failureStatus(const pg::Result& r) {
   return st;
 }
 
+int PostgresDatabase::deferredStatus() {
+  if (failed_status_ == status::kOk && connection_->deferredFailed()) {
+    // Whatever the server said, the program can only give the transaction up: an
+    // error of the kind it would act on (a repeated key, a lock) cannot come from a
+    // deferred write, and one that changed no row means a store not as it was read.
+    failed_status_ = lost() ? status::kManagerUnavailable : status::kIoError;
+  }
+  return failed_status_;
+}
+
 int PostgresDatabase::execStatus(const std::string& sql) {
   if (lost()) return status::kManagerUnavailable;
+  if (failed_status_ != status::kOk) return failed_status_;
   pg::Result r = connection_->exec(sql);
+  if (int st = deferredStatus(); st != status::kOk) return st;
   return r.ok() ? status::kOk : failureStatus(r);
+}
+
+int PostgresDatabase::deferWrite(const std::string& sql, const pg::Params& params) {
+  if (lost()) return status::kManagerUnavailable;
+  if (failed_status_ != status::kOk) return failed_status_;
+  if (connection_->defer(sql, params, 1)) return status::kOk;
+  // A statement the server would not prepare aborted the transaction.
+  failed_status_ = lost() ? status::kManagerUnavailable : status::kIoError;
+  return failed_status_;
 }
 
 int PostgresDatabase::run(const std::string& sql, const pg::Params& params, pg::Result& result) {
   if (lost()) return status::kManagerUnavailable;
+  if (failed_status_ != status::kOk) return failed_status_;
   result = connection_->run(sql, params);
+  if (int st = deferredStatus(); st != status::kOk) return st;
   if (result.ok()) return status::kOk;
   const int st = failureStatus(result);
   // A failed read ends the snapshot it aborted; the next Get takes a fresh one.
@@ -124,7 +148,9 @@ int PostgresDatabase::writeCall(const std::string& sql, const pg::Params& params
   if (lost()) return status::kManagerUnavailable;
   retryable_ = false;
   if (in_transaction_) {
+    if (failed_status_ != status::kOk) return failed_status_;
     std::vector<pg::Result> r = connection_->pipeline({{kSavepoint}, {sql, &params}, {kRelease}});
+    if (int st = deferredStatus(); st != status::kOk) return st;
     for (const pg::Result& step : r)
       if (!step.ok()) {
         const int st = failureStatus(step);
@@ -201,6 +227,8 @@ int PostgresDatabase::beginTransaction() {
     execStatus("ROLLBACK");
     return st;
   }
+  connection_->clearDeferredFailure();
+  failed_status_ = status::kOk;
   in_transaction_ = true;
   commit_failed_ = false;
   ++epoch_;
@@ -212,6 +240,10 @@ int PostgresDatabase::commitTransaction() {
   // find no transaction and answer as if it had committed.
   if (commit_failed_) return status::kIoError;
   if (lost()) return status::kManagerUnavailable;
+  // Every deferred write's result is known before the commit is sent: one that
+  // failed leaves the transaction open, for the caller to abort.
+  connection_->flushDeferred();
+  if (int st = deferredStatus(); st != status::kOk) return st;
   pg::Result r = connection_->exec("COMMIT");
   ++epoch_;
   if (r.ok() && r.command() == "COMMIT") {
@@ -227,6 +259,9 @@ int PostgresDatabase::abortTransaction() {
   if (!in_transaction_) return status::kNoTransaction;
   in_transaction_ = false;
   ++epoch_;
+  connection_->dropDeferred();
+  connection_->clearDeferredFailure();
+  failed_status_ = status::kOk;
   return execStatus("ROLLBACK");
 }
 
@@ -237,6 +272,7 @@ void PostgresDatabase::setSnapshotReads(bool on) {
 
 int PostgresDatabase::enterRead() {
   if (lost()) return status::kManagerUnavailable;
+  if (failed_status_ != status::kOk) return failed_status_;
   if (!snapshot_reads_ || snapshot_held_ || in_transaction_ || in_write_) return status::kOk;
   if (int st = execStatus("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"); st != status::kOk) return st;
   snapshot_held_ = true;

@@ -11,7 +11,9 @@
 // lock, waiting up to kBusyTimeoutMs (then status 85). So inside a program's own
 // transaction only its own writes change the files, and a walk there may fetch
 // ahead. A call inside a transaction runs in a savepoint, since one failed
-// statement (a repeated unique key) would otherwise abort the whole transaction.
+// statement (a repeated unique key) would otherwise abort the whole transaction;
+// an Update there that cannot fail with a status the program acts on is deferred
+// instead (deferWrite), so its round trip is shared with the next call that waits.
 //
 // Snapshot reads are one REPEATABLE READ READ ONLY transaction, taken at the first
 // Get and given up at the same points as on the embedded engine.
@@ -24,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "store/database.h"
@@ -43,6 +46,12 @@ struct PgTable {
   // on that key alone does not hold every sequence then.
   std::vector<bool> other_duplicate_keys;
   uint64_t writes = 0;          // changes at every write of the file through this store
+  // The records that deferred Updates of the open transaction gave rows of the file
+  // (by row id), as of epoch `patched_epoch`. Such an Update leaves every fetched
+  // batch as good as it was but for the row's record, which is taken from here: a
+  // batch fetched before the Update reached the server shows the row as it was.
+  std::unordered_map<int64_t, std::string> patched;
+  uint64_t patched_epoch = 0;
 };
 
 class PostgresCursor;
@@ -92,6 +101,14 @@ class PostgresDatabase final : public Database {
   // the lock, the statement, COMMIT), inside one a savepoint. A failed call changes
   // nothing. 0 and the statement's result, or the status of the failure.
   int writeCall(const std::string& sql, const pg::Params& params, pg::Result& result);
+  // An Update inside the store's own transaction that cannot fail with a status a
+  // program acts on (it changes no key, and the row it writes is the one the
+  // position read in this transaction): sent with the next statement that waits,
+  // or at the commit, instead of a round trip of its own. A deferred write that
+  // fails, or changes no row, fails the transaction: every later call of it gives
+  // that status and its commit is refused, so nothing of it is ever committed.
+  int deferWrite(const std::string& sql, const pg::Params& params);
+  bool canDefer() const { return in_transaction_ && failed_status_ == status::kOk && !lost_; }
   // Runs a statement of a read or write; on failure gives the status, else 0.
   int run(const std::string& sql, const pg::Params& params, pg::Result& result);
   bool lost() { return lost_ || (lost_ = connection_->lost()); }
@@ -117,6 +134,9 @@ class PostgresDatabase final : public Database {
   int commitTransaction() override;
   int execStatus(const std::string& sql);
   int failureStatus(const pg::Result& r);  // notes a failed result's status and whether to retry
+  // The status of the transaction a deferred write failed (0 while none has): once
+  // a round trip showed the failure, every later call gives it.
+  int deferredStatus();
   int beginLocked();  // begins a transaction holding the store's write lock
   int setUp(bool create);
 
@@ -127,6 +147,7 @@ class PostgresDatabase final : public Database {
   std::string lock_sql_;  // takes the store's write lock until the transaction ends
   bool lost_ = false, retryable_ = false;
   bool in_transaction_ = false, in_write_ = false, commit_failed_ = false;
+  int failed_status_ = status::kOk;  // why a deferred write failed the open transaction
   bool snapshot_reads_ = false, snapshot_held_ = false;
   uint64_t epoch_ = 0;
   std::map<std::string, std::unique_ptr<PgTable>> tables_;

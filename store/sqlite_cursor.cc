@@ -64,12 +64,15 @@ int SqliteCursor::takeRow(Op op, Statement& s, std::string& data, std::string& k
   // A walk's row starts at the record (Table::scan); every other read's at the row id.
   const int record_column = walking ? 0 : 1;
   const std::string_view stored = s.columnBlob(record_column);
-  // A copy of the stored kind read by statements of an earlier layout: another
-  // process has changed the layout since, and SQLite prepared them again by
+  // A copy whose length is another layout's: another process has changed the
+  // layout since these statements were prepared, and SQLite prepared them again by
   // themselves, so the row is as the store now lays it out.
-  const bool stored_copy = table_->stored_copies || (stored.size() != record_length && heldInLaterLayout());
-  if (stored.size() != (stored_copy ? storedCopyLength(record_length, table_->sequence_count) : record_length))
-    return status::kIoError;
+  int copy_layout = table_->layout;
+  if (stored.size() != copyLength(copy_layout)) {
+    copy_layout = db_->storedLayout();
+    if (copy_layout <= table_->layout || stored.size() != copyLength(copy_layout)) return status::kIoError;
+  }
+  const bool stored_copy = hasStoredCopies(copy_layout);
   const std::string_view record = stored.substr(0, record_length);
   // This runs for every record of a scan: each column is read once, and the found
   // key is compared where it lies instead of being cut out first.
@@ -94,18 +97,21 @@ int SqliteCursor::takeRow(Op op, Statement& s, std::string& data, std::string& k
     // ever.
     found = s.columnBlob(col);
     if (stored_copy) {
-      // One checksum covers the record and the sequences it is filed under; the
-      // index's own sequence must be the copy's.
-      if (!storedCopyHolds(stored, record_length, table_->sequence_count)) return status::kIoError;
+      // The copy's checksums cover the record and the sequences it is filed
+      // under; the index's own sequence must be the copy's. A walk's step uses no
+      // other sequence of the copy, so it checks the record's checksum alone.
+      const size_t n = table_->sequence_count;
       if (walking) {
+        if (kVerifyChecksums && !storedRecordHolds(copy_layout, stored, record_length, n)) return status::kIoError;
         if (ks.duplicates && found_sequences_[kn] != storedSequence(stored, record_length, table_->slots[kn]))
           return status::kIoError;
       } else {
+        if (kVerifyChecksums && !storedCopyHolds(copy_layout, stored, record_length, n)) return status::kIoError;
         for (size_t k = 0; k < spec.keys.size(); ++k)
           if (spec.keys[k].duplicates && found_sequences_[k] != storedSequence(stored, record_length, table_->slots[k]))
             return status::kIoError;
       }
-    } else if (table_->checksums) {
+    } else if (kVerifyChecksums && table_->checksums) {
       const int64_t sum = s.columnInt(col + 1);
       if (sum != (ks.duplicates ? indexCopyChecksumIn(table_->layout, record, found, found_sequences_[kn])
                                 : tableCopyChecksum(record)))
@@ -145,7 +151,10 @@ int SqliteCursor::takeRow(Op op, Statement& s, std::string& data, std::string& k
   return status::kOk;
 }
 
-bool SqliteCursor::heldInLaterLayout() { return hasStoredCopies(db_->storedLayout()); }
+size_t SqliteCursor::copyLength(int layout) const {
+  const auto record_length = static_cast<size_t>(table_->spec.record_length);
+  return hasStoredCopies(layout) ? storedCopyLength(layout, record_length, table_->sequence_count) : record_length;
+}
 
 int SqliteCursor::get(Op op, std::string& data, std::string& key, int key_number) {
   if (int st = db_->enterRead(); st != status::kOk) return st;
@@ -414,7 +423,7 @@ int SqliteCursor::update(std::string& data, std::string& key, int key_number) {
     // The stored keys come from the stored record: a damaged one is never written over.
     const std::string_view copy = use->columnBlob(1);
     const size_t record_length = static_cast<size_t>(spec.record_length);
-    if (table_->stored_copies && !storedCopyHolds(copy, record_length, table_->sequence_count))
+    if (table_->stored_copies && !storedCopyHolds(table_->layout, copy, record_length, table_->sequence_count))
       return fail(status::kIoError);
     const std::string_view stored = copy.substr(0, record_length);
     int col = 2;

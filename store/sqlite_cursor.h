@@ -39,9 +39,8 @@ class SqliteCursor final : public Cursor, private SnapshotReader {
   // the new position, or gives status 2 for a row a whole store cannot give.
   // A row of a snapshot walk (`walking`) carries only its own key's sequence.
   int takeRow(Op op, Statement& s, std::string& data, std::string& key, int key_number, bool walking);
-  // Whether the store has been changed to stored copies under statements
-  // prepared for an earlier layout.
-  bool heldInLaterLayout();
+  // The length of a copy as a store of `layout` keeps it.
+  size_t copyLength(int layout) const;
   int nextSequence(int64_t& value);
   int stepOn(Op op, std::string& data, std::string& key, int key_number);
   // Starts the walk of key k from the position: among its duplicates, or past its key value.

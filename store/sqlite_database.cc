@@ -196,7 +196,7 @@ void Table::storedCopy(std::string& to, std::string_view record, const std::vect
   size_t n = 0;
   for (size_t k = 0; k < spec.keys.size() && n < std::size(filed_under); ++k)
     if (spec.keys[k].duplicates) filed_under[n++] = sequences[k];
-  makeStoredCopy(to, record, filed_under, n);
+  makeStoredCopy(layout, to, record, filed_under, n);
 }
 
 std::string Table::recordSets(int& param) const {
@@ -447,8 +447,8 @@ int SqliteDatabase::addKeys(const FileSpec& wanted) {
     int rc;
     while ((rc = rows.step()) == SQLITE_ROW) {
       const std::string_view stored = rows.columnBlob(1);
-      const bool whole = storedCopyHolds(stored, record_length, had_sequences);
-      if (stored.size() != storedCopyLength(record_length, had_sequences)) return fail(status::kIoError);
+      const bool whole = storedCopyHolds(layout_, stored, record_length, had_sequences);
+      if (stored.size() != storedCopyLength(layout_, record_length, had_sequences)) return fail(status::kIoError);
       const std::string_view record = stored.substr(0, record_length);
       sequences.clear();
       for (size_t i = 0; i < had_sequences; ++i) sequences.push_back(storedSequence(stored, record_length, i));
@@ -462,8 +462,7 @@ int SqliteDatabase::addKeys(const FileSpec& wanted) {
           fill.bindInt(param++, seq++);
         }
       }
-      makeStoredCopy(copy, record, sequences.data(), sequences.size());
-      if (!whole) copy.back() = static_cast<char>(~copy.back());
+      makeStoredCopy(layout_, copy, record, sequences.data(), sequences.size(), whole);
       fill.bindBlob(2, copy);
       const int done = fill.step();
       fill.reset();

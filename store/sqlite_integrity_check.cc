@@ -80,7 +80,7 @@ class Checker {
   size_t recordLength() const { return static_cast<size_t>(spec_->record_length); }
   // The copy's length as this layout stores it.
   size_t copyLength() const {
-    return storedCopies() ? storedCopyLength(recordLength(), sequenceCount()) : recordLength();
+    return storedCopies() ? storedCopyLength(report_.layout_version, recordLength(), sequenceCount()) : recordLength();
   }
   // Whether the index of key k carries the record (every duplicate key's since layout 1).
   bool carries(size_t k) const { return spec_->keys[k].duplicates && report_.layout_version >= 1; }
@@ -132,7 +132,7 @@ class Checker {
       }
       const std::string_view record = copy.substr(0, recordLength());
       const std::string name = recordName(q.columnBlob(2), row);
-      const bool fails = storedCopies() ? !storedCopyHolds(copy, recordLength(), sequenceCount())
+      const bool fails = storedCopies() ? !storedCopyHolds(report_.layout_version, copy, recordLength(), sequenceCount())
                                         : checksums() && q.columnInt(2 + keys + static_cast<int>(sequenceCount())) !=
                                                              tableCopyChecksum(record);
       if (fails) {
@@ -195,7 +195,7 @@ class Checker {
       bool copy_damaged = false;
       if (copy) {
         if (storedCopies())
-          copy_damaged = copy->size() == copyLength() && !storedCopyHolds(*copy, recordLength(), sequenceCount());
+          copy_damaged = copy->size() == copyLength() && !storedCopyHolds(report_.layout_version, *copy, recordLength(), sequenceCount());
         else
           copy_damaged = checksums() && entries.columnInt(rec_col + 1) != indexCopyChecksumIn(report_.layout_version, *copy, key, seq);
         if (copy_damaged) damage(keyName(k), name, "the index's copy fails its checksum");
