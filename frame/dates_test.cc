@@ -83,6 +83,7 @@ TEST(Loaders, VendorNamesAndAddressParts) {
   rec.replace(105, 9, "100011234");
   VendorValues v = LoadVendor(rec);
   EXPECT_EQ(v.VendorPrintName, "JANE Q DOE");
+  EXPECT_EQ(LoadVendorPrintName(rec), "JANE Q DOE");
   EXPECT_EQ(v.VendorCityOnly, "NEW YORK");
   EXPECT_EQ(v.VendorStateOnly, "NY");
   EXPECT_EQ(v.CheckZip, "10001-1234");

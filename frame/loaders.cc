@@ -8,6 +8,7 @@
 #include "frame/screen_text.h"
 #include "records/catalogue.h"
 #include "records/company_layouts.h"
+#include "records/mbf.h"
 #include "records/numbers.h"
 #include "records/vendor_layout.h"
 #include "records/voucher_layouts.h"
@@ -92,6 +93,10 @@ std::string vendorPrintName(std::string_view name) {
   return given + " " + std::string(name.substr(0, slash));
 }
 
+std::string LoadVendorPrintName(std::string_view record) {
+  return vendorPrintName(records::getText(record, kVendorLayout.field("VendorName")));
+}
+
 VendorValues LoadVendor(std::string_view r) {
   VendorValues v;
   v.VendorKey = text(r, kVendorLayout.field("VendorKey"));
@@ -126,8 +131,8 @@ namespace {
 // A stored date that is a day: YYMMDD digits with a month of 1-12 and a day of 1-31,
 // where the voucher entry may leave a blank in the tens of the day; "000000" and
 // blanks stand for no date.
-bool isSoundDate(const std::string& d) {
-  if (d == "000000" || d.find_first_not_of(' ') == std::string::npos) return true;
+bool isSoundDate(std::string_view d) {
+  if (d == "000000" || d.find_first_not_of(' ') == std::string_view::npos) return true;
   if (d.size() != 6) return false;
   const auto digit = [&](size_t i) { return d[i] == ' ' && i == 4 ? 0 : d[i] - '0'; };
   for (size_t i = 0; i < 6; ++i)
@@ -192,6 +197,50 @@ bool StoredUnderCashAccount(ProgramContext& ctx, int file_number, char cash_acco
   if (holdsSingleFundVouchers(f)) return true;
   const char stored = records::getText(f.RecordBuffer, records::kInvoiceLayout.field("CashAccount"))[0];
   return (stored >= '1' && stored <= '4' ? stored : '1') == cash_account;
+}
+
+namespace {
+
+// The fields of one voucher layout that a settled voucher's soundness looks at.
+struct SettledFields {
+  const records::Field& invoice_amount;
+  const records::Field& paid_to_date;
+  const records::Field* amounts[3];
+  const records::Field* dates[4];
+};
+
+template <const records::Layout& l>
+constexpr SettledFields settledFields() {
+  return {l.field("InvoiceAmount"),
+          l.field("PaidToDate"),
+          {&l.field("DiscountAmount"), &l.field("PartialPayAmount"), &l.field("SplitAmount")},
+          {&l.field("DueDate"), &l.field("InvoiceDate"), &l.field("DiscountDate"), &l.field("CheckDate")}};
+}
+
+}  // namespace
+
+bool StoredVoucherSettled(ProgramContext& ctx, int file_number) {
+  static constexpr SettledFields kInvoice = settledFields<records::kInvoiceLayout>();
+  static constexpr SettledFields kSingleFund = settledFields<records::kSingleFundVoucherLayout>();
+  const FileEntry& f = ctx.file(file_number);
+  const SettledFields& l = holdsSingleFundVouchers(f) ? kSingleFund : kInvoice;
+  const std::string_view r = f.RecordBuffer;
+  try {
+    if (records::getAmount(r, l.invoice_amount) != records::getAmount(r, l.paid_to_date)) return false;
+    for (const records::Field* a : l.amounts) std::ignore = records::getAmount(r, *a);
+  } catch (const records::MbfRangeError&) {
+    return false;  // beyond reading: the decoding names it
+  }
+  for (const records::Field* d : l.dates) {
+    const std::string_view stored = records::getText(r, *d);
+    char date[6];
+    if (stored.size() != sizeof date) return false;  // no date field is other than six wide: decode it
+    stored.copy(date, sizeof date);
+    // As the decoding fixes it (FixStoredDateInPlace).
+    if (date[2] == ' ' && date[0] != ' ') date[2] = '0';
+    if (!isSoundDate({date, sizeof date})) return false;
+  }
+  return true;
 }
 
 void DecodeVoucher(ProgramContext& ctx, int file_number, records::Voucher& voucher, VoucherDamage& damage) {

@@ -47,6 +47,9 @@ struct VendorValues {
 // The vendor in a VENDOR record.
 VendorValues LoadVendor(std::string_view record);
 std::string vendorPrintName(std::string_view name);
+// The vendor's printed name in a VENDOR record, as LoadVendor gives it, for a
+// report that prints only the name of each vendor it looks up.
+std::string LoadVendorPrintName(std::string_view record);
 
 // Reads a voucher through file number `file_number` with the caller's operation,
 // key number and key; on a status other than 0 the record buffer becomes blanks.
@@ -77,6 +80,11 @@ int LoadVoucher(ProgramContext& ctx, store::Op op, int key_number, std::string& 
 // reads the record with CallRecordManager, asks this, and reads the voucher whole
 // with DecodeVoucher only when it counts.
 bool StoredUnderCashAccount(ProgramContext& ctx, int file_number, char cash_account);
+// Whether the voucher record just read through `file_number` is settled and sound:
+// its invoice amount all paid to date, every amount readable and every date a day,
+// as DecodeVoucher would find it. A walk that passes over settled vouchers asks
+// this and decodes only the others (a damaged one among them, to name it).
+bool StoredVoucherSettled(ProgramContext& ctx, int file_number);
 // The voucher in the record just read through `file_number`, as the damage-naming
 // LoadVoucher gives it after a read with status 0.
 void DecodeVoucher(ProgramContext& ctx, int file_number, records::Voucher& voucher, VoucherDamage& damage);

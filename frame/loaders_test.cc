@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
 
 #include "frame/data_files.h"
@@ -217,6 +218,68 @@ TEST(Loaders, EachVoucherFileIsReadInItsOwnLayoutInASingleFundCompany) {
     EXPECT_EQ(data, records::writeVoucher(v, c.single_fund_layout)) << c.file;
     ++file_number;
   }
+}
+
+// A walk that passes over settled vouchers undecoded must pass over exactly those
+// the decoding finds sound and all paid: a damaged one is decoded to be named.
+TEST(Loaders, OnlyASoundVoucherAllPaidIsSettled) {
+  FrameFixture f("FUND1");
+  f.createFiles();
+  struct Case {
+    const char* what;
+    const char* file;
+    std::function<void(records::Voucher&)> change;
+    const char* damaged_field;  // stored beyond reading, or nullptr
+    bool settled;
+  };
+  const auto date = [](std::string records::Voucher::*field, const char* stored) {
+    return [=](records::Voucher& v) { v.*field = stored; };
+  };
+  const auto nothing = [](records::Voucher&) {};
+  const Case cases[] = {
+      {"all paid", "INVOICE", nothing, nullptr, true},
+      {"all paid, single fund", "SFINV", nothing, nullptr, true},
+      {"part paid", "INVOICE", [](records::Voucher& v) { v.PaidToDate = records::Cents(4000); }, nullptr, false},
+      {"unpaid, single fund", "SFINV", [](records::Voucher& v) { v.PaidToDate = records::Cents(0); }, nullptr, false},
+      {"blank in the tens of the day", "INVOICE", date(&records::Voucher::InvoiceDate, "8912 5"), nullptr, true},
+      {"blank month tens, fixed on reading", "INVOICE", date(&records::Voucher::DiscountDate, "89 105"), nullptr, true},
+      {"no check date", "INVOICE", date(&records::Voucher::CheckDate, "      "), nullptr, true},
+      {"due date no day", "INVOICE", date(&records::Voucher::DueDate, "891301"), nullptr, false},
+      {"invoice date no day", "SFINV", date(&records::Voucher::InvoiceDate, "891232"), nullptr, false},
+      {"discount date no day", "INVOICE", date(&records::Voucher::DiscountDate, "890001"), nullptr, false},
+      {"check date not digits", "INVOICE", date(&records::Voucher::CheckDate, "89AB01"), nullptr, false},
+      {"discount beyond reading", "INVOICE", nothing, "DiscountAmount", false},
+      {"partial payment beyond reading", "SFINV", nothing, "PartialPayAmount", false},
+      {"split amount beyond reading", "INVOICE", nothing, "SplitAmount", false},
+      {"paid to date beyond reading", "INVOICE", nothing, "PaidToDate", false},
+  };
+  ASSERT_EQ(f.run("", [&](ProgramContext& ctx) {
+    OpenRecordFile(ctx, 1, "INVOICE");
+    OpenRecordFile(ctx, 2, "SFINV");
+    for (const Case& c : cases) {
+      records::Voucher v;
+      v.VoucherNo = "000120";
+      v.InvoiceAmount = v.PaidToDate = records::Cents(12345);
+      v.DueDate = v.InvoiceDate = v.CheckDate = "891201";
+      v.DiscountDate = "000000";
+      c.change(v);
+      const bool single_fund = std::string(c.file) == "SFINV";
+      std::string stored = records::writeVoucher(v, single_fund);
+      if (c.damaged_field) {
+        const records::Layout& l = single_fund ? records::kSingleFundVoucherLayout : records::kInvoiceLayout;
+        const records::MbfDouble huge = records::encodeMbfDouble(1e30);
+        stored.replace(static_cast<size_t>(l.find(c.damaged_field)->pos - 1), 8, std::string(huge.begin(), huge.end()));
+      }
+      const int file_number = single_fund ? 2 : 1;
+      ctx.file(file_number).RecordBuffer = stored;
+      EXPECT_EQ(StoredVoucherSettled(ctx, file_number), c.settled) << c.what;
+      // And as the decoding finds it.
+      records::Voucher read;
+      VoucherDamage damage;
+      DecodeVoucher(ctx, file_number, read, damage);
+      EXPECT_EQ(!damage.any() && read.InvoiceAmount == read.PaidToDate, c.settled) << c.what;
+    }
+  }), kExitNormal);
 }
 
 TEST(Loaders, CashAccountNumbersCarryTheirSubAccount) {

@@ -12,6 +12,7 @@
 #include "frame/report/print_using.h"
 #include "frame/screen_text.h"
 #include "frame/snapshot_memo.h"
+#include "paylog/held_vouchers.h"
 #include "records/void_layouts.h"
 #include "records/voucher_layouts.h"
 
@@ -83,7 +84,7 @@ class Register {
     std::string key = vendor_key;
     const int st = frame::CallRecordManager(ctx_, store::Op::GetEqual, kVendorFile, key, 0).code();
     std::string payee = st == store::status::kOk
-                            ? frame::LoadVendor(ctx_.file(kVendorFile).RecordBuffer).VendorPrintName
+                            ? frame::LoadVendorPrintName(ctx_.file(kVendorFile).RecordBuffer)
                             : "VENDOR NOT FOUND";
     payees_.keep(vendor_key, payee);
     return payee;
@@ -158,48 +159,94 @@ class Register {
     check_ = Totals{};
   }
 
+  // What a pass over the checks of one cash account carries from one voucher to the next.
+  struct Pass {
+    std::string begin, end;
+    std::vector<VoidedCheck> voids;
+    size_t next_void = 0;
+    std::string previous_check, previous_vendor;
+    records::Voucher v;
+    frame::VoucherDamage damage;
+  };
+
+  // The first pass over all cash accounts holds the later accounts' vouchers; each
+  // later account is listed from them when they still stand for a pass over the
+  // checks, and from the checks again otherwise.
   void listCashAccount() {
     started_ = false;
     check_ = Totals{};
     pages_.startSection();
-    const std::string begin = frame::shownToStored(sel_.begin_date), end = frame::shownToStored(sel_.end_date);
+    Pass pass;
+    pass.begin = frame::shownToStored(sel_.begin_date);
+    pass.end = frame::shownToStored(sel_.end_date);
+    pass.voids = voidedChecks(pass.begin, pass.end);
+    const bool holds_later = sel_.all_cash_accounts && !ctx_.SingleFund && sel_.cash_account == '1';
+    if (!holds_later && sel_.all_cash_accounts && held_.standForAPass()) {
+      if (!any_check_ && pass.voids.empty()) noChecksAtAll();
+      // A pass looks for an Esc typed ahead at its first check.
+      if (any_check_) pages_.checkForEsc();
+      held_.replay(sel_.cash_account, [&](const std::string& record) {
+        pages_.checkForEsc();
+        ctx_.file(kVoucherFile).RecordBuffer = record;
+        voucherRead(pass);
+      });
+    } else {
+      if (holds_later) held_.start();
+      readChecks(pass, holds_later);
+      if (holds_later) held_.passEnded();
+    }
+    for (; pass.next_void < pass.voids.size(); ++pass.next_void) voidedCheck(pass.voids[pass.next_void]);
+    checkTotal();
+  }
+
+  void readChecks(Pass& pass, bool holds_later) {
     std::string key = "000000";
-    records::Voucher v;
-    frame::VoucherDamage damage;
-    const std::vector<VoidedCheck> voids = voidedChecks(begin, end);
-    size_t next_void = 0;
     int st = frame::CallRecordManager(ctx_, store::Op::GetGreaterOrEqual, kVoucherFile, key, 3).code();
-    if (st != store::status::kOk && voids.empty()) noChecksAtAll();
-    std::string previous_check, previous_vendor;
+    any_check_ = st == store::status::kOk;
+    if (!any_check_ && pass.voids.empty()) noChecksAtAll();
     for (; st == store::status::kOk;
          st = frame::CallRecordManager(ctx_, store::Op::GetNext, kVoucherFile, key, 3).code()) {
       pages_.checkForEsc();
-      // Every pass reads all checks: those of other cash accounts are left unread.
-      if (!ctx_.SingleFund && !frame::StoredUnderCashAccount(ctx_, kVoucherFile, sel_.cash_account)) continue;
-      frame::DecodeVoucher(ctx_, kVoucherFile, v, damage);
-      if (ctx_.SingleFund) v.CashAccount = std::string(1, sel_.cash_account);
-      if (v.CashAccount[0] != sel_.cash_account || v.CheckNo == "      " || v.VoucherNo == records::kHeaderVoucherNo)
+      // Every pass reads all checks: those of other cash accounts are left unread,
+      // or held for their own pass.
+      if (!ctx_.SingleFund && !frame::StoredUnderCashAccount(ctx_, kVoucherFile, sel_.cash_account)) {
+        if (holds_later) holdForLaterAccount();
         continue;
-      // A damaged voucher of the check is named whatever its check date says.
-      if (!damage.any() && (v.CheckDate < begin || v.CheckDate > end)) continue;
-      for (; next_void < voids.size() && voids[next_void].check_no < v.CheckNo; ++next_void) {
-        voidedCheck(voids[next_void]);
-        previous_check.clear();
       }
-      if (!started_) {
-        pages_.newPage();
-        checkHeading(v);
-      } else if (v.CheckNo != previous_check || v.VendorKey != previous_vendor) {
-        checkTotal();
-        checkHeading(v);
-      }
-      previous_check = v.CheckNo;
-      previous_vendor = v.VendorKey;
-      if (damage.any()) damagedLine(v, damage);
-      else detailLine(v);
+      voucherRead(pass);
     }
-    for (; next_void < voids.size(); ++next_void) voidedCheck(voids[next_void]);
-    checkTotal();
+  }
+
+  void holdForLaterAccount() {
+    for (char account = '2'; account <= '4'; ++account)
+      if (frame::StoredUnderCashAccount(ctx_, kVoucherFile, account))
+        return held_.hold(account, ctx_.file(kVoucherFile).RecordBuffer);
+  }
+
+  // The voucher record just read, stored under the pass's cash account.
+  void voucherRead(Pass& pass) {
+    records::Voucher& v = pass.v;
+    frame::DecodeVoucher(ctx_, kVoucherFile, v, pass.damage);
+    if (ctx_.SingleFund) v.CashAccount = std::string(1, sel_.cash_account);
+    if (v.CashAccount[0] != sel_.cash_account || v.CheckNo == "      " || v.VoucherNo == records::kHeaderVoucherNo)
+      return;
+    // A damaged voucher of the check is named whatever its check date says.
+    if (!pass.damage.any() && (v.CheckDate < pass.begin || v.CheckDate > pass.end)) return;
+    for (; pass.next_void < pass.voids.size() && pass.voids[pass.next_void].check_no < v.CheckNo; ++pass.next_void) {
+      voidedCheck(pass.voids[pass.next_void]);
+      pass.previous_check.clear();
+    }
+    if (!started_) {
+      pages_.newPage();
+      checkHeading(v);
+    } else if (v.CheckNo != pass.previous_check || v.VendorKey != pass.previous_vendor) {
+      checkTotal();
+      checkHeading(v);
+    }
+    pass.previous_check = v.CheckNo;
+    pass.previous_vendor = v.VendorKey;
+    if (pass.damage.any()) damagedLine(v, pass.damage);
+    else detailLine(v);
   }
 
   [[noreturn]] void noChecksAtAll() {
@@ -249,6 +296,8 @@ class Register {
   Selection sel_;
   frame::PageMachine pages_;
   frame::SnapshotMemo payees_{ctx_.record_manager};
+  HeldVouchers held_{ctx_.record_manager};
+  bool any_check_ = false;  // the last pass over the checks found one
   bool started_ = false;
   Totals check_, account_;
 };

@@ -24,10 +24,12 @@ RunOutcome runCombined(frame::ProgramContext& ctx, const Selection& s, const fra
   RunOutcome out;
   std::string key(5, ' ');
   ReadVoucher r;
-  readVoucherInto(ctx, store::Op::GetFirst, 1, key, r);
+  readVoucherUnlessSettled(ctx, store::Op::GetFirst, 1, key, r);
   if (r.status != store::status::kOk) noInvoicesToProcess(ctx);
-  for (; r.status == store::status::kOk; readVoucherInto(ctx, store::Op::GetNext, 1, key, r)) {
+  for (; r.status == store::status::kOk; readVoucherUnlessSettled(ctx, store::Op::GetNext, 1, key, r)) {
     report.checkForEsc();
+    // All paid and sound: neither in the open payables nor to pay.
+    if (r.settled) continue;
     const records::Voucher& v = r.voucher;
     if (v.VoucherNo == records::kHeaderVoucherNo) continue;
     if (r.damage) {

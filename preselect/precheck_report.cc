@@ -72,7 +72,7 @@ void PrecheckReport::vendorHeading(const std::string& vendor_key) {
   std::string key = vendor_key;
   const int st = frame::CallRecordManager(ctx_, store::Op::GetEqual, kVendorFileNumber, key, 0).code();
   const std::string name = st == store::status::kOk
-                               ? frame::LoadVendor(ctx_.file(kVendorFileNumber).RecordBuffer).VendorPrintName
+                               ? frame::LoadVendorPrintName(ctx_.file(kVendorFileNumber).RecordBuffer)
                                : "Vendor Not Found         ";
   PrintLine(ctx_.report, vendor_key + "  " + name);
   vendor_headed_ = true;

@@ -22,15 +22,38 @@ ReadVoucher readVoucher(frame::ProgramContext& ctx, store::Op op, int key_number
   return r;
 }
 
-void readVoucherInto(frame::ProgramContext& ctx, store::Op op, int key_number, std::string& key, ReadVoucher& r) {
-  r.damage.reset();
-  r.status = frame::LoadVoucher(ctx, op, key_number, key, r.voucher, kVoucherFileNumber, r.unreadable);
-  if (r.status != store::status::kOk) return;
-  // An amount beyond reading names the voucher before its dates do; the loader has
-  // checked the dates too, so the date that names it is looked for only when one is
-  // damaged (its check date alone names none here).
+namespace {
+// An amount beyond reading names the voucher before its dates do; the loader has
+// checked the dates too, so the date that names it is looked for only when one is
+// damaged (its check date alone names none here).
+void nameDamage(ReadVoucher& r) {
   if (r.unreadable.amounts > 0) r.damage = "amount";
   else if (r.unreadable.fields.size() > r.unreadable.amounts) r.damage = damagedDate(r.voucher);
+}
+}  // namespace
+
+void readVoucherInto(frame::ProgramContext& ctx, store::Op op, int key_number, std::string& key, ReadVoucher& r) {
+  r.damage.reset();
+  r.settled = false;
+  r.status = frame::LoadVoucher(ctx, op, key_number, key, r.voucher, kVoucherFileNumber, r.unreadable);
+  if (r.status == store::status::kOk) nameDamage(r);
+}
+
+void readVoucherUnlessSettled(frame::ProgramContext& ctx, store::Op op, int key_number, std::string& key, ReadVoucher& r) {
+  r.damage.reset();
+  r.settled = false;
+  frame::FileEntry& f = ctx.file(kVoucherFileNumber);
+  r.status = frame::CallRecordManager(ctx, op, kVoucherFileNumber, key, key_number).code();
+  if (r.status != store::status::kOk) {
+    f.RecordBuffer.assign(f.RecordBuffer.size(), ' ');  // as the loader leaves it
+    return;
+  }
+  if (frame::StoredVoucherSettled(ctx, kVoucherFileNumber)) {
+    r.settled = true;
+    return;
+  }
+  frame::DecodeVoucher(ctx, kVoucherFileNumber, r.voucher, r.unreadable);
+  nameDamage(r);
 }
 
 void markSelected(frame::ProgramContext& ctx) {

@@ -18,11 +18,15 @@ struct ReadVoucher {
   records::Voucher voucher;
   std::optional<std::string> damage;  // what could not be read
   frame::VoucherDamage unreadable;    // the fields the shared loader could not read
+  bool settled = false;               // sound and all paid: left undecoded
 };
 
 ReadVoucher readVoucher(frame::ProgramContext& ctx, store::Op op, int key_number, std::string& key);
 // The same into `r`, its voucher's strings reused: for a walk over every voucher.
 void readVoucherInto(frame::ProgramContext& ctx, store::Op op, int key_number, std::string& key, ReadVoucher& r);
+// The same for a walk that passes over settled vouchers: a sound voucher all paid
+// comes back `settled`, its voucher left as it was, without being decoded.
+void readVoucherUnlessSettled(frame::ProgramContext& ctx, store::Op op, int key_number, std::string& key, ReadVoucher& r);
 
 // Marks the voucher just read as selected ("S" in its PayStatus) and writes the
 // record back unchanged otherwise, keeping the scan's place in key-1 order.

@@ -1,6 +1,7 @@
 #include "vouchrpt/voucher_report.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -51,7 +52,6 @@ constexpr const char* kColumnHeads2 =
 const char* const kBalanceMessages[] = {"", "** OUT OF BALANCE  **", "**  OVER PAYMENT   **"};
 enum Balance { kBalanced = 0, kOutOfBalance = 1, kOverPayment = 2 };
 
-std::string yesNo(bool b) { return b ? "YES" : "NO "; }
 
 // A YYMMDD date as the three two-character fields of a MM/DD/YY mask.
 void addDate(std::vector<frame::UsingValue>& values, const std::string& d) {
@@ -63,6 +63,19 @@ void addDate(std::vector<frame::UsingValue>& values, const std::string& d) {
 struct Flags {
   bool distributed = false, discount = false, on_hold = false, recurring = false;
 };
+
+// The four flags as the description line shows them, from four blanks on; each of
+// the sixteen texts made once.
+std::string_view flagsText(const Flags& f) {
+  static const std::array<std::string, 16> texts = [] {
+    std::array<std::string, 16> t;
+    const auto yesNo = [](unsigned n, unsigned bit) { return (n & bit) != 0 ? "YES" : "NO "; };
+    for (unsigned n = 0; n < t.size(); ++n)
+      t[n] = std::string("    ") + yesNo(n, 1) + "     " + yesNo(n, 2) + "     " + yesNo(n, 4) + "    " + yesNo(n, 8);
+    return t;
+  }();
+  return texts[(f.distributed ? 1u : 0u) | (f.discount ? 2u : 0u) | (f.on_hold ? 4u : 0u) | (f.recurring ? 8u : 0u)];
+}
 
 Flags flagsOf(const records::Voucher& v) {
   Flags f;
@@ -301,21 +314,27 @@ class CombinedReport {
   // The detail line, left open; the separated report gives a property/company's
   // share of the amounts.
   void detailLine(const records::Voucher& v, Cents amount, Cents discount, Cents paid) {
-    std::vector<frame::UsingValue> first;
-    first.reserve(9);
+    // The value lists are kept from line to line, so that a line allocates none.
+    std::vector<frame::UsingValue>& first = line_values_[0];
+    first.clear();
     first.emplace_back(v.VoucherNo.substr(0, 5));
     addDate(first, v.InvoiceDate);
     first.emplace_back(v.InvoiceNo);
     addDate(first, v.DueDate);
     first.emplace_back(amount);
     first.emplace_back(discount);
-    std::vector<frame::UsingValue> dates;
-    dates.reserve(6);
+    std::vector<frame::UsingValue>& dates = line_values_[1];
+    dates.clear();
     addDate(dates, v.DiscountDate);
     addDate(dates, v.CheckDate);
+    std::vector<frame::UsingValue>& check = line_values_[2];
+    check.clear();
+    check.emplace_back(v.CheckNo);
+    check.emplace_back(v.PoNumber);
+    check.emplace_back(paid);
     PrintText(ctx_.report, frame::printUsing(kInvoiceMask, first));
     PrintText(ctx_.report, frame::printUsing(kDatesMask, dates));
-    PrintText(ctx_.report, frame::printUsing(kCheckMask, {v.CheckNo, v.PoNumber, paid}));
+    PrintText(ctx_.report, frame::printUsing(kCheckMask, check));
     vendor_printed_ = true;
   }
 
@@ -334,8 +353,7 @@ class CombinedReport {
   void descriptionLine(const Flags& f, bool with_message, int flags_column = 95) {
     PrintFromColumn(ctx_.report, 29, description_);
     if (with_message && balance_ != kBalanced) PrintFromColumn(ctx_.report, 70, kBalanceMessages[balance_]);
-    PrintFromColumn(ctx_.report, flags_column, "    " + yesNo(f.distributed) + "     " + yesNo(f.discount) + "     " +
-                                  yesNo(f.on_hold) + "    " + yesNo(f.recurring));
+    PrintFromColumn(ctx_.report, flags_column, flagsText(f));
     PrintLine(ctx_.report);
   }
 
@@ -718,6 +736,7 @@ class CombinedReport {
   DistributionTotals totals_;
   VendorRangeCounts vendor_counts_;
   VoucherDescriptions descriptions_;
+  std::array<std::vector<frame::UsingValue>, 3> line_values_;  // the detail line's, by part
   bool started_ = false, recap_page_ = false;
   std::string last_vendor_;
   Cents vendor_open_;

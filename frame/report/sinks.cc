@@ -43,7 +43,14 @@ class FileSink : public OutputSink {
   }
   void write(std::string_view bytes) override {
     if (!collect_) return writeAll(fd_, bytes, "cannot write to " + name_);
-    if (pending_.size() + bytes.size() > kBlock) writePending();
+    if (pending_.size() + bytes.size() > kBlock) {
+      const off_t start = written_;
+      writePending();
+      // The disk takes each block while the report goes on, so the sync at its end
+      // waits for little more than the last one (a long register is many MB).
+      // Only started here: the sync at the end still makes it durable.
+      sync_file_range(fd_, start, written_ - start, SYNC_FILE_RANGE_WRITE);
+    }
     pending_ += bytes;
   }
   void close() override {
@@ -67,8 +74,12 @@ class FileSink : public OutputSink {
     struct Keep {
       std::string& pending;
       std::string_view& rest;
-      ~Keep() { pending.erase(0, pending.size() - rest.size()); }  // what was written leaves, even on a throw
-    } keep{pending_, rest};
+      off_t& written;
+      ~Keep() {  // what was written leaves, even on a throw
+        written += static_cast<off_t>(pending.size() - rest.size());
+        pending.erase(0, pending.size() - rest.size());
+      }
+    } keep{pending_, rest, written_};
     writeAll(fd_, rest, "cannot write to " + name_);
   }
 
@@ -76,6 +87,7 @@ class FileSink : public OutputSink {
   std::string name_;
   bool collect_;
   std::string pending_;
+  off_t written_ = 0;  // bytes of the file written so far
 };
 
 class ScreenSink : public OutputSink {
