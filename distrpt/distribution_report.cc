@@ -18,6 +18,8 @@
 #include "frame/report/channel.h"
 #include "frame/report/page_machine.h"
 #include "frame/report/print_using.h"
+#include "frame/snapshot_memo.h"
+#include "frame/voucher_number_set.h"
 #include "records/fields.h"
 #include "records/numbers.h"
 #include "records/payment_allocation.h"
@@ -43,9 +45,10 @@ constexpr int kOtherDistFile = 7, kOtherInvoiceFile = 8;
 constexpr int kDescriptionFile = 13;
 // Distributions whose record changes are committed together: a durable commit costs
 // a sync and writes every page the batch changed, a page stamped twice in one batch
-// once, while the lines held for a batch take a few hundred bytes each and the
-// pages it changes stay within the program's page cache.
-constexpr int kBatch = 8192;
+// once. The stamps fall all over the voucher file, so a batch of a few thousand
+// changes most of its pages and the file was written again at every batch; the
+// lines held for a batch take a few hundred bytes each, at most about 16 MiB.
+constexpr int kBatch = 65536;
 
 // A distribution line to print, as the scan found it.
 struct Line {
@@ -175,19 +178,30 @@ class DistributionReport {
   // --- the scan -----------------------------------------------------------------
 
   // The vouchers that hold this run's stamp before it begins, read on the second
-  // position so that the scan's own stays where it is. The walk writes nothing, so
-  // it reads from one snapshot: one state of the file, and on a server store a
-  // batch of vouchers a round trip instead of one each.
+  // position so that the scan's own stays where it is; and, for a file of at most
+  // VoucherNumberSet::kMaxNumbers records, the vouchers after which the next record
+  // is another part of the same voucher or one marked deleted, the only ones whose
+  // next record the scan reads. The walk writes nothing, so it reads from one
+  // snapshot: one state of the file, and on a server store a batch of vouchers a
+  // round trip instead of one each.
   void listEarlierStamps() {
     constexpr const records::Layout& kInvoice = records::kInvoiceLayout;
     const frame::SnapshotReadsScope snapshot(ctx_.record_manager);
+    frame::VoucherNumberSet followed(0);
+    std::string previous;
+    size_t records = 0;
     std::string key;
     for (Op op = Op::GetFirst; frame::CallRecordManager(ctx_, op, kOtherInvoiceFile, key, 0) == st::kOk;
-         op = Op::GetNext) {
+         op = Op::GetNext, ++records) {
       const std::string& record = ctx_.file(kOtherInvoiceFile).RecordBuffer;
-      reached_.onFile(records::getText(record, kInvoice.field("VoucherNo")),
-                      records::getText(record, kInvoice.field("PostingStamp")));
+      const std::string_view number = records::getText(record, kInvoice.field("VoucherNo"));
+      reached_.onFile(number, records::getText(record, kInvoice.field("PostingStamp")));
+      if (records >= frame::VoucherNumberSet::kMaxNumbers) continue;  // the set is not kept
+      if (records > 0 && (markedDeleted(number) || previous.compare(0, 5, number.substr(0, 5)) == 0))
+        followed.insert(previous);
+      previous.assign(number);
     }
+    if (records <= frame::VoucherNumberSet::kMaxNumbers) followed_.emplace(std::move(followed));
   }
 
   void reportDistribution(const Distribution& d) {
@@ -212,8 +226,11 @@ class DistributionReport {
 
   // Get Next to the voucher's next part (its number begins with the voucher's five
   // characters), as readVoucher reads it; a record of another voucher ends the parts
-  // with status 9 and is not decoded, since most vouchers have no parts.
+  // with status 9 and is not decoded, since most vouchers have no parts. Where the
+  // walk before the scan found neither a part nor a deleted record after this one,
+  // nothing is read.
   int readNextPart(std::string& key, records::Voucher& v, std::string_view voucher) {
+    if (followed_ && !followed_->contains(frame::StoredVoucherNo(ctx_, kInvoiceFile))) return st::kEndOfFile;
     for (;;) {
       const int status = frame::CallRecordManager(ctx_, Op::GetNext, kInvoiceFile, key, 0).code();
       if (status != st::kOk) return status;
@@ -286,10 +303,7 @@ class DistributionReport {
       accountHeading(account, sub);
     }
     pages_.makeRoom(1);
-    std::string key = d.vendor_key;
-    const std::string vendor = frame::CallRecordManager(ctx_, Op::GetEqual, kVendorFile, key, 0) == st::kOk
-                                   ? frame::LoadVendor(ctx_.file(kVendorFile).RecordBuffer).VendorPrintName
-                                   : "Vendor Not on File";
+    const std::string vendor = vendorName(d.vendor_key);
     PrintFromColumn(ctx_.report, 3,
                     frame::printUsing(kDetailMask, {d.voucher_no.substr(0, 5), d.vendor_key, vendor, d.invoice_no,
                                                     d.check, d.amount}));
@@ -298,6 +312,18 @@ class DistributionReport {
     PrintLine(ctx_.report);
     account_total_ += d.amount;
     distribution_total_ += d.amount;
+  }
+
+  // The printed name of a line's vendor. Within the snapshot a batch is printed
+  // from, a vendor read once stands for its later lines.
+  std::string vendorName(const std::string& vendor_key) {
+    if (const std::string* kept = vendors_.find(vendor_key)) return *kept;
+    std::string key = vendor_key;
+    std::string name = frame::CallRecordManager(ctx_, Op::GetEqual, kVendorFile, key, 0) == st::kOk
+                           ? frame::LoadVendor(ctx_.file(kVendorFile).RecordBuffer).VendorPrintName
+                           : "Vendor Not on File";
+    vendors_.keep(vendor_key, name);
+    return name;
   }
 
   std::string description(const Distribution& d) {
@@ -487,6 +513,9 @@ class DistributionReport {
   long work_count_ = 0;
   std::optional<std::string> description_;
   std::vector<Line> pending_;
+  frame::SnapshotMemo vendors_{ctx_.record_manager};
+  // None: a file too large to keep it, where a voucher's next record is always read.
+  std::optional<frame::VoucherNumberSet> followed_;
   std::string identical_group_;
   std::map<std::string, int> identical_seen_;
   int occurrence_ = -1;

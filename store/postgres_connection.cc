@@ -2,8 +2,8 @@
 
 #include <endian.h>
 
+#include <algorithm>
 #include <cstring>
-#include <utility>
 
 #include "store/status.h"
 
@@ -98,54 +98,122 @@ Result Connection::exec(const std::string& sql) {
     if (sql.find(';') == std::string::npos) return std::move(pipelineBehindDeferred({{sql}}).back());
     flushDeferred();
   }
-  readAhead();
+  // A simple query (several statements in one) cannot go into a pipeline.
+  settle();
+  if (quiet_failed_) {
+    quiet_failed_ = false;
+    return std::move(quiet_failure_);
+  }
   return Result(PQexec(conn_, sql.c_str()));
 }
 
-void Connection::readAhead() {
-  if (!ahead_pending_) return;
-  ahead_pending_ = false;
-  ahead_ = Result(PQgetResult(conn_));
+bool Connection::sendOne(const std::string& sql, const Params* params, const std::string* name) {
+  if (!PQenterPipelineMode(conn_)) return false;
+  bool sent;
+  if (!params) {
+    sent = PQsendQueryParams(conn_, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+  } else {
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    params->pointTo(values, lengths);
+    sent = PQsendQueryPrepared(conn_, name->c_str(), static_cast<int>(values.size()), values.data(), lengths.data(),
+                               params->formats_.data(), 1);
+  }
+  return sent && PQpipelineSync(conn_);
+}
+
+Result Connection::readOne() {
+  // The statement's result, the null that ends it, then its sync's.
+  PGresult* first = PQgetResult(conn_);
+  Result result(first);
+  if (!first) return result;
   while (PGresult* more = PQgetResult(conn_)) PQclear(more);
+  while (PGresult* r = PQgetResult(conn_)) {
+    const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+    PQclear(r);
+    if (sync || PQstatus(conn_) != CONNECTION_OK) break;
+  }
+  return result;
+}
+
+void Connection::takeInOne() {
+  const Outstanding o = outstanding_.front();
+  outstanding_.pop_front();
+  Result r = readOne();
+  if (o.quiet) {
+    if (!r.ok() && !quiet_failed_) {
+      quiet_failed_ = true;
+      quiet_failure_ = std::move(r);
+    }
+  } else if (o.owner) {
+    arrived_.emplace_back(o.owner, std::move(r));
+  }
+}
+
+void Connection::takeInOutstanding() {
+  while (!outstanding_.empty()) takeInOne();
+}
+
+void Connection::leavePipelineWhenIdle() {
+  if (outstanding_.empty() && PQpipelineStatus(conn_) != PQ_PIPELINE_OFF) PQexitPipelineMode(conn_);
+}
+
+void Connection::takeInArriving() {
+  if (outstanding_.empty()) return;
+  // Reading parses what came into the result being built, so the socket empties.
+  if (PQconsumeInput(conn_)) PQisBusy(conn_);
+}
+
+void Connection::settle() {
+  takeInOutstanding();
+  leavePipelineWhenIdle();
+}
+
+bool Connection::sendQuietly(const std::string& sql) {
+  flushDeferred();
+  if (!sendOne(sql, nullptr, nullptr)) return false;
+  outstanding_.push_back({nullptr, true});
+  return true;
 }
 
 bool Connection::sendAhead(const std::string& sql, const Params& params, const void* owner) {
   flushDeferred();
-  readAhead();
-  ahead_ = Result();
-  ahead_owner_ = nullptr;
+  forgetAhead(owner);
   Result failure;
   const std::string* name = prepare(sql, params, failure);
-  if (!name) return false;
-  std::vector<const char*> values;
-  std::vector<int> lengths;
-  params.pointTo(values, lengths);
-  if (!PQsendQueryPrepared(conn_, name->c_str(), static_cast<int>(values.size()), values.data(), lengths.data(),
-                           params.formats_.data(), 1))
-    return false;
-  ahead_owner_ = owner;
-  ahead_pending_ = true;
+  if (!name || !sendOne(sql, &params, name)) return false;
+  outstanding_.push_back({owner, false});
   return true;
 }
 
 Result Connection::takeAhead(const void* owner) {
-  if (owner != ahead_owner_) return Result();
-  readAhead();
-  ahead_owner_ = nullptr;
-  return std::move(ahead_);
+  auto mine = [&](const auto& a) { return a.first == owner; };
+  if (std::none_of(arrived_.begin(), arrived_.end(), mine)) {
+    // The statements sent before it give their results first.
+    bool found = false;
+    while (!outstanding_.empty() && !found) {
+      found = outstanding_.front().owner == owner && !outstanding_.front().quiet;
+      takeInOne();
+    }
+    leavePipelineWhenIdle();
+  }
+  auto it = std::find_if(arrived_.begin(), arrived_.end(), mine);
+  if (it == arrived_.end()) return Result();
+  Result r = std::move(it->second);
+  arrived_.erase(it);
+  return quiet_failed_ ? Result() : std::move(r);
 }
 
 void Connection::forgetAhead(const void* owner) {
-  if (owner != ahead_owner_) return;
-  readAhead();
-  ahead_owner_ = nullptr;
-  ahead_ = Result();
+  std::erase_if(arrived_, [&](const auto& a) { return a.first == owner; });
+  for (Outstanding& o : outstanding_)
+    if (!o.quiet && o.owner == owner) o.owner = nullptr;
 }
 
 const std::string* Connection::prepare(const std::string& sql, const Params& params, Result& failure) {
-  readAhead();
   auto it = prepared_.find(sql);
   if (it == prepared_.end()) {
+    settle();  // preparing is a round trip of its own, once a connection
     const std::string name = "s" + std::to_string(prepared_.size() + 1);
     failure = Result(PQprepare(conn_, name.c_str(), sql.c_str(), static_cast<int>(params.values_.size()),
                                params.types_.data()));
@@ -166,6 +234,7 @@ void Params::pointTo(std::vector<const char*>& values, std::vector<int>& lengths
 
 Result Connection::run(const std::string& sql, const Params& params) {
   if (deferring()) return std::move(pipelineBehindDeferred({{sql, &params}}).back());
+  if (!outstanding_.empty() || quiet_failed_) return std::move(sendPipeline({{sql, &params}})[0]);
   Result failure;
   const std::string* name = prepare(sql, params, failure);
   if (!name) return failure;
@@ -225,7 +294,6 @@ std::vector<Result> Connection::sendPipeline(const std::vector<Step>& steps) {
     if (step.params && !(name = prepare(step.sql, *step.params, results[names.size()]))) return results;
     names.push_back(name);
   }
-  readAhead();
   if (!PQenterPipelineMode(conn_)) return results;
   bool sent = true;
   size_t i = 0;
@@ -243,6 +311,8 @@ std::vector<Result> Connection::sendPipeline(const std::vector<Step>& steps) {
     if (!sent) break;
   }
   if (sent) sent = PQpipelineSync(conn_);
+  // What was sent before these steps comes back first.
+  takeInOutstanding();
   if (!sent) {
     // Nothing can be read back from a connection that refused to send.
     PQexitPipelineMode(conn_);
@@ -263,6 +333,11 @@ std::vector<Result> Connection::sendPipeline(const std::vector<Step>& steps) {
     if (sync || PQstatus(conn_) != CONNECTION_OK) break;
   }
   PQexitPipelineMode(conn_);
+  if (quiet_failed_ && !results.empty()) {
+    // A statement sent quietly before them failed: that is what the caller hears.
+    quiet_failed_ = false;
+    results[0] = std::move(quiet_failure_);
+  }
   return results;
 }
 

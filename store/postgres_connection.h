@@ -8,11 +8,13 @@
 #include <libpq-fe.h>
 
 #include <cstdint>
+#include <deque>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace store::pg {
@@ -85,14 +87,26 @@ class Connection {
   // stays open, and aborted after a failure, for the caller to end.
   std::vector<Result> pipeline(const std::vector<Step>& steps);
   std::vector<Result> pipeline(std::initializer_list<Step> steps) { return pipeline(std::vector<Step>(steps)); }
-  // A statement sent now and read later by `owner` (a walk's next batch, computed by
-  // the server while the walk uses the records of this one). Any other statement
-  // first reads its result, kept for the owner; a later statement sent ahead drops
-  // it. False when it could not be sent.
+  // Statements sent without waiting for their results. Their results come back
+  // in the order sent: every later statement goes out behind them (in the same
+  // round trip) and, before its own result is read, takes theirs in.
+  //
+  // A statement whose result matters only when it fails (a snapshot's BEGIN and
+  // ROLLBACK): its failure becomes the result of the next statement run. False
+  // when it could not be sent.
+  bool sendQuietly(const std::string& sql);
+  // A statement sent now and taken later by `owner` (a walk's next batch,
+  // computed by the server while the walk uses the records of this one); an
+  // earlier one of the same owner is dropped. False when it could not be sent.
   bool sendAhead(const std::string& sql, const Params& params, const void* owner);
-  // The result of the statement `owner` sent ahead; empty (not ok) when there is none.
+  // The result of the statement `owner` sent ahead; empty (not ok) when there is
+  // none, or when a statement sent before it quietly failed.
   Result takeAhead(const void* owner);
   void forgetAhead(const void* owner);
+  // Takes in, without waiting, what the server has sent of those results so far.
+  void takeInArriving();
+  // Waits for the results of every statement sent without waiting.
+  void settle();
   // A write whose result nobody waits for: it goes to the server with the next
   // statement that is sent (run, exec, pipeline, sendAhead) in the same round trip,
   // ahead of it, and its result is checked then; it must change exactly `rows` rows.
@@ -119,10 +133,18 @@ class Connection {
   // The name `sql` is prepared under, preparing it first when new; nullptr and the
   // failed result in `failure` when the server refuses it.
   const std::string* prepare(const std::string& sql, const Params& params, Result& failure);
-  void readAhead();  // reads the result of a statement sent ahead, if one is pending
+  // Sends one statement in pipeline mode, with its own sync, so that a failure
+  // skips nothing sent after it.
+  bool sendOne(const std::string& sql, const Params* params, const std::string* name);
+  // Reads the result of the oldest statement sent without waiting, up to its sync.
+  Result readOne();
+  void takeInOne();           // takes in the oldest outstanding result: for its owner, or as a quiet failure
+  void takeInOutstanding();  // reads every outstanding result, keeping each for its owner
+  void leavePipelineWhenIdle();
   // The pipeline of `steps` behind the deferred writes, whose results are checked
   // and left out of what it returns.
   std::vector<Result> pipelineBehindDeferred(const std::vector<Step>& steps);
+  // The pipeline of `steps` behind the statements sent without waiting.
   std::vector<Result> sendPipeline(const std::vector<Step>& steps);
   struct Deferred {
     std::string sql;
@@ -134,9 +156,16 @@ class Connection {
   Result deferred_failure_;
   PGconn* conn_;
   std::unordered_map<std::string, std::string> prepared_;  // SQL -> statement name
-  const void* ahead_owner_ = nullptr;
-  bool ahead_pending_ = false;
-  Result ahead_;
+  // What each statement sent without waiting is, oldest first: its owner's, quiet
+  // (null owner), or dropped (its owner no longer wants it).
+  struct Outstanding {
+    const void* owner = nullptr;
+    bool quiet = false;
+  };
+  std::deque<Outstanding> outstanding_;
+  std::vector<std::pair<const void*, Result>> arrived_;  // taken in, not yet taken by their owners
+  bool quiet_failed_ = false;
+  Result quiet_failure_;
 };
 
 // The record manager's status for a failed result: 5 a unique key repeated, 85 a

@@ -14,6 +14,8 @@ namespace {
 // key and stops; each later one doubles, up to a size whose rows cost far more
 // than the round trip.
 constexpr int kFirstBatch = 16, kLargestBatch = 1024, kFirstDuplicatesBatch = 8;
+// How many records of a batch a walk reads between takings-in of the next one.
+constexpr int kTakeInEvery = 64;
 
 // Makes `to` a copy of `bytes`, reusing its storage when it has the size already.
 void copyInto(std::string& to, std::string_view bytes) {
@@ -38,7 +40,7 @@ PostgresCursor::PostgresCursor(PostgresDatabase& db, PgTable& table) : db_(&db),
 }
 
 PostgresCursor::~PostgresCursor() {
-  if (ahead_sent_) db_->forgetAhead(this);
+  db_->forgetAhead(this);
   if (reads_before_snapshot_end_) db_->forget(this);
 }
 
@@ -166,7 +168,10 @@ int PostgresCursor::get(Op op, std::string& data, std::string& key, int key_numb
   const size_t k = static_cast<size_t>(key_number);
   const KeySpec& ks = table_->spec.keys[k];
   const bool seeks = op == Op::GetEqual || op == Op::GetGreater || op == Op::GetGreaterOrEqual;
-  if (seeks && db_->rowsHeldStill()) return seek(op, ks.normalise(key), data, key, key_number);
+  // Where the rows hold still, a Get First is a lookup from the key's start, the
+  // first row of a batch that the Get Nexts of a walk go on along.
+  if (db_->rowsHeldStill() && (seeks || op == Op::GetFirst))
+    return seek(op, seeks ? ks.normalise(key) : std::string(), data, key, key_number);
   batch_held_ = false;
   const std::string kc = keyColumn(k);
   pg::Params p;
@@ -457,6 +462,9 @@ int PostgresCursor::step(Op op, std::string& data, std::string& key, int key_num
       if (batch_valid) sendNextBatch();
     }
   }
+  // The server writes the batch sent ahead while the walk reads this one: taking
+  // in what came, now and then, keeps it from stopping on a full socket.
+  if (ahead_sent_ && batch_next_ % kTakeInEvery == kTakeInEvery - 1) db_->takeInArriving();
   const int st = takeRow(op, batch_, batch_next_++, batch_slim_, data, key, key_number);
   batch_at_position_ = true;
   if (st == status::kIoError) batch_held_ = false;  // the position stayed where it was

@@ -50,8 +50,8 @@ PostgresDatabase::PostgresDatabase(std::unique_ptr<pg::Connection> connection, s
       lock_sql_("SELECT pg_advisory_xact_lock(" + std::to_string(lock_key_) + ")") {}
 
 PostgresDatabase::~PostgresDatabase() {
-  releaseSnapshot();
   connection_->dropDeferred();
+  endSnapshot(false);
   if (in_transaction_ && !lost()) connection_->exec("ROLLBACK");
 }
 
@@ -131,7 +131,7 @@ int PostgresDatabase::run(const std::string& sql, const pg::Params& params, pg::
   if (result.ok()) return status::kOk;
   const int st = failureStatus(result);
   // A failed read ends the snapshot it aborted; the next Get takes a fresh one.
-  if (snapshot_held_) releaseSnapshot();
+  endSnapshot(false);
   return st;
 }
 
@@ -144,7 +144,7 @@ int PostgresDatabase::writeCall(const std::string& sql, const pg::Params& params
   // A write reads and writes the latest state, never an old snapshot. The file it
   // writes is the caller's to mark changed (PgTable::writes): batches of the other
   // files stay good.
-  releaseSnapshot();
+  endSnapshot(false);
   if (lost()) return status::kManagerUnavailable;
   retryable_ = false;
   if (in_transaction_) {
@@ -182,7 +182,7 @@ int PostgresDatabase::writeCall(const std::string& sql, const pg::Params& params
 }
 
 int PostgresDatabase::beginWrite() {
-  releaseSnapshot();  // a write reads and writes the latest state, never an old snapshot
+  endSnapshot(false);  // a write reads and writes the latest state, never an old snapshot
   ++epoch_;
   if (in_transaction_) return execStatus("SAVEPOINT call");
   in_write_ = true;
@@ -222,7 +222,7 @@ void PostgresDatabase::rollbackWrite() {
 
 int PostgresDatabase::beginTransaction() {
   if (in_transaction_) return status::kTransactionActive;
-  releaseSnapshot();
+  endSnapshot(false);
   if (int st = beginLocked(); st != status::kOk) {
     execStatus("ROLLBACK");
     return st;
@@ -274,13 +274,19 @@ int PostgresDatabase::enterRead() {
   if (lost()) return status::kManagerUnavailable;
   if (failed_status_ != status::kOk) return failed_status_;
   if (!snapshot_reads_ || snapshot_held_ || in_transaction_ || in_write_) return status::kOk;
-  if (int st = execStatus("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"); st != status::kOk) return st;
+  // The snapshot is the server's from the transaction's first statement on: its
+  // BEGIN goes out with that statement, in the same round trip.
+  static const std::string kBegin = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
+  if (!connection_->sendQuietly(kBegin))
+    if (int st = execStatus(kBegin); st != status::kOk) return st;
   snapshot_held_ = true;
   ++epoch_;
   return status::kOk;
 }
 
-void PostgresDatabase::releaseSnapshot() {
+void PostgresDatabase::releaseSnapshot() { endSnapshot(true); }
+
+void PostgresDatabase::endSnapshot(bool wait) {
   if (!snapshot_held_) return;
   snapshot_held_ = false;
   ++epoch_;
@@ -292,7 +298,7 @@ void PostgresDatabase::releaseSnapshot() {
     if (c->positionSequencesUnread()) readers.push_back(c);
   }
   if (readers.empty() || lost()) {
-    execStatus(kRollback);
+    if (wait || !connection_->sendQuietly(kRollback)) execStatus(kRollback);
     return;
   }
   std::vector<pg::Params> params(readers.size());

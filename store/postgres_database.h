@@ -122,6 +122,7 @@ class PostgresDatabase final : public Database {
   }
   pg::Result takeAhead(const void* owner) { return connection_->takeAhead(owner); }
   void forgetAhead(const void* owner) { connection_->forgetAhead(owner); }
+  void takeInArriving() { connection_->takeInArriving(); }
   // Whether the last failed statement was given up over a conflict with another
   // workstation (a deadlock, a serialization failure) and may simply be tried again.
   bool lastFailureWorthRetrying() const { return retryable_; }
@@ -138,6 +139,10 @@ class PostgresDatabase final : public Database {
   // a round trip showed the failure, every later call gives it.
   int deferredStatus();
   int beginLocked();  // begins a transaction holding the store's write lock
+  // Ends the snapshot. A key wait (releaseSnapshot) waits for its end, so another
+  // workstation finds it given up; elsewhere the ROLLBACK goes out with the
+  // statement that follows it.
+  void endSnapshot(bool wait);
   int setUp(bool create);
 
   std::unique_ptr<pg::Connection> connection_;

@@ -12,6 +12,7 @@
 
 #include "store/handle.h"
 #include "store/test_support.h"
+#include "tests/env/testenv.h"
 
 namespace store {
 namespace {
@@ -297,6 +298,104 @@ TEST_F(SnapshotTest, ALongWalkReadsOneStateUntilTheSnapshotIsGivenUpThenTheLates
   for (int st = a_.h.call(Op::GetFirst, data, key, 1); st == 0; st = a_.h.call(Op::GetNext, data, key, 1))
     seen.push_back(data);
   EXPECT_EQ(seen, by_key1);
+}
+
+// `count` records of the small file in key-0 order "A00" to "A99", "B00" and on,
+// with seven duplicate values of key 1: walks long enough that a server sends
+// their next batches ahead.
+void fillForLongWalks(Connection& c, int count) {
+  std::string none;
+  ASSERT_EQ(c.call(Op::BeginTransaction, none, ""), 0);
+  for (int n = 0; n < count; ++n) {
+    char rec[9];
+    std::snprintf(rec, sizeof rec, "%c%02d%02dlng", 'A' + n / 100, n % 100, n % 7);
+    ASSERT_EQ(c.insert(rec), 0);
+  }
+  ASSERT_EQ(c.call(Op::EndTransaction, none, ""), 0);
+}
+
+// Two walks on one connection, one on each key, going on by turns, with lookups on
+// a third handle between their steps: from one snapshot each gets what it gets
+// call by call, however the batches the server sends ahead for both are in flight.
+TEST_F(SnapshotTest, TwoWalksAndLookupsByTurnsOnOneConnectionGiveWhatTheyGiveCallByCall) {
+  fillForLongWalks(a_, 1500);
+  auto transcript = [](Connection& c) {
+    Handle on_key1, lookups;
+    EXPECT_EQ(on_key1.open(*c.db, "SMALL"), 0);
+    EXPECT_EQ(lookups.open(*c.db, "SMALL"), 0);
+    std::string out, data0(8, ' '), data1(8, ' '), found(8, ' ');
+    auto log = [&](Handle& h, std::string& data, Op op, std::string key, int k) {
+      const std::string asked = key;
+      const int st = h.call(op, data, key, k);
+      out += std::to_string(static_cast<int>(op)) + ":" + asked + "=" + std::to_string(st) + (st == 0 ? " " + data : "") + "\n";
+      return st;
+    };
+    int st0 = log(c.h, data0, Op::GetFirst, "", 0), st1 = log(on_key1, data1, Op::GetLast, "", 1);
+    // In bursts of unlike lengths, so that either walk may need its next batch
+    // first, with the other's in flight.
+    const int bursts0[] = {17, 3, 60, 5, 1, 33}, bursts1[] = {2, 40, 9, 70, 20, 1};
+    for (int i = 0; st0 == 0 || st1 == 0; ++i) {
+      for (int n = 0; st0 == 0 && n < bursts0[i % 6]; ++n) st0 = log(c.h, data0, Op::GetNext, "", 0);
+      for (int n = 0; st1 == 0 && n < bursts1[i % 6]; ++n) st1 = log(on_key1, data1, Op::GetPrevious, "", 1);
+      log(lookups, found, i % 2 ? Op::GetEqual : Op::GetGreater, i % 2 ? data1.substr(0, 3) : data0.substr(3, 2), i % 2 ? 0 : 1);
+    }
+    return out;
+  };
+  const std::string by_call = transcript(b_);
+  EXPECT_EQ(transcript(a_), by_call);
+  EXPECT_GE(std::count(by_call.begin(), by_call.end(), '\n'), 2 + 1500 + 1500);  // both walks to their ends
+}
+
+// A write of the walk's own connection, made while the walk's next batch is in
+// flight, ends the snapshot and is seen by the walk at once: the batch fetched
+// ahead in the old snapshot is never taken.
+TEST_F(SnapshotTest, AWriteWhileTheNextBatchIsInFlightShowsInTheWalkAtOnce) {
+  fillForLongWalks(a_, 1500);
+  Handle writer;
+  ASSERT_EQ(writer.open(*a_.db, "SMALL"), 0);
+  std::string data(8, ' '), key;
+  std::vector<std::string> seen;
+  for (int st = a_.h.call(Op::GetFirst, data, key, 0); st == 0; st = a_.h.call(Op::GetNext, data, key, 0)) {
+    seen.push_back(data);
+    if (seen.size() == 100) {
+      std::string rec = "B1zzzmid", k;
+      ASSERT_EQ(writer.call(Op::Insert, rec, k, 0), 0);  // past the walk, inside the batch ahead
+      rec = "A5zzzold";
+      ASSERT_EQ(writer.call(Op::Insert, rec, k, 0), 0);  // behind it
+    }
+  }
+  ASSERT_EQ(seen.size(), 3 + 1500 + 1U);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "B1zzzmid"), 1);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "A5zzzold"), 0);
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_EQ(b_.find("A5z"), "A5zzzold");
+}
+
+// A connection the server ends while a walk's next batch is in flight: the walk
+// ends on status 20 after the records it had in order, never on an end of file,
+// and so does every later call.
+TEST_F(SnapshotTest, AConnectionLostWhileTheNextBatchIsInFlightGivesStatus20) {
+  if (!dir_.onServer()) GTEST_SKIP() << "a server's connection";
+  fillForLongWalks(a_, 1500);
+  std::string data(8, ' '), key;
+  std::vector<std::string> seen;
+  int st = a_.h.call(Op::GetFirst, data, key, 0);
+  for (; st == 0; st = a_.h.call(Op::GetNext, data, key, 0)) {
+    seen.push_back(data);
+    if (seen.size() == 100) {
+      // The walk's connection is the one holding a snapshot.
+      testenv::query(dir_.location().conninfo,
+                     "SELECT pg_terminate_backend(pid, 10000) FROM (SELECT pid FROM pg_stat_activity WHERE "
+                     "datname = current_database() AND pid <> pg_backend_pid() AND backend_xmin IS NOT NULL "
+                     "OFFSET 0) AS holding");
+    }
+  }
+  EXPECT_EQ(st, status::kManagerUnavailable);
+  EXPECT_LT(seen.size(), 1500U);
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+  EXPECT_EQ(a_.find("A00"), "status 20");
+  EXPECT_EQ(a_.call(Op::GetNext, data, "", 1), status::kManagerUnavailable);
 }
 
 }  // namespace
