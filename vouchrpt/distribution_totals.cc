@@ -15,16 +15,17 @@ DistributionTotals::DistributionTotals(frame::ProgramContext& ctx, int file_numb
       voucher_no_(voucher_no),
       amount_(amount),
       range_start_(std::move(range_start)),
-      range_end_(std::move(range_end)) {}
+      range_end_(std::move(range_end)),
+      ahead_(ctx) {}
 
 std::optional<records::Cents> DistributionTotals::of(const std::string& voucher_no) {
-  if (state_ == State::Unread) readAhead();
-  if (state_ == State::Ready && read_in_snapshot_ != ctx_.record_manager.snapshotsReleased()) {
-    state_ = State::Off;
-    totals_ = {};
+  if (ahead_.untried()) readAhead();
+  if (!ahead_.current()) {
+    if (!totals_.empty()) totals_ = {};
+    return std::nullopt;
   }
   const std::optional<uint64_t> key = PackedVoucherNo(voucher_no);
-  if (state_ != State::Ready || !key || voucher_no < range_start_ || voucher_no > range_end_) return std::nullopt;
+  if (!key || voucher_no < range_start_ || voucher_no > range_end_) return std::nullopt;
   const auto it = std::lower_bound(totals_.begin(), totals_.end(), *key,
                                    [](const Total& t, uint64_t k) { return (t.voucher & ~kDamaged) < k; });
   if (it == totals_.end() || (it->voucher & ~kDamaged) != *key) return records::Cents(0);  // it has none
@@ -33,7 +34,7 @@ std::optional<records::Cents> DistributionTotals::of(const std::string& voucher_
 }
 
 void DistributionTotals::readAhead() {
-  state_ = State::Off;
+  ahead_.walking();
   if (!MayReadAhead(ctx_)) return;
   const bool walked = WalkKeyRange(ctx_, file_number_, voucher_no_, range_start_, range_end_, [&](const std::string& record) {
     const std::optional<uint64_t> voucher = PackedVoucherNo(records::getText(record, voucher_no_));
@@ -52,8 +53,7 @@ void DistributionTotals::readAhead() {
     return;
   }
   totals_.shrink_to_fit();
-  state_ = State::Ready;
-  read_in_snapshot_ = ctx_.record_manager.snapshotsReleased();
+  ahead_.walkedWhole();
 }
 
 }  // namespace vouchrpt

@@ -13,6 +13,7 @@
 #include "frame/context.h"
 #include "records/fields.h"
 #include "records/money.h"
+#include "vouchrpt/read_ahead.h"
 
 namespace vouchrpt {
 
@@ -45,9 +46,8 @@ class DistributionTotals {
   const int file_number_;
   const records::Field &voucher_no_, &amount_;
   const std::string range_start_, range_end_;
-  enum class State { Unread, Ready, Off } state_ = State::Unread;
-  uint64_t read_in_snapshot_ = 0;  // RecordManager::snapshotsReleased() when read
-  std::vector<Total> totals_;      // in key order, one a voucher number
+  ReadAheadState ahead_;
+  std::vector<Total> totals_;  // in key order, one a voucher number
 };
 
 }  // namespace vouchrpt

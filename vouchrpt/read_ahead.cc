@@ -22,13 +22,15 @@ bool WalkKeyRange(frame::ProgramContext& ctx, int file_number, const records::Fi
     if (records::getText(record, key_field) > to) return true;
     if (!take(record)) return false;
   }
-  return st == store::status::kEndOfFile || st == store::status::kKeyNotFound;
+  return EndOfWalk(st);
 }
 
-std::optional<uint64_t> PackedVoucherNo(std::string_view voucher_no) {
-  if (voucher_no.size() != 6) return std::nullopt;
+bool EndOfWalk(int status) { return status == store::status::kEndOfFile || status == store::status::kKeyNotFound; }
+
+std::optional<uint64_t> PackedKey(std::string_view text, size_t width) {
+  if (text.size() != width || width > 8) return std::nullopt;
   uint64_t v = 0;
-  for (const char c : voucher_no) v = v << 8 | static_cast<unsigned char>(c);
+  for (const char c : text) v = v << 8 | static_cast<unsigned char>(c);
   return v;
 }
 

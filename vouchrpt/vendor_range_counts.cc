@@ -16,29 +16,18 @@ namespace {
 constexpr const records::Field& kStoredVendorKey = records::kInvoiceLayout.field("VendorKey");
 static_assert(records::kSingleFundVoucherLayout.field("VendorKey").pos == kStoredVendorKey.pos);
 static_assert(kStoredVendorKey.width <= 8);
+constexpr size_t kVendorKeyWidth = static_cast<size_t>(kStoredVendorKey.width);
 constexpr const records::Field& kStoredVoucherNo = records::kInvoiceLayout.field("VoucherNo");
 static_assert(records::kSingleFundVoucherLayout.field("VoucherNo").pos == kStoredVoucherNo.pos);
-
-// A vendor key's bytes as one number; nothing for a key of another width.
-std::optional<uint64_t> packed(std::string_view vendor_key) {
-  if (vendor_key.size() != static_cast<size_t>(kStoredVendorKey.width)) return std::nullopt;
-  uint64_t v = 0;
-  for (const char c : vendor_key) v = v << 8 | static_cast<unsigned char>(c);
-  return v;
-}
 
 }  // namespace
 
 VendorRangeCounts::VendorRangeCounts(frame::ProgramContext& ctx, int file_number, std::string range_start,
                                      std::string range_end)
-    : ctx_(ctx), file_number_(file_number), range_start_(std::move(range_start)), range_end_(std::move(range_end)) {}
-
-bool VendorRangeCounts::endOfWalk(int st) {
-  return st == store::status::kEndOfFile || st == store::status::kKeyNotFound;
-}
+    : ctx_(ctx), file_number_(file_number), range_start_(std::move(range_start)), range_end_(std::move(range_end)), ahead_(ctx) {}
 
 void VendorRangeCounts::count() {
-  ready_ = false;
+  ahead_.walking();
   counts_ = {};
   if (!MayReadAhead(ctx_)) return;
   const std::optional<uint32_t> out = outside();
@@ -46,8 +35,7 @@ void VendorRangeCounts::count() {
     counts_ = {};
     return;
   }
-  ready_ = true;
-  read_in_snapshot_ = ctx_.record_manager.snapshotsReleased();
+  ahead_.walkedWhole();
 }
 
 std::optional<uint32_t> VendorRangeCounts::outside() {
@@ -57,14 +45,14 @@ std::optional<uint32_t> VendorRangeCounts::outside() {
   for (; st == store::status::kOk && n < kOutsideCounted;
        st = frame::TryRecordManager(ctx_, store::Op::GetNext, file_number_, key, 0).code())
     ++n;
-  if (st != store::status::kOk && !endOfWalk(st)) return std::nullopt;
+  if (st != store::status::kOk && !EndOfWalk(st)) return std::nullopt;
   if (n == kOutsideCounted) return n;
   key.assign(range_start_.size(), ' ');
   st = frame::TryRecordManager(ctx_, store::Op::GetFirst, file_number_, key, 0).code();
   for (; st == store::status::kOk && n < kOutsideCounted && frame::StoredVoucherNo(ctx_, file_number_) < range_start_;
        st = frame::TryRecordManager(ctx_, store::Op::GetNext, file_number_, key, 0).code())
     ++n;
-  if (st != store::status::kOk && !endOfWalk(st)) return std::nullopt;
+  if (st != store::status::kOk && !EndOfWalk(st)) return std::nullopt;
   return n;
 }
 
@@ -75,7 +63,7 @@ bool VendorRangeCounts::walkRange(uint32_t outside) {
   uint32_t inside = 0;
   return WalkKeyRange(ctx_, file_number_, kStoredVoucherNo, range_start_, range_end_, [&](const std::string& record) {
     if (++inside > outside && outside_exact) return false;
-    const std::optional<uint64_t> vendor = packed(records::getText(record, kStoredVendorKey));
+    const std::optional<uint64_t> vendor = PackedKey(records::getText(record, kStoredVendorKey), kVendorKeyWidth);
     if (!vendor) return false;
     ++counts_[*vendor];
     return true;
@@ -83,12 +71,12 @@ bool VendorRangeCounts::walkRange(uint32_t outside) {
 }
 
 bool VendorRangeCounts::current() const {
-  return ready_ && read_in_snapshot_ == ctx_.record_manager.snapshotsReleased();
+  return ahead_.current();
 }
 
 std::optional<uint32_t> VendorRangeCounts::of(std::string_view vendor_key) const {
   if (!current()) return std::nullopt;
-  const std::optional<uint64_t> vendor = packed(vendor_key);
+  const std::optional<uint64_t> vendor = PackedKey(vendor_key, kVendorKeyWidth);
   if (!vendor) return std::nullopt;
   const auto it = counts_.find(*vendor);
   return it == counts_.end() ? 0 : it->second;

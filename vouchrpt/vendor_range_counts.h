@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "frame/context.h"
+#include "vouchrpt/read_ahead.h"
 
 namespace vouchrpt {
 
@@ -47,14 +48,11 @@ class VendorRangeCounts {
   // Counts the range's vouchers by vendor; false when it does not pay or cannot be
   // trusted.
   bool walkRange(uint32_t outside);
-  // The status ends a walk as the store's end of the records asked for.
-  static bool endOfWalk(int st);
 
   frame::ProgramContext& ctx_;
   const int file_number_;
   const std::string range_start_, range_end_;
-  bool ready_ = false;
-  uint64_t read_in_snapshot_ = 0;                  // RecordManager::snapshotsReleased() when counted
+  ReadAheadState ahead_;
   std::unordered_map<uint64_t, uint32_t> counts_;  // by the vendor key's five bytes
 };
 

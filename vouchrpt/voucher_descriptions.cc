@@ -15,18 +15,18 @@ constexpr const records::Field& kText = records::kVoucherDescriptionLayout.field
 
 VoucherDescriptions::VoucherDescriptions(frame::ProgramContext& ctx, int file_number, std::string range_start,
                                          std::string range_end)
-    : ctx_(ctx), file_number_(file_number), range_start_(std::move(range_start)), range_end_(std::move(range_end)) {
+    : ctx_(ctx), file_number_(file_number), range_start_(std::move(range_start)), range_end_(std::move(range_end)), ahead_(ctx) {
   static_assert(kText.width == kWidth);
 }
 
 std::optional<std::string> VoucherDescriptions::of(const std::string& voucher_no) {
-  if (state_ == State::Unread) readAhead();
-  if (state_ == State::Ready && read_in_snapshot_ != ctx_.record_manager.snapshotsReleased()) {
-    state_ = State::Off;
-    descriptions_ = {};
+  if (ahead_.untried()) readAhead();
+  if (!ahead_.current()) {
+    if (!descriptions_.empty()) descriptions_ = {};
+    return std::nullopt;
   }
   const std::optional<uint64_t> key = PackedVoucherNo(voucher_no);
-  if (state_ != State::Ready || !key || voucher_no < range_start_ || voucher_no > range_end_) return std::nullopt;
+  if (!key || voucher_no < range_start_ || voucher_no > range_end_) return std::nullopt;
   const auto it = std::lower_bound(descriptions_.begin(), descriptions_.end(), *key,
                                    [](const Description& d, uint64_t k) { return d.voucher < k; });
   if (it == descriptions_.end() || it->voucher != *key) return std::string(kWidth, ' ');
@@ -34,7 +34,7 @@ std::optional<std::string> VoucherDescriptions::of(const std::string& voucher_no
 }
 
 void VoucherDescriptions::readAhead() {
-  state_ = State::Off;
+  ahead_.walking();
   if (!MayReadAhead(ctx_)) return;
   const bool walked = WalkKeyRange(ctx_, file_number_, kVoucherNo, range_start_, range_end_, [&](const std::string& record) {
     const std::optional<uint64_t> voucher = PackedVoucherNo(records::getText(record, kVoucherNo));
@@ -50,8 +50,7 @@ void VoucherDescriptions::readAhead() {
     return;
   }
   descriptions_.shrink_to_fit();
-  state_ = State::Ready;
-  read_in_snapshot_ = ctx_.record_manager.snapshotsReleased();
+  ahead_.walkedWhole();
 }
 
 }  // namespace vouchrpt

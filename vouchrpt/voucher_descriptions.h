@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame/context.h"
+#include "vouchrpt/read_ahead.h"
 
 namespace vouchrpt {
 
@@ -39,8 +40,7 @@ class VoucherDescriptions {
   frame::ProgramContext& ctx_;
   const int file_number_;
   const std::string range_start_, range_end_;
-  enum class State { Unread, Ready, Off } state_ = State::Unread;
-  uint64_t read_in_snapshot_ = 0;        // RecordManager::snapshotsReleased() when read
+  ReadAheadState ahead_;
   std::vector<Description> descriptions_;  // in key order
 };
 
